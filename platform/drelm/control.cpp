@@ -567,7 +567,9 @@ void CONTROL::setitemimage(int index, HBITMAP strip, int image, int selectedimag
 {
     auto* tree = qobject_cast<QTreeWidget*>(object);
     QTreeWidgetItem* item = tree ? treeitem(tree, index) : nullptr;
-    if (!item || !strip)
+    auto* list = qobject_cast<QListWidget*>(object);
+    QListWidgetItem* row = list ? list->item(index) : nullptr;
+    if ((!item && !row) || !strip)
         return;
     QImage cells = winqt::toimage(strip).convertToFormat(QImage::Format_ARGB32);
     const QRgb clear = qRgb(GetRValue(mask), GetGValue(mask), GetBValue(mask)) & 0xFFFFFF;
@@ -578,7 +580,10 @@ void CONTROL::setitemimage(int index, HBITMAP strip, int image, int selectedimag
     const int cell = cells.height();
     QIcon icon(QPixmap::fromImage(cells.copy(image * cell, 0, cell, cell)));
     icon.addPixmap(QPixmap::fromImage(cells.copy(selectedimage * cell, 0, cell, cell)), QIcon::Selected);
-    item->setIcon(0, icon);
+    if (item)
+        item->setIcon(0, icon);
+    else
+        row->setIcon(icon);
 }
 
 int CONTROL::getheight() const

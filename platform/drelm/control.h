@@ -119,7 +119,7 @@ public:
     // Closes a combo box's drop-down list.
     void closedropdown();
 
-    // Tree views (the Goto Sheet tree first): an item's branch opened (1) or closed (0), whether it
+    // Tree views (the Goto Sheet tree first) and lists: an item's branch opened (1) or closed (0), whether it
     // is open, the item scrolled into sight; the height of one row in pixels; an item's image as it
     // shows normally and selected, cells of a strip as high as the cells are wide, whose mask
     // colour is clear.

@@ -8,6 +8,8 @@
 #include "schematic/dialogs/dialogcontrols.h"
 #include "schematic/dialogs/dialogforms.h"
 #include "schematic/dialogs/hiddenpins.h"
+#include "schematic/dialogs/templatepage.h"
+#include "schematic/libdialogs/bodypage.h"
 
 void TAVIAPP::loadcbftable()
 {
@@ -16,6 +18,9 @@ void TAVIAPP::loadcbftable()
         std::vector<FORM_CBITEM> table = {
             { "comp_edit", comp_edit_hlr },
             { "hpp_edit", hpp_edit_hlr },
+            { "create_new_design", newtemplate_hlr },
+            { "newproject_template", newtemplate_hlr },
+            { "edit_body", edit_body_hlr },
             { "dsn_notes", dsn_notes_hlr },
             { "pinobj_edit", pinproc },
         };

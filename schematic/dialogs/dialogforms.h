@@ -9,7 +9,9 @@
 struct COMPONENTEDIT;
 class PINOBJ;
 
-// "comp_edit": the end code (IDOK, COMPEDIT_FIRMWARE), 0 when cancelled.
+// "comp_edit": the end code (IDOK, COMPEDIT_FIRMWARE), 0 when cancelled. A row per property
+// definition (componentrows.h), or the property text whole when the device defines none or the
+// user asks for it; the hidden power pins (hiddenpins.h), help, data and notes behind buttons.
 int editcomponentform(COMPONENTEDIT& values);
 // "sckt_edit": 1 when confirmed.
 int editsubcircuitform(std::string& name, std::string& circuit, std::string& properties);

@@ -193,6 +193,7 @@ int COMPONENT::edit(POINT at, LABEL* label)
         hiddenpowerpins(values.hiddenpins);
     }
     values.elementcount = packaging ? packaging->getelements() : 1;
+    values.nofirmware = getelementid() == 0;
     values.hidecommon = (compflags & COMP_COMMONPINS) != 0;
     const int answer = dialogs->editcomponent(*this, values);
     if (!answer)

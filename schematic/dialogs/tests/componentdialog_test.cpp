@@ -20,8 +20,8 @@
 #include <fstream>
 
 #include "platform/drelm/tests/drelmtest.h"
-#include "schematic/design/tests/netlistfixture.h"
 #include "schematic/dialogs/objecteditdialogs.h"
+#include "schematic/dialogs/tests/dialogdesign.h"
 #include "schematic/dialogs/tests/shownform.h"
 #include "schematic/objects/objectdialogs.h"
 
@@ -68,20 +68,8 @@ const char* const FIXTURE = "TOL=5%\n"
                             "TOL=not a row\n"
                             "SPEED=3\n";
 
-class ComponentDialog : public NetlistDesign {
+class ComponentDialog : public DialogDesign {
 protected:
-    void SetUp() override
-    {
-        NetlistDesign::SetUp();
-        previous = setobjectdialogs(nullptr);
-        installobjectdialogs();
-    }
-    void TearDown() override
-    {
-        setobjectdialogs(previous);
-        NetlistDesign::TearDown();
-    }
-
     // A part of a device with the property text, hidden power pins of the names given.
     COMPONENT* part(const char* properties, const char* text, std::vector<std::string> hidden = {})
     {
@@ -98,10 +86,6 @@ protected:
         placed->getprops().settext(text);
         return placed;
     }
-
-    Started started;
-    RecordedBoxes recorded;
-    IOBJECTDIALOGS* previous = nullptr;
 };
 
 TEST_F(ComponentDialog, TheTextComesBackByteForByteThroughTheRowsAndTheTextMode)

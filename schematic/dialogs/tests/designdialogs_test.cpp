@@ -8,8 +8,8 @@
 #include <QPushButton>
 
 #include "platform/drelm/tests/drelmtest.h"
-#include "schematic/design/tests/netlistfixture.h"
 #include "schematic/dialogs/objecteditdialogs.h"
+#include "schematic/dialogs/tests/dialogdesign.h"
 #include "schematic/dialogs/tests/shownform.h"
 #include "schematic/objects/objectdialogs.h"
 
@@ -18,30 +18,14 @@ using dialogtest::shown;
 
 namespace {
 
-class DesignDialogs : public NetlistDesign {
+class DesignDialogs : public DialogDesign {
 protected:
-    void SetUp() override
-    {
-        NetlistDesign::SetUp();
-        previous = setobjectdialogs(nullptr);
-        installobjectdialogs();
-    }
-    void TearDown() override
-    {
-        setobjectdialogs(previous);
-        NetlistDesign::TearDown();
-    }
-
     DEVICE* gate()
     {
         return device("GATE2", { { "A", "1" }, { "Y", "3" } },
             "*DEVICE\nPREFIX=U\n*PROPDEFS\nPROGRAM=\"Program File\",FILENAME\n*COMPONENT\nPACKAGE=DIL8\n"
             "*PINOUT DIL8\n{ELEMENTS=2}\n{PIN \"A\" = 1,4}\n{PIN \"Y\" = 3,6}\n");
     }
-
-    Started started;
-    RecordedBoxes recorded;
-    IOBJECTDIALOGS* previous = nullptr;
 };
 
 TEST_F(DesignDialogs, AWireLabelIsOfferedTheNetNamesOfEverySheet)
