@@ -75,15 +75,18 @@ TEST(BodyEditorScreenshot, ThePageAndTheThreeLayoutsAreKept)
                     .toImage()
                     .save(path, "PNG"));
 
-    // 100 pixels to the inch, y down, each layout in a panel of its own.
-    constexpr double SCALE = 100.0 / 2540000;
-    constexpr int PANEL = 300;
-    QImage bodies(3 * PANEL, PANEL + 40, QImage::Format_RGB32);
+    // 200 pixels to the inch, y down, each layout in a panel of its own; names measured as the
+    // starter libraries measure them, eight hundredths of an inch a letter.
+    constexpr double SCALE = 200.0 / 2540000;
+    constexpr int PANEL = 420;
+    maker.freeletters = 0;
+    maker.letterwidth = 203200;
+    QImage bodies(3 * PANEL, PANEL, QImage::Format_RGB32);
     bodies.fill(Qt::white);
     QPainter painter(&bodies);
     painter.setRenderHint(QPainter::Antialiasing);
     QFont font = painter.font();
-    font.setPixelSize(9);
+    font.setPixelSize(12);
     painter.setFont(font);
     const char* titles[] = { "Rectangle", "Clockwise", "Anticlockwise" };
     editor.numbergroups();
@@ -92,7 +95,7 @@ TEST(BodyEditorScreenshot, ThePageAndTheThreeLayoutsAreKept)
         maker.pins.clear();
         ASSERT_EQ(editor.makebody(layout, 0, maker, placed), 1);
         const BOX& box = maker.bodies.front();
-        const QPointF origin(layout * PANEL + (PANEL - (box.x2 - box.x1) * SCALE) / 2, 40 + 30);
+        const QPointF origin(layout * PANEL + (PANEL - (box.x2 - box.x1) * SCALE) / 2, 80);
         auto map = [&](int32_t x, int32_t y) { return origin + QPointF(x * SCALE, -y * SCALE); };
         painter.setPen(Qt::black);
         painter.drawText(QRectF(layout * PANEL, 8, PANEL, 20), Qt::AlignCenter, titles[layout]);
@@ -102,16 +105,19 @@ TEST(BodyEditorScreenshot, ThePageAndTheThreeLayoutsAreKept)
             const QPointF end = map(pin.placement.x, pin.placement.y);
             const QPointF away = outward(pin.placement);
             painter.setPen(QPen(QColor(128, 0, 0), 2));
-            painter.drawLine(end, end + away * 20);
+            painter.drawLine(end, end + away * 40);
             painter.setPen(Qt::black);
+            // A name inside the body along its pin: those of the top and bottom edges turned upright.
             const QPointF inside = end - away * 4;
-            const QRectF label(inside.x() - (away.x() < 0 ? 0 : 40), inside.y() - 6, 40, 12);
-            painter.drawText(label,
-                (away.x() < 0          ? Qt::AlignLeft
-                        : away.x() > 0 ? Qt::AlignRight
-                                       : Qt::AlignHCenter)
-                    | Qt::AlignVCenter,
+            painter.save();
+            painter.translate(inside);
+            if (away.y() != 0)
+                painter.rotate(-90);
+            const bool forward = away.x() < 0 || away.y() > 0;
+            painter.drawText(QRectF(forward ? 0 : -60, -7, 60, 14),
+                (forward ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
                 QString::fromStdString(pin.name));
+            painter.restore();
         }
     }
     painter.end();

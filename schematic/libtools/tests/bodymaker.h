@@ -10,8 +10,9 @@
 
 #include "schematic/libtools/bodyeditor.h"
 
-// A device maker that writes down what it is handed; pin names are 0.1 inch a letter wide beyond
-// the first two letters, so short names leave the body at its least.
+// A device maker that writes down what it is handed; pin names are a letter width a letter wide
+// beyond the first free letters (0.1 inch beyond two, so that short names leave the body at its
+// least).
 class RECORDINGMAKER final : public IBODYMAKER {
 public:
     void reset() override { calls.push_back("reset"); }
@@ -32,7 +33,7 @@ public:
     }
     int namewidth(const std::string& name) override
     {
-        return name.size() > 2 ? int(name.size() - 2) * BODYEDITOR::PITCH : 0;
+        return name.size() > freeletters ? int(name.size() - freeletters) * letterwidth : 0;
     }
     int addbody(const BOX& body) override
     {
@@ -65,6 +66,8 @@ public:
         return 1;
     }
 
+    size_t freeletters = 2;
+    int letterwidth = BODYEDITOR::PITCH;
     std::vector<std::string> calls;
     std::string drawn; // the last element's body and pins in pitches
     std::vector<BOX> bodies;
