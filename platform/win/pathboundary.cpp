@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 #include <vector>
 
@@ -142,4 +143,13 @@ std::string pathforwriting(const char* path)
         result = join(result, matches.front());
     }
     return result;
+}
+
+std::string nearestfolder(const char* folder)
+{
+    std::error_code failed;
+    std::filesystem::path path = toposixpath(folder);
+    while (path.has_relative_path() && !std::filesystem::is_directory(path, failed))
+        path = path.parent_path();
+    return towindowspath(path.string());
 }

@@ -5,7 +5,8 @@
 // a case-sensitive disk ("models/x.lib"): the path functions of the core keep the Windows
 // semantics, and every call that touches the disk converts here.
 // Callers: paths and files (core), the process object (framework), crash reports, model libraries and
-// partitions (simulator), the dialog library's path edits.
+// partitions (simulator), the dialog library's path edits, the program's and the schematic's file
+// selectors.
 
 #include <string>
 
@@ -26,3 +27,8 @@ std::string findexistingpath(const char* path);
 // first missing level and those after it kept as given, so that writing "MODELS\X.LIB" replaces
 // "models/x.lib" rather than adding a second file beside it.
 std::string pathforwriting(const char* path);
+
+// The Windows path of the folder when it exists, else of the nearest one above it that does (a
+// documents folder the desktop never made, a folder since removed), so that a file selector
+// starts in a real folder.
+std::string nearestfolder(const char* folder);

@@ -8,6 +8,7 @@
 #include "framework/appln/applnframe.h"
 #include "framework/appln/applnprocess.h"
 #include "platform/casq/styles.h"
+#include "platform/drelm/fileselector.h"
 #include "platform/drelm/textviewer.h"
 #include "platform/hulvane/librarypaths.h"
 #include "platform/hulvane/results/partition.h"

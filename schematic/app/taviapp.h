@@ -7,6 +7,7 @@
 // What it asks of other modules is asked once and may be missing: without the simulation host
 // (ZMVDEBUG) nothing simulates and no command waits for a simulation.
 
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,12 +23,14 @@
 #include "schematic/design/design.h"
 #include "schematic/design/designundo.h"
 #include "schematic/design/editorstate.h"
+#include "schematic/design/searchtag.h"
 #include "schematic/editing/hover.h"
 #include "schematic/editing/placeobject.h"
 #include "schematic/editing/wiringstate.h"
 #include "schematic/objects/device.h"
 #include "schematic/objects/modelfaults.h"
 
+class FILESELECTOR;
 class GRAPHRUN;
 class IDESIGNEXPLORER;
 class TAVIAUTODRAW;
@@ -128,6 +131,42 @@ public:
     int showsheet(SHEET* sheet, const BOX* area, int raise) override;
     int showitem(SHEET* sheet, const NET_MODULE* module, const NET_PART* part, const NET* net, int raise,
         int keeptags) override;
+
+    // IADISERVER (tavitools.cpp): the import as one undo step of the design, the view redrawn.
+    int import(std::istream& input) override;
+    int import(std::istream& input, std::ostream& errors) override;
+
+    // The Tools commands (tavitools.cpp, tavisearch.cpp), each dialog opening with the choices
+    // made last. Search and Tag (51, 52, 53): the named objects of the board searched by a
+    // property and tagged; a double-clicked result shown on its sheet. The property assignment
+    // tool (50): armed for clicks (scope 0), or applied at once to the tagged objects of the sheet
+    // or of the design, or to every object. The annotator (55); ASCII data import of a file (56);
+    // the electrical rules check of the current board into the report viewer (57); the netlist in
+    // a format, into the viewer or a file (59); the model compiler into a model file (60). 0 when
+    // cancelled.
+    int tool_searchtag();
+    int tool_propertytool();
+    int tool_annotator();
+    int tool_adiimport();
+    int tool_erc();
+    int tool_netlistcompiler();
+    int tool_modelcompiler();
+    SEARCHSETTINGS searchsettings;
+    // Annotator: scope 0 current board, 1 current branch, 2 current sheet; mode 0 total, 1
+    // incremental; the initial count.
+    int annotatorscope = 0;
+    int annotatormode = 1;
+    int annotatorstart = 1;
+    // Netlist compiler: output 0 the viewer, 1 a file; mode 0 physical, 1 logical; scope 0 the
+    // current sheet, 1 the current board, 2 the whole design; depth 0 this level, 1 flattened; the
+    // format's index.
+    struct NETLISTCHOICES {
+        int output = 0;
+        int mode = 0;
+        int scope = 0;
+        int depth = 1;
+        int format = 0;
+    } netlistchoices;
 
     // The module's preferences, registered once, and the default simulator options, the built-in
     // ones; both read from the registry unless flag is set; then a new design.
@@ -247,6 +286,24 @@ public:
     bool getselectoritems(int mode, std::vector<std::string>& names);
     void selectitem(int mode, int index);
     PROPTOOL& getproptool() { return proptool; }
+
+    // The module's report viewer (tavireportviewer.cpp): one window that stays open between
+    // reports. A report (text not null) replaces the one before with its title, its text and the
+    // selector the viewer saves through (borrowed, null: not saved), proposing the project's folder
+    // and the design's name with the extension (null: "TXT"); an untitled project's report is
+    // proposed in the documents folder. The open flag shows the viewer, and says "No text to view!"
+    // when it holds no report yet. closereport deletes it.
+    virtual void showreport(
+        const char* title, const char* text, FILESELECTOR* selector, const char* extension, int open);
+    virtual void showreportstream(const char* title, const std::ostringstream& stream, FILESELECTOR* selector,
+        const char* extension, int open);
+    virtual void closereport();
+    // The viewer; null before the first report and after closereport.
+    const TEXTVIEWER* getreportviewer() const { return reportviewer.get(); }
+    // A report or a graph's log of the debugger, shown by the simulation host's viewer (its answer
+    // returned); without the host, in the module's viewer (1 when it was shown there).
+    virtual int showdebugreport(const char* title, const char* data, int flag);
+    virtual int showdebuglog(const char* title, IGRAPH* graph, int flag);
 
     // The Edit, Design and Help commands (tavihandlers.cpp). The image file is placed at the
     // view's centre and dragged; the order and selection commands serve both their ids; the step
@@ -502,6 +559,9 @@ public:
 private:
     static const EDITCOMMAND commands[];
 
+    // The simulation host's report and log viewer; null without the host.
+    ISIMVIEWER* hostviewer() const;
+
     BOX undochanges() override;
     int undoconfirm(UNDOMODES mode) override;
     void undobegin() override;
@@ -568,6 +628,12 @@ private:
     OBJSELECTOR* selectors[TAVISELECTORCOUNT] = {}; // the toolbox's pages, owned by it
     std::vector<std::unique_ptr<DIDX>> fixedlists; // the fixed pages' names
     std::unique_ptr<TEXTVIEWER> packageviewer;
+    // The selectors reports are saved through, each made with its first report; the viewer
+    // borrows them, so they are declared before it.
+    std::unique_ptr<FILESELECTOR> ercselector;
+    std::unique_ptr<FILESELECTOR> netlistselector;
+    std::unique_ptr<FILESELECTOR> textselector;
+    std::unique_ptr<TEXTVIEWER> reportviewer; // the module's report viewer; none before a report
     OBJECT* placed = nullptr; // the newly placed object, not owned
     int mode = 0; // the editing mode
     WIRINGSTATE wiring; // kept from one wire to the next

@@ -134,12 +134,10 @@ int TAVIAPP::graph_viewlog()
     if (!graph)
         return 1;
     GRAPHRUN run(*graph, getdesign().animation);
-    auto* viewer = static_cast<ISIMVIEWER*>(
-        getprocess() ? getprocess()->getmoduleinterface(SIMULATIONHOSTMODULE, IID_SIMVIEWER) : nullptr);
     if (!run.getlog())
         error(getapplnmessage(MSG_GRAPHHASNOLOG));
-    else if (viewer)
-        viewer->showlog("SIMULATION LOG", &run, 1);
+    else
+        showdebuglog("SIMULATION LOG", &run, 1);
     return 1;
 }
 

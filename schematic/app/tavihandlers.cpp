@@ -237,8 +237,12 @@ int TAVIAPP::dsn_rootsheet(int index)
 
 int TAVIAPP::edit_textviewer()
 {
-    auto* viewer = static_cast<ISIMVIEWER*>(
-        getprocess() ? getprocess()->getmoduleinterface(SIMULATIONHOSTMODULE, IID_SIMVIEWER) : nullptr);
+    // The module's last report, else the simulation host's.
+    if (reportviewer) {
+        showreport(nullptr, nullptr, nullptr, nullptr, 1);
+        return 1;
+    }
+    ISIMVIEWER* viewer = hostviewer();
     if (viewer && viewer->showreport(nullptr, nullptr, 1))
         return 1;
     // Nothing went wrong: there is just no report yet.

@@ -121,7 +121,14 @@ protected:
     ~IDEBUGTARGET() = default;
 };
 
+// ASCII data import into the design (schematic/design/adiimport.h): each an undo step of its own.
 class IADISERVER : public IMODULE {
+public:
+    // The number of sections applied; the lines refused are dropped.
+    virtual int import(std::istream& input) = 0;
+    // The same, the lines refused written to errors.
+    virtual int import(std::istream& input, std::ostream& errors) = 0;
+
 protected:
     ~IADISERVER() = default;
 };

@@ -30,6 +30,15 @@ constexpr unsigned long MSG_CANNOTOPENIMAGE = 8471;
 constexpr unsigned long MSG_NOTHINGTOEDIT = 8473;
 constexpr unsigned long MSG_NOTEXTTOVIEW = 15873;
 
+// The Tools commands.
+constexpr unsigned long MSG_PERFORMINGANNOTATION = 8454;
+constexpr unsigned long MSG_PERFORMINGADI = 8455;
+constexpr unsigned long MSG_PERFORMINGERC = 8457;
+constexpr unsigned long MSG_COMPILINGNETLIST = 8458;
+constexpr unsigned long MSG_COMPILINGMODEL = 8459;
+constexpr unsigned long MSG_NETFORMATMISSING = 8460;
+constexpr unsigned long MSG_ADINOTFOUND = 8465;
+
 // The settings commands.
 constexpr unsigned long MSG_SIMOPTIONSSTORED = 8962;
 constexpr unsigned long MSG_SIMOPTIONSNOTSTORED = 8966;

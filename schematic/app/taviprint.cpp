@@ -10,9 +10,9 @@
 #include "framework/output/capsdump.h"
 #include "framework/output/pagepreview.h"
 #include "platform/drelm/control.h"
+#include "platform/drelm/fileselector.h"
 #include "platform/drelm/form.h"
 #include "platform/drelm/messageboxes.h"
-#include "schematic/app/simhost.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tavimessages.h"
@@ -125,11 +125,9 @@ int TAVIAPP::file_printerinformation()
     if (!op_dumpcaps(report, printer))
         return 0;
     const std::string title = std::string("Printer Capabilities (") + printer + ")";
-    const auto* text = reinterpret_cast<const char*>(report.buffer);
-    auto* viewer = static_cast<ISIMVIEWER*>(
-        getprocess() ? getprocess()->getmoduleinterface(SIMULATIONHOSTMODULE, IID_SIMVIEWER) : nullptr);
-    if (!viewer || !viewer->showreport(title.c_str(), text, 0))
-        infbox(text);
+    if (!textselector)
+        textselector = std::make_unique<FILESELECTOR>("Save Report", "Text Files/*.TXT/All Files/*.*", "TXT");
+    showreport(title.c_str(), reinterpret_cast<const char*>(report.buffer), textselector.get(), "TXT", 1);
     return 1;
 }
 

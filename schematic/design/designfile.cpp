@@ -179,6 +179,9 @@ int DESIGNSTAGE::readheader(RECORDREADER& in)
     if (header.unit() <= 0)
         return in.fail("the header gives no file unit");
     fileunit = header.unit();
+    // An older header is shorter: what was read past it is not a stamp.
+    if (header.version() < 750)
+        header.setadistamp(0);
     return 1;
 }
 

@@ -8,7 +8,8 @@
 //   146 u16 writer stamp 812              148 u16 format version
 //   152 u32 creation time (seconds since 1970)   156 u32 last-saved time
 //   162 u16 netlist options (bit 0 global power nets, bit 1 default power rail connections)
-//   164 u16 0    166 u16 model-cache word    168 u32 file unit    172 u32 0    176 u32 reserved
+//   164 u16 0    166 u16 model-cache word    168 u32 file unit    172 u32 0
+//   176 u32 the stamp of the last back-annotation imported (adiimport.h; 0 below version 750)
 // Bytes not named stay as they are.
 
 #include <cstdint>
@@ -46,6 +47,8 @@ struct DESIGNHEADER {
     int modelcache() const { return u16(166); }
     void setmodelcache(int on) { setu16(166, uint16_t(on)); }
     int32_t unit() const { return static_cast<int32_t>(u32(168)); }
+    uint32_t adistamp() const { return u32(176); }
+    void setadistamp(uint32_t stamp) { setu32(176, stamp); }
 
     unsigned char bytes[HEADERSIZE] = {};
 };

@@ -44,3 +44,4 @@ constexpr MODELMESSAGE MSG_ATROOT { 12290, "Cannot exit sheet - already at root 
 constexpr MODELMESSAGE MSG_REDOQUESTION { 9252, "Redo previous action on the schematic?" };
 constexpr MODELMESSAGE MSG_UNDOQUESTION { 9253, "Undo previous action on the schematic?" };
 constexpr MODELMESSAGE MSG_CANNOTOPEN { 11266, "Cannot open file '%s'!\n" };
+constexpr MODELMESSAGE MSG_ADIERRORS { 11777, "ADI error(s) encountered!" };

@@ -14,8 +14,8 @@
 
 #include "core/containers/dlist.h"
 #include "framework/editor/applnobject.h"
+#include "platform/ombrel/adiobject.h"
 #include "platform/win/colour.h"
-#include "schematic/objects/adiobject.h"
 #include "schematic/objects/objectflags.h"
 
 class LABEL;

@@ -191,6 +191,9 @@ public:
     void mappins(PINOUT* packaging);
     // One override per device pin with the pin's own name and number, when there are none.
     void initpins();
+    // The number (else the name) of one pin's override from "index,text" (PINNUM and PINNAME):
+    // 0 for an index past the pins, a text longer than the override holds or no device.
+    int setpinoverride(int number, const char* text);
     // A packaging of several elements is in use.
     int ismultielement() const;
     // Takes the new device at the placement: value, module and properties carried over, wires moved

@@ -3,6 +3,8 @@
 // states of an animation and the drawing.
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include <strings.h>
 
@@ -68,6 +70,23 @@ void COMPONENT::initpins()
         strnzcpy(overrides[size_t(i)].name, pin->getname(nullptr), PINNAMEMAX);
         strnzcpy(overrides[size_t(i)].number, pin->getnumber(nullptr), PINNUMBERMAX);
     }
+}
+
+int COMPONENT::setpinoverride(int number, const char* text)
+{
+    char* end = nullptr;
+    const long index = std::strtol(text, &end, 10);
+    if (end == text || *end != ',' || index < 0 || !device || index >= device->numpins())
+        return 0;
+    const char* given = end + 1;
+    const size_t longest = number ? PINNUMBERMAX : PINNAMEMAX;
+    if (std::strlen(given) > longest)
+        return 0;
+    initpins();
+    PINOVERRIDES& pin = overrides[size_t(index)];
+    strnzcpy(number ? pin.number : pin.name, given, int(longest));
+    changed();
+    return 1;
 }
 
 void COMPONENT::mappins(PINOUT* given)

@@ -143,6 +143,8 @@ int COMPONENT::setprop(const char* section, const char* name, const char* text, 
         device->setproperties(devicetext.text);
     } else if (is(name, "BOMSKIP")) {
         own.add(nullptr, "BOMSKIP", truth(valuetext) ? "TRUE" : nullptr, uint16_t(mode));
+    } else if (isany(name, { "PINNUM", "PINNAME" })) {
+        return setpinoverride(is(name, "PINNUM"), valuetext);
     } else {
         own.add(nullptr, name, valuetext, uint16_t(mode));
     }

@@ -5,8 +5,6 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-#include <filesystem>
-
 #include "core/files/paths.h"
 #include "core/text/strutil.h"
 #include "core/windows/registry.h"
@@ -23,8 +21,6 @@
 #include "shell/main/vktprocess.h"
 #include "shell/wizards/legacyimportwizard.h"
 #include "shell/wizards/newprojectwizard.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -111,17 +107,6 @@ constexpr COMMANDRULE rules[] = {
     { CMD_VARIANT, -1, RULE::VARIANTS },
     { CMD_BOARD, -1, RULE::BOARDS },
 };
-
-// The folder when it exists, else the nearest one above it that does (a documents folder the
-// desktop never made, a folder since removed), so that a file selector starts in a real folder.
-void nearestfolder(char* folder)
-{
-    std::error_code failed;
-    fs::path path = toposixpath(folder);
-    while (path.has_relative_path() && !fs::is_directory(path, failed))
-        path = path.parent_path();
-    strnzcpy(folder, towindowspath(path.string()).c_str(), PATHBUFFER - 1);
-}
 
 const COMMANDRULE* findrule(unsigned short id)
 {
@@ -371,7 +356,7 @@ void VKTPROCESS::newprojectfolder(char* folder)
         strnzcpy(folder, project.getcwd(), PATHBUFFER - 1);
         break;
     }
-    nearestfolder(folder);
+    strnzcpy(folder, nearestfolder(folder).c_str(), PATHBUFFER - 1);
 }
 
 int VKTPROCESS::explorefolder(char* folder)

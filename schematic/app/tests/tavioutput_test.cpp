@@ -22,8 +22,10 @@
 #include "platform/casq/tests/recordingdevice.h"
 #include "platform/drelm/control.h"
 #include "platform/drelm/form.h"
+#include "platform/drelm/textviewer.h"
 #include "platform/kelmar/primitives.h"
 #include "platform/win/qt/winqt.h"
+#include "platform/win/window.h"
 #include "schematic/app/outputscope.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/formdriver.h"
@@ -371,15 +373,21 @@ TEST(TaviOutput, TheCurrentGraphIsAPageOfItsOwnSizeAndWithoutOneNothingIsWritten
     });
 }
 
-TEST(TaviOutput, PrinterInformationShowsThePrintersCapabilitiesInTheReportViewer)
+TEST(TaviOutput, PrinterInformationShowsThePrintersCapabilitiesInTheModulesReportViewer)
 {
     tavitest::HOSTPROCESS process;
     withtavi<tavitest::HOSTPROCESS>(process, [](tavitest::HOSTPROCESS& running, TAVIAPP& tavi) {
         tavi.pushcontext();
         tavi.docommand(CMD_PRINTERINFORMATION);
         tavi.popcontext();
-        ASSERT_EQ(running.viewer.shown.size(), 1u);
-        EXPECT_EQ(running.viewer.shown[0].rfind("Printer Capabilities (", 0), 0u) << running.viewer.shown[0];
+        EXPECT_TRUE(running.viewer.shown.empty()) << "not the debugger's";
+        const TEXTVIEWER* viewer = tavi.getreportviewer();
+        ASSERT_NE(viewer, nullptr);
+        char title[120] = {};
+        GetWindowTextA(viewer->gethwnd(), title, sizeof title);
+        EXPECT_EQ(std::string(title).rfind("Printer Capabilities (", 0), 0u) << title;
+        EXPECT_FALSE(viewer->text().empty());
+        EXPECT_EQ(viewer->getsavename().substr(viewer->getsavename().size() - 4), ".TXT");
     });
 }
 

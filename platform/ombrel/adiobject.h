@@ -1,8 +1,9 @@
 #pragma once
 
-// Property access by name, which every schematic object offers: the ASCII data import, the
+// Property access by name, which every schematic object offers: the ASCII data import (adi.h), the
 // actuators, the name queries and the context commands read and write objects through it. Names
 // are compared without regard to case; an object that has no such property answers null or 0.
+// Callers: the schematic's objects and the ASCII data import.
 
 class ADI_OBJECT {
 public:
