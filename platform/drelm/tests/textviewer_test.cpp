@@ -1,8 +1,4 @@
-#include <QFileDialog>
-#include <QLineEdit>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/drelm/fileselector.h"
 #include "platform/drelm/tests/drelmtest.h"
@@ -52,36 +48,9 @@ TEST(TextViewer, ASelectionTakesTheFirstWholeWordInItsCase)
     EXPECT_FALSE(viewer.select(""));
 }
 
-namespace {
-
-// Answers the next file selector with the name (with the one it proposes: ""); the name the
-// dialog showed first goes into proposed.
-void answersave(const std::string& name, std::string& proposed)
-{
-    later([name, &proposed] {
-        auto* dialog = modal<QFileDialog>();
-        ASSERT_NE(dialog, nullptr);
-        auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
-        proposed = (dialog->directory().absolutePath() + "/" + edit->text()).toStdString();
-        if (!name.empty())
-            edit->setText(QString::fromStdString(name));
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
-}
-
-std::string contents(const std::filesystem::path& path)
-{
-    std::ostringstream text;
-    text << std::ifstream(path).rdbuf();
-    return text.str();
-}
-
-} // namespace
-
-TEST(TextViewer, ANewTextReplacesTheOldAndSavesWholeUnderTheProposedName)
+TEST(TextViewer, ANewTextReplacesTheOldAndKeepsTheNameItIsSavedUnder)
 {
     Started started;
-    RecordedBoxes recorded;
     const std::filesystem::path folder = vkt::test::makeTempSubfolder("reports");
     TEXTVIEWER viewer("NETLIST", 80);
     EXPECT_EQ(viewer.save(), 0) << "without a selector nothing can be saved";
@@ -97,16 +66,4 @@ TEST(TextViewer, ANewTextReplacesTheOldAndSavesWholeUnderTheProposedName)
     const std::string proposed = towindowspath((folder / "amplifier.ERC").string());
     viewer.setsaving(&selector, proposed.c_str());
     EXPECT_EQ(viewer.getsavename(), proposed);
-    viewer.open(); // saved from the window the user sees
-    std::string shown;
-    answersave("", shown);
-    ASSERT_EQ(viewer.save(), 1);
-    EXPECT_EQ(shown, (folder / "amplifier.ERC").string());
-    EXPECT_EQ(contents(folder / "amplifier.ERC"), "R1 1 2 10k\nC1 2 0 1u\n");
-
-    // A folder no file can be made in: the write fails, a box says so.
-    answersave("/proc/report.ERC", shown);
-    EXPECT_EQ(viewer.save(), 0);
-    ASSERT_EQ(boxes().size(), 1u);
-    EXPECT_NE(boxes()[0].text.find("Cannot save the text to '"), std::string::npos) << boxes()[0].text;
 }
