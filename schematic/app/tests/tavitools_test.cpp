@@ -20,7 +20,9 @@
 #include <string>
 
 #include "framework/documents/applnproject.h"
+#include "core/containers/proplist.h"
 #include "platform/drelm/textviewer.h"
+#include "platform/hulvane/netlist.h"
 #include "platform/hulvane/cdbcore.h"
 #include "platform/win/pathboundary.h"
 #include "platform/win/window.h"
@@ -332,6 +334,32 @@ TEST(TaviTools, TheAsciiDataImportFromTheMenuAndThroughItsServerIsOneUndoStepEac
         EXPECT_EQ(title(tavi.getreportviewer()), "ADI ERRORS");
         EXPECT_EQ(tavi.getreportviewer()->text(), "line 2: A comma must follow the reference.\n");
         design.setproject(nullptr);
+    });
+}
+
+TEST(TaviTools, TheModelCompilersFileIsReadBackByTheModelReaderInThePlaceOfAPartNamingIt)
+{
+    RECORDEDBOXES boxes;
+    withtavi([](appltest::TESTPROCESS&, TAVIAPP& tavi) {
+        realdesign::make();
+        std::string title;
+        answerselector("compiled.MDF", &title);
+        tavi.pushcontext();
+        tavi.docommand(CMD_MODELCOMPILER);
+        tavi.popcontext();
+        EXPECT_EQ(title, "Compile Model");
+        const fs::path folder = fs::current_path();
+        ASSERT_TRUE(fs::exists(folder / "compiled.MDF"));
+        EXPECT_EQ(readfile(folder / "compiled.MDF").substr(0, 18), "TAVI MODEL FILE 1\n");
+
+        NETLIST user;
+        user.setdsnstats(4, 4, 0, nullptr, nullptr);
+        PROPLIST props("VALUE=MODEL");
+        props.add("MODFILE", "compiled");
+        user.addelement("U9", "MODEL", props, nullptr, 0);
+        user.resolve(towindowspath(folder.string()).c_str());
+        EXPECT_EQ(user.elementptr("U9"), nullptr) << "replaced by the model's parts";
+        EXPECT_NE(user.elementptr("U9.R1"), nullptr);
     });
 }
 
