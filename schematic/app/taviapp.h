@@ -98,7 +98,7 @@ public:
     // The module itself (0), its servers by id, the base's slots for every other id.
     IMODULE* queryinterface(unsigned id) override;
     // The module's forms (taviforms.cpp): their callbacks by form name, and the module's own form
-    // controls before the editor base's.
+    // controls (the dialogs', then the generator pages' editors) before the editor base's.
     void loadcbftable() override;
     CONTROL* getdialogctrl(FORM& form, int type, HWND window, const char* controlname) override;
     const char* getdialogctrltypename(int type) override;

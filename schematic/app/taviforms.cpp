@@ -1,5 +1,5 @@
 // The module as its forms' factory: the table of form callbacks by form name and the module's own
-// control types.
+// control types (the dialogs' and the generator pages').
 #include <vector>
 
 #include "platform/kelmar/dialogs/kelmardialogs.h"
@@ -10,6 +10,7 @@
 #include "schematic/dialogs/hiddenpins.h"
 #include "schematic/dialogs/templatepage.h"
 #include "schematic/libdialogs/bodypage.h"
+#include "schematic/simdialogs/generator/generatorcontrols.h"
 
 void TAVIAPP::loadcbftable()
 {
@@ -35,11 +36,15 @@ CONTROL* TAVIAPP::getdialogctrl(FORM& form, int type, HWND window, const char* c
 {
     if (CONTROL* control = makedialogcontrol(form, type, window))
         return control;
+    if (CONTROL* control = makegeneratorcontrol(form, type, window))
+        return control;
     return APPLNEDITOR::getdialogctrl(form, type, window, controlname);
 }
 
 const char* TAVIAPP::getdialogctrltypename(int type)
 {
-    const char* name = dialogcontroltypename(type);
+    if (const char* name = dialogcontroltypename(type))
+        return name;
+    const char* name = generatorcontroltypename(type);
     return name ? name : APPLNEDITOR::getdialogctrltypename(type);
 }

@@ -123,5 +123,7 @@ std::unique_ptr<GENPAGE> makegenpage(const char* formname, std::string* script)
 {
     if (auto page = makeanalogpage(formname))
         return page;
-    return makedigitalpage(formname);
+    if (auto page = makedigitalpage(formname))
+        return page;
+    return makepwlinpage(formname);
 }

@@ -10,3 +10,4 @@ class GENPAGE;
 
 std::unique_ptr<GENPAGE> makeanalogpage(const char* formname);
 std::unique_ptr<GENPAGE> makedigitalpage(const char* formname);
+std::unique_ptr<GENPAGE> makepwlinpage(const char* formname);

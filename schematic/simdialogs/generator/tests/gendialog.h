@@ -18,6 +18,7 @@
 #include "platform/drelm/tests/drelmtest.h"
 #include "schematic/sim/generator.h"
 #include "schematic/simdialogs/generator/genedit.h"
+#include "schematic/simdialogs/generator/generatorcontrols.h"
 #include "schematic/simdialogs/generator/genvalues.h"
 
 namespace gentest {
@@ -76,6 +77,17 @@ struct GENFORM {
     std::string title() const { return root->window()->windowTitle().toStdString(); }
     void ok() const { click("OK"); }
     void cancel() const { click("CANCEL"); }
+};
+
+// The module's form factory for the generator pages' controls while it lives.
+struct CONTROLS {
+    drelmtest::Factory factory;
+    CONTROLS()
+    {
+        factory.controls = [](FORM& form, int type, HWND window, const char*) {
+            return makegeneratorcontrol(form, type, window);
+        };
+    }
 };
 
 // The properties a kind starts with, as a placed generator holds them (hidden defaults).

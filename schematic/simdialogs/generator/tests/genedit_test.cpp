@@ -38,7 +38,8 @@ TEST(GeneratorDialog, EveryRowOnItsDefaultsConfirmedKeepsItsProperties)
 {
     Started started;
     RecordedBoxes recorded;
-    for (int row : { 0, 1, 2, 6, 7, 9, 10, 11, 12, 13 }) {
+    CONTROLS controls;
+    for (int row : { 0, 1, 2, 3, 6, 7, 9, 10, 11, 12, 13 }) {
         const std::string properties = defaultsof(row);
         GENERATOREDIT values = generator(generatorrows[row].code, properties);
         std::string title;

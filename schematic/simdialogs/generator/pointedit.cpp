@@ -1,0 +1,376 @@
+#include "schematic/simdialogs/generator/pointedit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/text/format.h"
+#include "platform/drelm/messageboxes.h"
+#include "platform/win/gdi.h"
+#include "platform/win/input.h"
+#include "platform/win/messageparams.h"
+#include "platform/win/messages.h"
+#include "platform/win/paint.h"
+#include "platform/win/window.h"
+#include "schematic/graphs/axismath.h"
+
+namespace {
+
+constexpr int COLUMN = 8; // pixels per grid column
+constexpr COLORREF BACKGROUND = RGB(208, 208, 192);
+constexpr COLORREF PLOTAREA = RGB(224, 224, 208);
+constexpr COLORREF GRID = RGB(192, 192, 192);
+constexpr COLORREF LINECOLOUR = RGB(128, 0, 0);
+constexpr COLORREF BANDCOLOUR = RGB(128, 128, 0);
+
+// Digits of labels over a range: enough to tell its start from its span; none where that cannot
+// be worked out (a start of 0 or an empty span).
+int labeldigits(double minimum, double maximum)
+{
+    const double ratio = std::fabs(minimum / (maximum - minimum));
+    if (!(ratio > 0) || !std::isfinite(ratio))
+        return 0;
+    return std::max(0, int(std::ceil(std::log10(ratio))));
+}
+
+std::string label(double value, int digits)
+{
+    char text[24];
+    return fmtval(value, digits + 3, 0, text);
+}
+
+int textwidth(HDC dc, const std::string& text)
+{
+    SIZE size {};
+    GetTextExtentPoint32A(dc, text.c_str(), int(text.size()), &size);
+    return size.cx;
+}
+
+void fill(HDC dc, const RECT& box, COLORREF colour)
+{
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &box, brush);
+    DeleteObject(brush);
+}
+
+void line(HDC dc, int x1, int y1, int x2, int y2)
+{
+    MoveToEx(dc, x1, y1, nullptr);
+    LineTo(dc, x2, y2);
+}
+
+} // namespace
+
+POINTEDIT::POINTEDIT(FORM& form, HWND window, const char* text)
+    : CONTROL(form, window, text)
+{
+    if (!text || text[0] != '-')
+        errbox("Argument passing not supported by POINTEDIT class!");
+    font = CreateFontA(9, 0, 0, 0, 400, 0, 0, 0, 255, 0, 0, 0, 49, "Arial");
+    points.addpoint(0, 0);
+    points.snapsteps();
+    computelayout();
+}
+
+POINTEDIT::~POINTEDIT()
+{
+    if (font)
+        DeleteObject(font);
+}
+
+void POINTEDIT::repaint()
+{
+    if (gethwnd())
+        InvalidateRect(gethwnd(), nullptr, FALSE);
+}
+
+void POINTEDIT::setranges(double xmin, double xmax, double ymin, double ymax, int flag)
+{
+    if (xmin == points.xmin && xmax == points.xmax && ymin == points.ymin && ymax == points.ymax)
+        return;
+    if (!(xmin < xmax) || !(ymin < ymax))
+        return;
+    points.xmin = xmin;
+    points.xmax = xmax;
+    points.ymin = ymin;
+    points.ymax = ymax;
+    computelayout();
+    points.tidy(flag, flag);
+    repaint();
+}
+
+void POINTEDIT::copyfrom(const POINTEDIT& other)
+{
+    points = other.points;
+    computelayout();
+    points.tidy(false, false);
+    repaint();
+}
+
+void POINTEDIT::computelayout()
+{
+    RECT client {};
+    GetClientRect(gethwnd(), &client);
+    HDC dc = GetDC(gethwnd());
+    HGDIOBJ old = dc ? SelectObject(dc, font) : nullptr;
+    SIZE zero {};
+    if (dc)
+        GetTextExtentPoint32A(dc, "0", 1, &zero);
+    layout.textheight = zero.cy > 0 ? int(zero.cy) : 9;
+    layout.top = client.top + 5;
+    layout.bottom = std::max<int>(client.bottom - layout.textheight - 5, layout.top + 1);
+    layout.ygrid = layout.textheight < 7 ? 6 : layout.textheight;
+    layout.rows = std::max(1, (layout.bottom - layout.top) / layout.ygrid);
+    layout.ystep = align125((points.ymax - points.ymin) / layout.rows);
+    layout.ydigits = labeldigits(points.ymin, points.ymax);
+    int widest = 0;
+    for (int row = 0; row <= layout.rows && dc; ++row)
+        widest = std::max(widest, textwidth(dc, label(points.ymin + row * layout.ystep, layout.ydigits)));
+    layout.left = client.left + widest + 5;
+    layout.right = std::max<int>(client.right - 5, layout.left + COLUMN + 5);
+    layout.columns = std::max(1, (layout.right - layout.left - 5) / COLUMN);
+    layout.xstep = align125((points.xmax - points.xmin) / layout.columns);
+    layout.xdigits = labeldigits(points.xmin, points.xmax);
+    layout.xlabelwidth = 0;
+    for (int column = 0; column <= layout.columns && dc; column += 4)
+        layout.xlabelwidth = std::max(
+            layout.xlabelwidth, textwidth(dc, label(points.xmin + column * layout.xstep, layout.xdigits)));
+    if (dc) {
+        SelectObject(dc, old);
+        ReleaseDC(gethwnd(), dc);
+    }
+}
+
+tagPOINT POINTEDIT::topixel(double x, double y) const
+{
+    tagPOINT at;
+    at.x = LONG(std::lround((x - points.xmin) * COLUMN / layout.xstep) + layout.left);
+    at.y = LONG(layout.bottom - 1 - std::lround((y - points.ymin) * layout.ygrid / layout.ystep));
+    return at;
+}
+
+int POINTEDIT::hittest(int px, int py) const
+{
+    const double x = double(px - layout.left) * layout.xstep / COLUMN + points.xmin;
+    const double y = double(layout.bottom - py - 1) * layout.ystep / layout.ygrid + points.ymin;
+    double xlimit = layout.xstep / 4, ylimit = layout.ystep / 4;
+    int found = -1;
+    for (int i = 0; i < points.count; ++i) {
+        const double dx = std::fabs(x - points.points[size_t(i)].x),
+                     dy = std::fabs(y - points.points[size_t(i)].y);
+        if (dx <= xlimit && dy <= ylimit) {
+            found = i;
+            xlimit = dx;
+            ylimit = dy;
+        }
+    }
+    return found;
+}
+
+bool POINTEDIT::insideplot(int px, int py) const
+{
+    return px >= layout.left && px <= layout.right && py >= layout.top && py <= layout.bottom;
+}
+
+void POINTEDIT::snap(int px, int py, double& x, double& y) const
+{
+    const int column = std::clamp((px - layout.left + COLUMN / 2) / COLUMN, 0, layout.columns);
+    const int row = std::clamp((layout.bottom - py - 1 + layout.ygrid / 2) / layout.ygrid, 0, layout.rows);
+    x = column * layout.xstep + points.xmin;
+    y = row * layout.ystep + points.ymin;
+}
+
+void POINTEDIT::startdrag(int px, int py)
+{
+    dragged = hittest(px, py);
+    dragging = true;
+    SetCapture(gethwnd());
+    movedrag(px, py);
+}
+
+void POINTEDIT::movedrag(int px, int py)
+{
+    snap(px, py, dragx, dragy);
+    // A point stays between its neighbours; the anchored first point stays at the start.
+    if (dragged >= 0) {
+        const double lowest = dragged > 0 ? points.points[size_t(dragged - 1)].x : points.xmin;
+        const double highest = dragged + 1 < points.count ? points.points[size_t(dragged + 1)].x : HUGE_VAL;
+        dragx = std::clamp(dragx, lowest, std::max(lowest, highest));
+        if (dragged == 0 && points.anchor)
+            dragx = 0;
+    }
+    repaint();
+}
+
+void POINTEDIT::enddrag(bool drop)
+{
+    if (!dragging)
+        return;
+    dragging = false;
+    ReleaseCapture();
+    if (drop && dragged < 0) {
+        int at = 0;
+        while (at < points.count && points.points[size_t(at)].x <= dragx)
+            ++at;
+        points.insert(at, dragx, dragy);
+    } else if (drop) {
+        PWLPOINT& moved = points.points[size_t(dragged)];
+        if (!(dragged == 0 && points.anchor))
+            moved.x = dragx;
+        moved.y = dragy;
+    }
+    points.tidy(false, false);
+    repaint();
+}
+
+void POINTEDIT::rightclick(int px, int py, bool all)
+{
+    if (all) {
+        if (!yesno(MSG_DELETEALLPOINTS))
+            return;
+        points.points.fill({});
+        points.count = points.anchor ? 1 : 0;
+    } else if (insideplot(px, py)) {
+        points.remove(hittest(px, py));
+        points.tidy(false, false);
+    }
+    repaint();
+}
+
+void POINTEDIT::drawlabels(HDC dc)
+{
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0, 0, 0));
+    int lastx = -100000;
+    for (int column = 0; column <= layout.columns; ++column) {
+        const int x = layout.left + column * COLUMN;
+        if (x - lastx <= layout.xlabelwidth)
+            continue;
+        const std::string text = label(points.xmin + column * layout.xstep, layout.xdigits);
+        const int width = textwidth(dc, text);
+        if (x + width / 2 > layout.right + 5)
+            break;
+        line(dc, x, layout.bottom, x, layout.bottom + 3);
+        RECT box { x - width / 2 - 1, layout.bottom + 3, x + width / 2 + 2,
+            layout.bottom + 3 + layout.textheight };
+        DrawTextA(dc, text.c_str(), int(text.size()), &box, DT_CENTER | DT_SINGLELINE);
+        lastx = x;
+    }
+    int lasty = 100000;
+    for (int row = 0; row <= layout.rows; ++row) {
+        const int y = layout.bottom - 1 - row * layout.ygrid;
+        if (lasty - y <= layout.textheight)
+            continue;
+        const std::string text = label(points.ymin + row * layout.ystep, layout.ydigits);
+        RECT box { 0, y - layout.textheight / 2, layout.left - 3, y + layout.textheight / 2 + 1 };
+        DrawTextA(dc, text.c_str(), int(text.size()), &box, DT_RIGHT | DT_SINGLELINE);
+        lasty = y;
+    }
+}
+
+void POINTEDIT::paint(HDC dc)
+{
+    RECT client {};
+    GetClientRect(gethwnd(), &client);
+    fill(dc, client, BACKGROUND);
+    const RECT plot { layout.left, layout.top, layout.right + 1, layout.bottom + 1 };
+    fill(dc, plot, PLOTAREA);
+    HGDIOBJ oldfont = SelectObject(dc, font);
+    HPEN grid = CreatePen(PS_SOLID, 1, GRID);
+    HGDIOBJ oldpen = SelectObject(dc, grid);
+    for (int x = layout.left; x <= layout.right; x += COLUMN)
+        line(dc, x, layout.top, x, layout.bottom);
+    for (int y = layout.bottom - 1; y >= layout.top; y -= layout.ygrid)
+        line(dc, layout.left, y, layout.right, y);
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    HGDIOBJ oldbrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    Rectangle(dc, plot.left, plot.top, plot.right, plot.bottom);
+    drawlabels(dc);
+
+    IntersectClipRect(dc, plot.left, plot.top, plot.right, plot.bottom);
+    std::vector<tagPOINT> vertices;
+    for (int i = 0; i < points.count; ++i) {
+        const tagPOINT at = topixel(points.points[size_t(i)].x, points.points[size_t(i)].y);
+        Rectangle(dc, at.x - 2, at.y - 2, at.x + 3, at.y + 3);
+        vertices.push_back(at);
+    }
+    if (points.extend && !vertices.empty() && vertices.back().x < layout.right)
+        vertices.push_back({ layout.right, vertices.back().y });
+    HPEN trace = CreatePen(PS_SOLID, 1, LINECOLOUR);
+    SelectObject(dc, trace);
+    if (vertices.size() > 1)
+        Polyline(dc, vertices.data(), int(vertices.size()));
+    // While a point is dragged, lines from its neighbours follow the pointer.
+    HPEN band = CreatePen(PS_SOLID, 1, BANDCOLOUR);
+    if (dragging) {
+        SelectObject(dc, band);
+        const tagPOINT at = topixel(dragx, dragy);
+        int before = dragged >= 0 ? dragged - 1 : -1, after = dragged >= 0 ? dragged + 1 : points.count;
+        if (dragged < 0) {
+            after = 0;
+            while (after < points.count && points.points[size_t(after)].x <= dragx)
+                ++after;
+            before = after - 1;
+        }
+        for (int neighbour : { before, after }) {
+            if (neighbour < 0 || neighbour >= points.count)
+                continue;
+            const tagPOINT from
+                = topixel(points.points[size_t(neighbour)].x, points.points[size_t(neighbour)].y);
+            line(dc, from.x, from.y, at.x, at.y);
+        }
+    }
+    SelectObject(dc, oldpen);
+    SelectObject(dc, oldbrush);
+    SelectObject(dc, oldfont);
+    DeleteObject(grid);
+    DeleteObject(trace);
+    DeleteObject(band);
+}
+
+LRESULT POINTEDIT::msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const int px = GET_X_LPARAM(lParam), py = GET_Y_LPARAM(lParam);
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        if (HDC dc = BeginPaint(window, &ps))
+            paint(dc);
+        EndPaint(window, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_GETDLGCODE:
+        return 0x2000;
+    case WM_SIZE:
+        computelayout();
+        repaint();
+        break;
+    case WM_LBUTTONDOWN:
+        if (insideplot(px, py))
+            startdrag(px, py);
+        return 0;
+    case WM_MOUSEMOVE:
+        if (dragging)
+            movedrag(px, py);
+        SetCursor(LoadCursorA(nullptr, dragging || hittest(px, py) >= 0 ? IDC_SIZEALL : IDC_ARROW));
+        return 0;
+    case WM_LBUTTONUP:
+        if (dragging)
+            movedrag(px, py);
+        enddrag(true);
+        return 0;
+    case WM_CANCELMODE:
+        enddrag(false);
+        return 0;
+    case WM_RBUTTONUP:
+        rightclick(px, py, wParam & MK_CONTROL);
+        return 0;
+    default:
+        break;
+    }
+    return CONTROL::msghlr(window, message, wParam, lParam);
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+// POINTEDIT, the piecewise-linear point editor: the points on a grid of 8-pixel columns and rows
+// of the text's height, snapped to the grid under the mouse. A left press on a point drags it
+// between its neighbours (the anchored first point only up and down), elsewhere it places a new
+// point where the button is let go; a right click deletes the point under it, with Ctrl every
+// point after a question. The line runs through the points and on to the right edge.
+// Callers: the piecewise-linear page and its enlarged copy; the module's form factory makes it for
+// form control type 3.
+
+#include "platform/drelm/control.h"
+#include "schematic/simdialogs/generator/pwlpoints.h"
+
+// The form control type of the point editor.
+constexpr int CTRLTYPE_POINTEDIT = 3;
+
+// The module's message 17153.
+constexpr const char* MSG_DELETEALLPOINTS = "Delete all points?";
+
+class POINTEDIT : public CONTROL {
+public:
+    // Over the placeholder window a form made for it. The control text must start with '-'; after
+    // a comma, '*' asks for ranges from the form's arguments, which this control does not take.
+    POINTEDIT(FORM& form, HWND window, const char* text);
+    ~POINTEDIT() override;
+
+    int addpoint(double x, double y) { return points.addpoint(x, y); }
+    // New ranges (ignored when the same, empty or not numbers): the points tidied, clipped and
+    // clamped to them with flag, and shown again.
+    void setranges(double xmin, double xmax, double ymin, double ymax, int flag);
+    // The points and ranges of another editor, tidied and shown.
+    void copyfrom(const POINTEDIT& other);
+    void snapsteps() { points.snapsteps(); }
+    void separatesteps() { points.separatesteps(); }
+    void repaint();
+
+    // The pixel of a value pair and the values of a pixel, in the present layout.
+    tagPOINT topixel(double x, double y) const;
+    // The point under a pixel; -1 for none.
+    int hittest(int px, int py) const;
+
+    LRESULT msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    PWLPOINTS points;
+
+private:
+    struct LAYOUT {
+        int left = 0, top = 0, right = 0, bottom = 0;
+        int ygrid = 9; // pixels per row
+        double xstep = 1, ystep = 1; // value per column and row
+        int xdigits = 0, ydigits = 0;
+        int textheight = 9;
+        int xlabelwidth = 0;
+        int columns = 1, rows = 1; // whole grid steps in the plot area
+    };
+
+    void computelayout();
+    void paint(HDC dc);
+    void drawlabels(HDC dc);
+    bool insideplot(int px, int py) const;
+    // The grid position nearest a pixel, as values.
+    void snap(int px, int py, double& x, double& y) const;
+    void startdrag(int px, int py);
+    void movedrag(int px, int py);
+    void enddrag(bool drop);
+    void rightclick(int px, int py, bool all);
+
+    LAYOUT layout;
+    HFONT font = nullptr;
+    bool dragging = false;
+    int dragged = -1; // the point being dragged; -1 a new one
+    double dragx = 0, dragy = 0; // where it would go
+};
