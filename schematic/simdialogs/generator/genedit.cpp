@@ -248,6 +248,12 @@ DLGCODES GENEDITFORM::callback(FORM& form, unsigned msg, unsigned wparam, long l
     }
 }
 
+GENERATORSCRIPTS& scriptsource()
+{
+    static GENERATORSCRIPTS source;
+    return source;
+}
+
 class GENERATORDIALOG final : public IGENERATORDIALOG {
 public:
     int editgenerator(GENERATOREDIT& values) override { return editgeneratorform(values); }
@@ -273,6 +279,16 @@ int generatorrowfor(int kind, const PROPLIST& properties)
         code = edges == 0 ? 184 : edges == 1 ? 185 : edges == 2 ? 186 : edges == -1 && !pattern ? 187 : 188;
     }
     return rowofcode(code);
+}
+
+void setgeneratorscripts(GENERATORSCRIPTS scripts)
+{
+    scriptsource() = std::move(scripts);
+}
+
+std::vector<std::string> generatorscripts()
+{
+    return scriptsource() ? scriptsource()() : std::vector<std::string>();
 }
 
 int editgeneratorform(GENERATOREDIT& values)

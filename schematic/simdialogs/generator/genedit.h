@@ -7,6 +7,10 @@
 // On OK the page's values, MANUALEDITS=TRUE (manual editing) and HIDDENPROPS=FALSE (properties
 // shown) make the generator's property text.
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "schematic/sim/generatordialog.h"
 
 class PROPLIST;
@@ -19,6 +23,12 @@ constexpr const char* MSG_GENMANUAL
 // The row of the type list a generator opens on: the row of its kind (row 0 for none); the older
 // single digital kind by what its properties describe.
 int generatorrowfor(int kind, const PROPLIST& properties);
+
+// The names of the design's generator scripts, which the script page offers; the module says where
+// they come from (without it the page offers the generator's own script and the one it names).
+using GENERATORSCRIPTS = std::function<std::vector<std::string>()>;
+void setgeneratorscripts(GENERATORSCRIPTS scripts);
+std::vector<std::string> generatorscripts();
 
 // The dialog on the values; 1 when confirmed, the values then holding what was entered.
 int editgeneratorform(tavi::GENERATOREDIT& values);

@@ -125,5 +125,9 @@ std::unique_ptr<GENPAGE> makegenpage(const char* formname, std::string* script)
         return page;
     if (auto page = makedigitalpage(formname))
         return page;
-    return makepwlinpage(formname);
+    if (auto page = makepwlinpage(formname))
+        return page;
+    if (auto page = makefilepage(formname))
+        return page;
+    return makescriptpage(formname, script);
 }

@@ -11,3 +11,5 @@ class GENPAGE;
 std::unique_ptr<GENPAGE> makeanalogpage(const char* formname);
 std::unique_ptr<GENPAGE> makedigitalpage(const char* formname);
 std::unique_ptr<GENPAGE> makepwlinpage(const char* formname);
+std::unique_ptr<GENPAGE> makefilepage(const char* formname);
+std::unique_ptr<GENPAGE> makescriptpage(const char* formname, std::string* script);

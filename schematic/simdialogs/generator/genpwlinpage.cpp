@@ -98,11 +98,12 @@ public:
         POINTEDIT* editor = editorof(form);
         if (!editor)
             return PAGE_MANUAL;
+        scale(read);
         PWLPOINTS& points = editor->points;
         points.count = 0;
         for (int i = 0; i < read.count; ++i)
             points.addpoint(read.points[size_t(i)].x, read.points[size_t(i)].y);
-        scale(points);
+        editor->setranges(read.xmin, read.xmax, read.ymin, read.ymax, 0);
         read = points;
         read.tidy(false, false);
         points.snapsteps();

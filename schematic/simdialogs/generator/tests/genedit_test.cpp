@@ -39,7 +39,7 @@ TEST(GeneratorDialog, EveryRowOnItsDefaultsConfirmedKeepsItsProperties)
     Started started;
     RecordedBoxes recorded;
     CONTROLS controls;
-    for (int row : { 0, 1, 2, 3, 6, 7, 9, 10, 11, 12, 13 }) {
+    for (int row = 0; row < GENERATORROWS; ++row) {
         const std::string properties = defaultsof(row);
         GENERATOREDIT values = generator(generatorrows[row].code, properties);
         std::string title;
