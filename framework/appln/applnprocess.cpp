@@ -124,7 +124,10 @@ int APPLNPROCESS::run(HINSTANCE instance, HINSTANCE previous, char* commandline,
 
     std::string program = programfile();
     QString bin = QString::fromLocal8Bit(program.substr(0, program.rfind('/')).c_str());
-    QCoreApplication::setLibraryPaths({ bin, bin + "/plugins" });
+    // The program's folders come first; Qt's own plugin folder stays after them, or a Qt
+    // installed with the system finds no TLS backend and no image format plugin.
+    QCoreApplication::setLibraryPaths(
+        QStringList { bin, bin + "/plugins" } + QCoreApplication::libraryPaths());
 
     char working[PATHBUFFER] = {};
     if (getcwd(working, sizeof working))

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QTimer>
 #include <fstream>
 
@@ -236,8 +237,9 @@ TEST(StartUp, TheApplicationTakesTheProgramsIdentityAndIcon)
         EXPECT_EQ(QCoreApplication::organizationName(), "Venthorne Electronics");
         EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
         QStringList paths = QCoreApplication::libraryPaths();
-        EXPECT_EQ(paths.size(), 2);
         EXPECT_TRUE(paths.value(1).endsWith("/plugins"));
+        EXPECT_TRUE(paths.mid(2).contains(QLibraryInfo::path(QLibraryInfo::PluginsPath)))
+            << "Qt's own plugins (TLS backends) stay reachable";
         EXPECT_FALSE(QApplication::windowIcon().isNull());
         std::string bin = process.getbinpath();
         EXPECT_EQ(bin.substr(bin.rfind('\\')), "\\bin");
