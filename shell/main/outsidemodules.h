@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/context/igreshold.h"
 #include "framework/context/interfaces.h"
 
 // The report module's interface 25.
@@ -24,18 +25,6 @@ public:
 
 protected:
     ~IREPORT() = default;
-};
-
-// The design-import module's interface 37.
-class IDESIGNIMPORT : public IMODULE {
-public:
-    // Imports another program's design into a new project in folder; non-zero when it did.
-    virtual int importproject(const char* folder) = 0;
-    // While the program serves that module hidden: 0 when it is no longer needed.
-    virtual int keepalive() = 0;
-
-protected:
-    ~IDESIGNIMPORT() = default;
 };
 
 // A processor of the open design, as the simulation host lists it.

@@ -276,7 +276,7 @@ void VKTPROCESS::showmodule(int argument)
 
 void VKTPROCESS::importecad()
 {
-    auto* importer = static_cast<IDESIGNIMPORT*>(getmoduleinterface("GRESHOLD", 37));
+    auto* importer = static_cast<IGRESHOLD*>(getmoduleinterface("GRESHOLD", IGRESHOLD::IID));
     if (!importer) {
         reportmissingmodule("GRESHOLD");
         return;

@@ -55,7 +55,7 @@ VKTPROCESS::~VKTPROCESS()
 
 int VKTPROCESS::onidle()
 {
-    auto* keeper = static_cast<IDESIGNIMPORT*>(importer);
+    auto* keeper = static_cast<IGRESHOLD*>(importer);
     if (embedding && hidden && keeper && !keeper->keepalive())
         quit(0);
     // The project's name and changes show in the captions, what may run in the toolbar's buttons.
@@ -108,7 +108,7 @@ void VKTPROCESS::hidesplashscreen()
     reporter = getmoduleinterface("TUMBRAL", 25);
     if (auto* report = static_cast<IREPORT*>(reporter))
         report->onstartup(0);
-    importer = getmoduleinterface("GRESHOLD", 37);
+    importer = getmoduleinterface("GRESHOLD", IGRESHOLD::IID);
     checkpropdefs();
 }
 
