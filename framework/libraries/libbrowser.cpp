@@ -36,7 +36,8 @@ QDialog* makepickform(BROWSEFORMS kind, const PICKFORMARGS& args)
         return make(args);
     if (kind == BROWSE_SYMBOLS)
         return new NonIndexedPickForms(args.owner, args.browser, args.libraries, args.caption, args.prefix);
-    return new IndexedPickForms(args.owner, args.browser, args.libraries, args.caption, args.prefix, args.kind);
+    return new IndexedPickForms(
+        args.owner, args.browser, args.libraries, args.caption, args.prefix, args.kind, args.importserver);
 }
 
 // The module's dialog over the active frame, counted as modal for the module meanwhile.

@@ -3,17 +3,22 @@
 #include "core/files/paths.h"
 #include "core/windows/registry.h"
 #include "framework/context/applncontext.h"
+#include "framework/libraries/componentwebsearch.h"
 #include "framework/libraries/pickbrowser.h"
 #include "framework/libraries/pickplacement.h"
-#include "framework/libraries/previewwidget.h"
 #include "framework/libraries/picktooltip.h"
 #include "framework/libraries/pickwindow.h"
+#include "framework/libraries/previewwidget.h"
+#include "framework/libraries/webservice.h"
+#include "framework/libraries/webtableitem.h"
 #include "platform/lunder/rlib.h"
 #include "ui_IndexedPickFormDvc.h"
 #include "ui_IndexedPickFormPkg.h"
 
 #include <QAction>
 #include <QHeaderView>
+#include <QMenu>
+#include <QMovie>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShowEvent>
@@ -51,14 +56,15 @@ unsigned maximumresults(const QByteArray& key)
 
 } // namespace
 
-IndexedPickForms::IndexedPickForms(
-    HWND owner, PICKBROWSER* pickbrowser, RLIB_BASE* set, const char* name, const char*, int formkind)
+IndexedPickForms::IndexedPickForms(HWND owner, PICKBROWSER* pickbrowser, RLIB_BASE* set, const char* name,
+    const char*, int formkind, QObject* server)
     : APPLNDIALOG(nullptr, formkind == PACKAGES ? PACKAGEHELP : DEVICEHELP, helpfile())
     , libraries(set)
     , browser(pickbrowser)
     , settingskey(QString::fromUtf8(picksettingskey(name)))
     , formname(pickformname(name))
     , finder(maximumresults(settingskey.toUtf8()))
+    , importserver(server)
 {
     takeownericon(*this, owner);
     if (formkind == PACKAGES) {
@@ -93,8 +99,7 @@ IndexedPickForms::IndexedPickForms(
         comboBox = f.comboBox;
         buttonBox = f.buttonBox;
         pcbPreview->setShowText(false);
-        // The online searches have no place in this dialog yet.
-        f.webSearchButtons->hide();
+        buildwebservices(f.webSearchButtons);
     }
     clearpreview();
 
@@ -133,6 +138,7 @@ IndexedPickForms::IndexedPickForms(
     keywordtimer.setSingleShot(true);
     chunktimer.setSingleShot(true);
     connect(&chunktimer, &QTimer::timeout, this, &IndexedPickForms::addLocalResultsChunk);
+    connect(&websearchtimer, &QTimer::timeout, this, &IndexedPickForms::webSearchTimeout);
     connectsignals(true);
     connect(this, &QDialog::finished, this, &IndexedPickForms::dialogClosing, Qt::UniqueConnection);
     connect(buttonBox, &QDialogButtonBox::accepted, this, &IndexedPickForms::accept, Qt::UniqueConnection);
@@ -189,12 +195,23 @@ void IndexedPickForms::connectsignals(bool on)
 
 void IndexedPickForms::connecttable(bool on)
 {
+    QScrollBar* scroll = resList->verticalScrollBar();
+    for (const WEBOFFER& offer : services) {
+        if (on)
+            connect(offer.button, &QPushButton::clicked, this, &IndexedPickForms::webResultsClicked,
+                Qt::UniqueConnection);
+        else
+            disconnect(offer.button, &QPushButton::clicked, this, &IndexedPickForms::webResultsClicked);
+    }
     if (!on) {
+        disconnect(scroll, &QScrollBar::valueChanged, this, &IndexedPickForms::resListVertScrolled);
         disconnect(resList, &QTableWidget::cellDoubleClicked, this, &IndexedPickForms::resultDoubleClicked);
         disconnect(resList, &QTableWidget::currentCellChanged, this, &IndexedPickForms::resultSelected);
         disconnect(resList, &QTableWidget::cellEntered, this, &IndexedPickForms::resCellEntered);
         return;
     }
+    connect(scroll, &QScrollBar::valueChanged, this, &IndexedPickForms::resListVertScrolled,
+        Qt::UniqueConnection);
     connect(resList, &QTableWidget::cellDoubleClicked, this, &IndexedPickForms::resultDoubleClicked,
         Qt::UniqueConnection);
     connect(resList, &QTableWidget::currentCellChanged, this, &IndexedPickForms::resultSelected, Qt::UniqueConnection);
@@ -220,6 +237,26 @@ const PICKRESULT* IndexedPickForms::rowresult(int row) const
 void IndexedPickForms::accept()
 {
     const int row = resList->currentRow();
+    acceptpending = false;
+    if (row >= 0 && webmode) {
+        const WebTableItem* item = webitem(row);
+        if (item && item->record().partId == lastinstalled) {
+            QDialog::accept();
+            return;
+        }
+        switch (importwebpart(item ? &item->record() : nullptr)) {
+        case WEBIMPORT::STARTED:
+            // Closed by partInstalled once the import has finished.
+            acceptpending = true;
+            return;
+        case WEBIMPORT::REFUSED:
+            return;
+        default:
+            stopbusy();
+            QDialog::accept();
+            return;
+        }
+    }
     if (row >= 0)
         resultDoubleClicked(row, 0);
     QDialog::accept();
@@ -227,6 +264,12 @@ void IndexedPickForms::accept()
 
 void IndexedPickForms::resultDoubleClicked(int row, int)
 {
+    if (webmode) {
+        const WebTableItem* item = webitem(row);
+        if (importwebpart(item ? &item->record() : nullptr) == WEBIMPORT::DECLINED)
+            partInstalled();
+        return;
+    }
     const PICKRESULT* result = rowresult(row);
     if (result && browser)
         browser->pickobject(result->entry->name, -1, result->library, nullptr);
@@ -240,6 +283,19 @@ void IndexedPickForms::resultSelected(int row, int, int, int)
     }
     resList->scrollToItem(resList->item(row, 0));
     buttonBox->button(QDialogButtonBox::Ok)->setEnabled(true);
+    if (const WebTableItem* item = webitem(row)) {
+        const WebPartRecord& part = item->record();
+        connectsignals(false);
+        comboBox->clear();
+        comboBox->addItem(part.packageName);
+        connectsignals(true);
+        // A picture is fetched only from an address the web search would ask itself.
+        auto picture
+            = [](const QString& address) { return webaddresspermitted(QUrl(address)) ? address : QString(); };
+        preview->setImageSource(picture(part.symbolImageUrl), currentservice->credential());
+        pcbPreview->setImageSource(picture(part.footprintImageUrl), currentservice->credential());
+        return;
+    }
     const PICKRESULT* result = rowresult(row);
     if (!result)
         return;
@@ -262,6 +318,10 @@ void IndexedPickForms::resCellEntered(int row, int col)
     QTableWidgetItem* cell = resList->item(row, col);
     if (!cell || !cell->toolTip().isEmpty())
         return;
+    if (const WebTableItem* item = webitem(row)) {
+        cell->setToolTip(webpicktooltip(item->record(), currentservice->serviceName()));
+        return;
+    }
     if (const PICKRESULT* result = rowresult(row))
         cell->setToolTip(picktooltip(*result));
 }

@@ -7,6 +7,12 @@
 // or OK hands it to the library browser. Settings live under "<form name> Settings", the window
 // placement under "Window Positions". The library browser makes one dialog per pick, shows it
 // modally and deletes it.
+//
+// The device form also searches the online component services (componentwebsearch.h) for the
+// keywords: each service that answers offers its results through a button under the table; a
+// click shows them in the table (web mode), which pages in more as the user scrolls to its end,
+// and a double-click (or OK) downloads the part and imports it through the design-import
+// module's server. OK waits until that import has finished.
 
 #include "framework/appln/applndialog.h"
 #include "framework/libraries/picksearch.h"
@@ -20,6 +26,8 @@
 #include <memory>
 #include <vector>
 
+class ComponentWebSearch;
+class HighlighterDelegate;
 class PICKBROWSER;
 class PreviewWidget;
 class QAction;
@@ -29,9 +37,14 @@ class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
+class QMovie;
+class QPushButton;
 class QTableWidget;
 class QTableWidgetItem;
 class RLIB_BASE;
+class WebTableItem;
+struct WebPartRecord;
 namespace Ui {
 class IndexedPickFormDvc;
 class IndexedPickFormPkg;
@@ -49,9 +62,9 @@ public:
 
     // owner: the window whose icon the dialog takes (may be null); browser and libraries are not
     // owned; formname: the browser's pick caption, also the name of the saved placement; prefix
-    // is not used.
+    // is not used; importserver: the design-import module's (not owned; may be null).
     IndexedPickForms(HWND owner, PICKBROWSER* browser, RLIB_BASE* libraries, const char* formname,
-        const char* prefix, int kind);
+        const char* prefix, int kind, QObject* importserver = nullptr);
     ~IndexedPickForms() override;
 
     // The column actions of the results table's context menu.
@@ -59,6 +72,17 @@ public:
     const PICKSEARCH& search() const { return finder; }
     // Whether a chunked listing is still filling the table.
     bool listing() const { return listingflag; }
+
+    // The online services of the device form with their buttons, in the order they were made.
+    struct WEBOFFER {
+        std::unique_ptr<ComponentWebSearch> service;
+        QPushButton* button;
+        int consumed; // results of the service the table has been given
+    };
+    const std::vector<WEBOFFER>& webservices() const { return services; }
+    bool inwebmode() const { return webmode; }
+    int busycount() const { return busy; }
+    QMenu* settingsMenu() const { return settingsmenu.get(); }
 
 public slots:
     void dialogClosing(int statusCode);
@@ -77,6 +101,12 @@ public slots:
     void comboChanged(int newIndex);
     void resultsContextMenuChanged();
     void addLocalResultsChunk();
+    void resListVertScrolled(int value);
+    void webSearchTimeout();
+    void resultsReceived(ComponentWebSearch* searcher);
+    void partInstalled();
+    void webResultsClicked();
+    void settingsClicked();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -99,6 +129,23 @@ private:
     // The result of a row from its first cell; null when it has none.
     const PICKRESULT* rowresult(int row) const;
     void readsettings();
+    // The web side: the services and their buttons and settings menu (device form).
+    void buildwebservices(QWidget* area);
+    void offerwebresults();
+    void leavewebmode();
+    void listwebresults();
+    void appendwebresults();
+    void refillwebclasslists();
+    void refillwebdetaillists();
+    void webfilterchanged();
+    // What came of offering a web part for import.
+    enum class WEBIMPORT { NONE, DECLINED, REFUSED, STARTED };
+    WEBIMPORT importwebpart(const WebPartRecord* record);
+    void showbusy();
+    void stopbusy();
+    WEBOFFER* webservice(const ComponentWebSearch* searcher);
+    // The web part of a row from its first cell; null when it has none.
+    const WebTableItem* webitem(int row) const;
     // What a column of the results table shows.
     enum FIELD {
         DEVICE,
@@ -149,4 +196,23 @@ private:
     Qt::SortOrder sortorder = Qt::AscendingOrder;
     int rowsshown = 0;
     LIBBROWSEINFO packages; // the selected device's packagings, filled by the PCB preview
+
+    QObject* importserver; // not owned
+    QWidget* websearchbuttons = nullptr; // of the device form
+    QLabel* webnote = nullptr;
+    std::unique_ptr<QMenu> settingsmenu;
+    QMovie* spinner = nullptr; // a child
+    HighlighterDelegate* highlighter = nullptr; // a child
+    std::vector<int> highlightedrows;
+    QTimer websearchtimer;
+    std::vector<WEBOFFER> services;
+    ComponentWebSearch* currentservice = nullptr;
+    bool websearchenabled = true;
+    bool webmode = false;
+    bool appending = false;
+    int busy = 0; // web requests whose answer is awaited
+    bool acceptpending = false; // OK waits for an import to finish
+    QString lastinstalled; // partId of the part last handed over for import
+    QString webcategoryfilter;
+    QString webmanufacturerfilter;
 };

@@ -81,14 +81,18 @@ bool restriction(const QListWidget* list, const char* all, QByteArray& text)
 void IndexedPickForms::keywordChanged(QString)
 {
     connecttable(false);
+    leavewebmode();
+    websearchtimer.stop();
     keywordtimer.start(500);
 }
 
 void IndexedPickForms::keywordTimeout()
 {
+    leavewebmode();
     wholeWordsCheck->setEnabled(true);
     if (modelsCheck)
         modelsCheck->setEnabled(true);
+    offerwebresults();
     if (listingflag) {
         // A new search waits until the chunk at hand is in the table.
         listingflag = false;
@@ -122,6 +126,10 @@ void IndexedPickForms::modelsCheckChanged(int newStatus)
 
 void IndexedPickForms::catChanged()
 {
+    if (webmode) {
+        webfilterchanged();
+        return;
+    }
     connectsignals(false);
     runsearch(PICKMASK_CATEGORY | PICKMASK_TYPE | PICKMASK_KEYWORDS, true);
     refilldetaillists();
@@ -130,11 +138,16 @@ void IndexedPickForms::catChanged()
 
 void IndexedPickForms::typeChanged()
 {
-    catChanged();
+    if (!webmode)
+        catChanged();
 }
 
 void IndexedPickForms::subcatChanged()
 {
+    if (webmode) {
+        rebuildtable();
+        return;
+    }
     connectsignals(false);
     runsearch(PICKMASK_ALL, true);
     connectsignals(true);
@@ -142,6 +155,10 @@ void IndexedPickForms::subcatChanged()
 
 void IndexedPickForms::manChanged()
 {
+    if (webmode) {
+        webfilterchanged();
+        return;
+    }
     subcatChanged();
 }
 
@@ -193,10 +210,16 @@ void IndexedPickForms::rebuildtable()
     }
     resList->setSortingEnabled(false);
     resList->clear();
+    for (int row : highlightedrows)
+        resList->setItemDelegateForRow(row, nullptr);
+    highlightedrows.clear();
     resList->setRowCount(0);
     resList->setColumnCount(0);
     addcolumn(DEVICE, tr("Device"));
-    listlocalresults();
+    if (webmode)
+        listwebresults();
+    else
+        listlocalresults();
     connectsignals(true);
 }
 
@@ -310,6 +333,10 @@ void IndexedPickForms::fillrow(int row, const PICKRESULT& result)
 
 void IndexedPickForms::addLocalResultsChunk()
 {
+    if (webmode) {
+        listingflag = false;
+        return;
+    }
     const int count = finder.count();
     const std::vector<PICKRESULT>& results = finder.results();
     const int first = rowsshown;
@@ -352,6 +379,10 @@ void IndexedPickForms::addLocalResultsChunk()
 
 void IndexedPickForms::refillclasslists()
 {
+    if (webmode) {
+        refillwebclasslists();
+        return;
+    }
     const QString category = currenttext(catList);
     const QString type = currenttext(typeList);
     const bool keywords = !keywordsEdit->text().isEmpty();
@@ -364,6 +395,10 @@ void IndexedPickForms::refillclasslists()
 
 void IndexedPickForms::refilldetaillists()
 {
+    if (webmode) {
+        refillwebdetaillists();
+        return;
+    }
     const QListWidgetItem* category = catList->currentItem();
     if (category && category->text() == tr(allcategories)) {
         for (QListWidget* list : { subcatList, manList }) {

@@ -1,6 +1,7 @@
 #include "framework/libraries/picktooltip.h"
 
 #include "framework/libraries/picksearch.h"
+#include "framework/libraries/webpartrecord.h"
 #include "platform/tirsk/datetext.h"
 
 #include <QCoreApplication>
@@ -52,5 +53,21 @@ QString picktooltip(const PICKRESULT& result)
     }
     tip += tr("Description\t: ");
     tip += wrapdescription(QString::fromUtf8(entry.description ? entry.description : ""));
+    return tip;
+}
+
+QString webpicktooltip(const WebPartRecord& record, const QString& service)
+{
+    QString tip = tr("Part Name\t: %1\n").arg(record.partNumber);
+    tip += tr("Disk Library\t: %1\n").arg(service);
+    if (record.releasedDate.isEmpty())
+        tip += tr("Released\t: This part is not complete. Double click the part to help complete it.\n");
+    else
+        tip += tr("Released\t: %1\n").arg(record.releasedDate);
+    tip += tr("Category  \t: %1\n").arg(record.category);
+    if (!record.manufacturer.isEmpty())
+        tip += tr("Manufacturer\t: %1\n").arg(record.manufacturer);
+    tip += tr("Description\t: ");
+    tip += wrapdescription(record.description);
     return tip;
 }
