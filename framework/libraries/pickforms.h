@@ -143,6 +143,8 @@ private:
     WEBIMPORT importwebpart(const WebPartRecord* record);
     void showbusy();
     void stopbusy();
+    // Takes the promoted rows' frames off the table.
+    void forgethighlights();
     WEBOFFER* webservice(const ComponentWebSearch* searcher);
     // The web part of a row from its first cell; null when it has none.
     const WebTableItem* webitem(int row) const;

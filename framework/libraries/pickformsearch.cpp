@@ -210,9 +210,7 @@ void IndexedPickForms::rebuildtable()
     }
     resList->setSortingEnabled(false);
     resList->clear();
-    for (int row : highlightedrows)
-        resList->setItemDelegateForRow(row, nullptr);
-    highlightedrows.clear();
+    forgethighlights();
     resList->setRowCount(0);
     resList->setColumnCount(0);
     addcolumn(DEVICE, tr("Device"));

@@ -118,6 +118,14 @@ IndexedPickForms::WEBOFFER* IndexedPickForms::webservice(const ComponentWebSearc
     return nullptr;
 }
 
+void IndexedPickForms::forgethighlights()
+{
+    // A row's delegate stays with its number, not with its items.
+    for (int row : highlightedrows)
+        resList->setItemDelegateForRow(row, nullptr);
+    highlightedrows.clear();
+}
+
 const WebTableItem* IndexedPickForms::webitem(int row) const
 {
     return dynamic_cast<const WebTableItem*>(resList->item(row, 0));
@@ -385,6 +393,7 @@ void IndexedPickForms::webfilterchanged()
     if (keywords.isEmpty() || !currentservice)
         return;
     clearpreview();
+    forgethighlights();
     resList->setRowCount(0);
     webservice(currentservice)->consumed = 0;
     ++busy;

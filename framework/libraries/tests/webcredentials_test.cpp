@@ -1,11 +1,16 @@
 // The credentials file of the web search: values kept apart from the settings, readable by the
-// user alone, never reached through a link; and a login left in the old setting moved into it.
+// user alone, never reached through a link; a login left in the old setting moved into it; and
+// the dialog that asks for a login, and clearing one.
 
+#include "framework/libraries/credentialsdlg.h"
 #include "framework/libraries/tests/webtest.h"
+#include "framework/libraries/webservicetwo.h"
 
 #include "platform/win/regstore.h"
 
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 
 #include <filesystem>
 #include <fstream>
@@ -77,4 +82,45 @@ TEST_F(WebSearchTest, AnOldLoginMovesFromTheSettingsIntoTheStore)
     EXPECT_STREQ(left, "");
     const std::string hive = filetext(regstore::hivefile(regstore::Hive::user));
     EXPECT_EQ(hive.find("b2xkOmxvZ2lu"), std::string::npos) << "the settings file no longer holds it";
+}
+
+TEST_F(WebSearchTest, ClearingTheLoginAsksFirstAndEmptiesBothValues)
+{
+    webcredentials().write("SnapEDA", "dlauth", "dXNlcjpwdw==");
+    webcredentials().write("SnapEDA", "token", "t");
+    ServiceTwoWebSearch service(nullptr);
+    yes = false;
+    service.clearLoginDetails();
+    EXPECT_EQ(readback(webcredentials(), "SnapEDA", "dlauth"), "dXNlcjpwdw==") << "No keeps them";
+    yes = true;
+    service.clearLoginDetails();
+    EXPECT_EQ(readback(webcredentials(), "SnapEDA", "dlauth"), "");
+    EXPECT_EQ(readback(webcredentials(), "SnapEDA", "token"), "");
+}
+
+TEST_F(WebSearchTest, TheCredentialsDialogSetsItsTargetsOnlyOnOk)
+{
+    QString user = QStringLiteral("kept");
+    QString password = QStringLiteral("kept");
+    {
+        CredentialsDlg dialog(&user, &password, QStringLiteral("SnapEDA"),
+            QUrl(QStringLiteral("http://127.0.0.1:1/account/signup")));
+        EXPECT_EQ(dialog.windowTitle(), "Authentication required");
+        EXPECT_EQ(dialog.findChild<QLabel*>("Description")->text(),
+            "Please enter your username and password to download parts from SnapEDA");
+        EXPECT_EQ(dialog.passEdit()->echoMode(), QLineEdit::Password);
+        dialog.userEdit()->setText("engineer");
+        dialog.reject();
+    }
+    EXPECT_EQ(user, "kept") << "Cancel leaves the targets";
+    {
+        CredentialsDlg dialog(&user, &password, QStringLiteral("SnapEDA"),
+            QUrl(QStringLiteral("http://127.0.0.1:1/account/signup")));
+        emit dialog.findChild<QLabel*>("RegisterLabel")->linkActivated("register");
+        EXPECT_EQ(opened, (std::vector<QUrl> { QUrl("http://127.0.0.1:1/account/signup") }));
+        EXPECT_EQ(dialog.result(), 0) << "the link leaves the dialog open";
+        dialog.accept();
+    }
+    EXPECT_EQ(user, "") << "OK with empty fields empties both";
+    EXPECT_EQ(password, "");
 }

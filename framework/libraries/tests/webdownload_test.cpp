@@ -400,26 +400,25 @@ TEST_F(WebDownloadTest, HttpsWithTheTestCertificateAndNotWithAnother)
     QSslConfiguration::setDefaultConfiguration(client);
     reg_putstr(webservicekey(WEBSERVICE::ONE).constData(), "credential", "c2VjcmV0");
 
+    // A search against a TLS server of that certificate, named localhost; the answer's results.
+    auto searchover
+        = [&](const QSslCertificate& certificate, const QSslKey& key, partservice::PARTSERVER& tls) {
+              EXPECT_TRUE(tls.listentls(certificate, key));
+              pointat(tls.address(QStringLiteral("localhost")));
+              ServiceOneWebSearch service(nullptr);
+              QSignalSpy answered(&service, &ComponentWebSearch::resultsReceived);
+              service.search(QStringLiteral("opamp"), 50);
+              EXPECT_TRUE(waitfor([&] { return answered.count() == 1; }));
+              return service.results().size();
+          };
     partservice::PARTSERVER secure(parts);
-    ASSERT_TRUE(secure.listentls(trusted, trustedkey));
-    pointat(secure.address(QStringLiteral("localhost")));
-    ServiceOneWebSearch service(nullptr);
-    QSignalSpy answered(&service, &ComponentWebSearch::resultsReceived);
-    service.search(QStringLiteral("opamp"), 50);
-    ASSERT_TRUE(waitfor([&] { return answered.count() == 1; }));
-    EXPECT_EQ(service.results().size(), 50);
+    EXPECT_EQ(searchover(trusted, trustedkey, secure), 50);
     EXPECT_TRUE(messages.empty());
 
     partservice::PARTSERVER misnamed(parts);
-    ASSERT_TRUE(misnamed.listentls(other, otherkey));
-    pointat(misnamed.address(QStringLiteral("localhost")));
-    ServiceOneWebSearch refused(nullptr);
-    QSignalSpy refusedanswer(&refused, &ComponentWebSearch::resultsReceived);
-    refused.search(QStringLiteral("opamp"), 50);
-    ASSERT_TRUE(waitfor([&] { return refusedanswer.count() == 1; }));
+    EXPECT_EQ(searchover(other, otherkey, misnamed), 0);
     QSslConfiguration::setDefaultConfiguration(previous);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].title, "Network error");
     EXPECT_TRUE(misnamed.requests().isEmpty()) << "no credential reached a server of another name";
-    EXPECT_TRUE(refused.results().isEmpty());
 }

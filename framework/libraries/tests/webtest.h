@@ -7,6 +7,7 @@
 #include "core/windows/registry.h"
 #include "framework/context/igreshold.h"
 #include "framework/libraries/componentwebsearch.h"
+#include "framework/libraries/tests/picktest.h"
 #include "framework/libraries/webcredentials.h"
 #include "framework/libraries/websearchui.h"
 #include "framework/libraries/webservice.h"
@@ -14,34 +15,18 @@
 #include "testsupport/partservice/partservice.h"
 #include "testsupport/temp_folder.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QObject>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace webtest {
 
-// Runs the event loop until condition holds; false when it did not within the time.
-inline bool waitfor(const std::function<bool()>& condition, int milliseconds = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
+using picktest::waitfor;
 
 // Lets the event loop run for a while, for tests that prove nothing more comes.
 inline void settle(int milliseconds = 200)
