@@ -38,7 +38,7 @@ TEST_F(PickScreenshot, TheDevicePickDialogShowsASearchWithAPreview)
     const QImage shot = picktest::keepscreenshot(dialog);
     ASSERT_FALSE(shot.isNull());
     auto* preview = dialog.findChild<PreviewWidget*>("preview");
-    EXPECT_GT(picktest::pixelsof(shot, dialog, *preview, QColor(0, 0, 160)), 50) << "the symbol is drawn";
+    EXPECT_GT(picktest::pixelsof(shot, dialog, *preview, QColor(0, 0, 160), 60), 50) << "the symbol is drawn";
     EXPECT_EQ(dialog.findChild<QComboBox*>("comboBox")->count(), 2) << "its packages offered";
 }
 

@@ -79,14 +79,20 @@ inline QImage keepscreenshot(const QWidget& window)
     return image;
 }
 
-// How many pixels of the widget's area of the window's image have the colour.
-inline int pixelsof(const QImage& image, const QWidget& window, const QWidget& part, QColor colour)
+// How many pixels of the widget's area of the window's image have the colour, each channel within
+// the tolerance (a thin line's pixels are blended with the background).
+inline int pixelsof(
+    const QImage& image, const QWidget& window, const QWidget& part, QColor colour, int tolerance = 0)
 {
     const QPoint at = part.mapTo(&window, QPoint(0, 0)) + (window.geometry().topLeft() - window.frameGeometry().topLeft());
     int n = 0;
     for (int y = 0; y < part.height(); ++y)
-        for (int x = 0; x < part.width(); ++x)
-            n += image.pixelColor(at.x() + x, at.y() + y) == colour;
+        for (int x = 0; x < part.width(); ++x) {
+            const QColor c = image.pixelColor(at.x() + x, at.y() + y);
+            n += std::abs(c.red() - colour.red()) <= tolerance
+                && std::abs(c.green() - colour.green()) <= tolerance
+                && std::abs(c.blue() - colour.blue()) <= tolerance;
+        }
     return n;
 }
 

@@ -112,7 +112,10 @@ TEST_F(PickWebTest, ServicesOfferTheirResultsAndWebModeMarksTheRows)
     emit keywords->textEdited("opamp999");
     EXPECT_FALSE(dialog->inwebmode()) << "a keyword edit leaves web mode";
     EXPECT_EQ(table->itemDelegateForRow(0), nullptr) << "the frame goes with the row";
-    ASSERT_TRUE(waitfor([&] { return !button(0)->isEnabled(); })) << "the services are asked again";
+    ASSERT_TRUE(waitfor([&] {
+        const auto searches = requeststo("/sa/search.php");
+        return !searches.empty() && searches.back().field("kws") == "opamp999";
+    })) << "the services are asked again";
     showresults(0);
     ASSERT_EQ(table->rowCount(), 1);
     EXPECT_EQ(table->item(0, 0)->foreground().color(), QColor(120, 120, 120))
