@@ -19,8 +19,8 @@
 #include <sstream>
 #include <string>
 
-#include "framework/documents/applnproject.h"
 #include "core/containers/proplist.h"
+#include "framework/documents/applnproject.h"
 #include "platform/drelm/textviewer.h"
 #include "platform/hulvane/netlist.h"
 #include "platform/hulvane/cdbcore.h"

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "core/windows/applncontext.h"
 #include "core/windows/registry.h"
 #include "schematic/simdialogs/generator/tests/gendialog.h"
+#include "testsupport/temp_folder.h"
 
 using namespace drelmtest;
 using namespace gentest;
@@ -48,6 +50,8 @@ TEST(FilePage, AMissingWaveFileIsRefusedAndAChosenOneLeadsTheRecentFiles)
         std::snprintf(value, sizeof value, "%02d", i);
         reg_putstr("Recent Audio Files", value, ("f" + std::to_string(i) + ".wav").c_str());
     }
+    // The page looks for the file by the name typed, from the working folder.
+    std::filesystem::current_path(vkt::test::makeTempSubfolder("filepage"));
     std::ofstream("tone.wav") << "RIFF";
     GENERATOREDIT values = generator(62, defaultsof(5));
     const int answer = edit(values, [](const GENFORM& form) {
