@@ -346,12 +346,10 @@ TEST(TaviCommands, EveryCommandTheMenusAndToolBarsOfferIsBuiltAndTheOthersAreGre
             EXPECT_NE(row->handler, nullptr) << "menu item " << id << " is offered and does nothing";
         });
         EXPECT_GT(offered, 40);
-        // Commands not built yet say so by being greyed; print, the exports and every settings
-        // command of the System menu are offered.
-        EXPECT_NE(std::find(greyed.begin(), greyed.end(), CMD_ERC), greyed.end());
+        // Print, the exports, the Tools and every settings command of the System menu are offered.
         for (unsigned id :
-            { CMD_PRINT, CMD_EXPORTBITMAP, CMD_EXPORTSVG, CMD_EXPORTPDF, CMD_PRINTERINFORMATION,
-                CMD_SHEETSIZES, CMD_TEXTEDITOR, CMD_ANIMATIONOPTIONS, CMD_SIMULATIONOPTIONS,
+            { CMD_ERC, CMD_NETLISTCOMPILER, CMD_MODELCOMPILER, CMD_PRINT, CMD_EXPORTBITMAP, CMD_EXPORTSVG,
+                CMD_EXPORTPDF, CMD_PRINTERINFORMATION, CMD_SHEETSIZES, CMD_TEXTEDITOR, CMD_ANIMATIONOPTIONS, CMD_SIMULATIONOPTIONS,
                 CMD_KEYBOARDMAPPING, CMD_DISPLAYOPTIONS, CMD_RESTOREDEFAULTS, CMD_PROPERTYDEFINITIONS })
             EXPECT_EQ(std::find(greyed.begin(), greyed.end(), id), greyed.end()) << "id " << id;
 

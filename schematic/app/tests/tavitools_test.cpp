@@ -261,6 +261,8 @@ std::string title(const TEXTVIEWER* viewer)
 TEST(TaviTools, TheRulesCheckAndTheNetlistShowInTheReportViewerAndAFileIsWrittenWholeInAFormatThatExists)
 {
     RECORDEDBOXES boxes;
+    // A folder of its own: a file left by an earlier run would be met by the overwrite question.
+    fs::current_path(vkt::test::makeTempSubfolder("tools"));
     withtavi([](appltest::TESTPROCESS&, TAVIAPP& tavi) {
         realdesign::make();
         tavi.pushcontext();
@@ -340,6 +342,8 @@ TEST(TaviTools, TheAsciiDataImportFromTheMenuAndThroughItsServerIsOneUndoStepEac
 TEST(TaviTools, TheModelCompilersFileIsReadBackByTheModelReaderInThePlaceOfAPartNamingIt)
 {
     RECORDEDBOXES boxes;
+    // A folder of its own: a file left by an earlier run would be met by the overwrite question.
+    fs::current_path(vkt::test::makeTempSubfolder("tools"));
     withtavi([](appltest::TESTPROCESS&, TAVIAPP& tavi) {
         realdesign::make();
         std::string title;
