@@ -159,7 +159,8 @@ int APPLNPROCESS::run(HINSTANCE instance, HINSTANCE previous, char* commandline,
     bool loop = true;
     // A recovered project is the work to go on with: the command line would replace it.
     if (hidden || !isrecovered())
-        exitcode = executecommandline();
+        if (const int code = executecommandline())
+            exitcode = code;
     if (exitcode || quitpending)
         loop = false;
     if (loop) {

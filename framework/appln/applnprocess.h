@@ -62,7 +62,8 @@ public:
     virtual void showsplashmessage(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // 0 ends the run without a splash screen; 1 in the base.
     virtual int parsecommandline(char* commandline) { return 1; }
-    // Non-zero ends the run at once with that exit code; 0 in the base.
+    // Non-zero ends the run at once with that exit code; 0 in the base (the run then ends with
+    // the code set while it ran, if any).
     virtual int executecommandline() { return 0; }
     // A global menu bar for the owner (the process, a module window): the popups of "GLOBALMENU"
     // with the global commands, their key names and the recent files. Owned by the caller.
@@ -162,6 +163,8 @@ public:
     void setclosepending(int flag) { closepending = flag; }
     int isquitpending() const { return quitpending; }
     int getexitcode() const { return exitcode; }
+    // The code the run ends with, unless the command line's execution ends it with another.
+    void setexitcode(int code) { exitcode = code; }
 
     // Paths as Windows path texts: the program's folder, its parent, the data folder (registry
     // value "ProgramData", else the root) and the working folder at start.

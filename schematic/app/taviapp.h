@@ -30,6 +30,7 @@
 #include "schematic/objects/device.h"
 #include "schematic/objects/modelfaults.h"
 
+class DLIB;
 class FILESELECTOR;
 class GRAPHRUN;
 class IDESIGNEXPLORER;
@@ -40,6 +41,7 @@ class TEXTVIEWER;
 class OBJSELECTOR;
 class PARTITION;
 class WIRE;
+struct LIBRARYCOMPILEOPTIONS;
 
 // A new sheet's zoom in pixels to the inch: a resistor of the starter library (0.4 inch with its
 // pins) 80 pixels long, a tenth-inch grid step 20 pixels.
@@ -105,6 +107,24 @@ public:
 
     // The power-rail dialog (railsform.cpp).
     int edit_powerrails();
+
+    // The module's command line (modulecommandline.h, tavicommandline.cpp): the window, then the
+    // compiles it asks for, after which the run ends with exit code 1 when each succeeded, else
+    // 2. A refused switch is told and nothing after it is read.
+    void run(APPLNFRAME* frame, char* commandline) override;
+    // The placed parts compiled into the library, the counts told in a box (a pinout script that
+    // did not compile in the report viewer first); 1 when everything went in.
+    int compiledevice(DLIB& library, const LIBRARYCOMPILEOPTIONS& options);
+    // The sub-circuits' models compiled into their files in folder (null or empty: the default),
+    // every fault told; 1 when every file was written.
+    int compilemodels(const char* folder, int allsheets);
+    // Compile To Library (217, tavilibrarytools.cpp): the form chooses a writable device library
+    // (remembered, also when cancelled) and the flags, then compiledevice; 0 when cancelled.
+    int lib_compiletolibrary();
+    // Verify Packagings (218, tavilibrarytools.cpp): the report of every part's packagings checked
+    // against the layout module's packages in the report viewer, else "No packaging errors
+    // found."; without the layout module it says so and checks nothing. The number of errors.
+    int lib_verifypackagings();
 
     // The template commands (tavitemplates.cpp): a template's styles applied to the design (the
     // default sheet size kept), the design saved as a template.
@@ -581,6 +601,8 @@ private:
     int tool_autorouter();
     // The outside library manager on the device libraries.
     int lib_manager();
+    // A report of the library tools in the report viewer.
+    void showlibraryreport(const char* title, const std::string& text);
     // The toolbox's pages (TAVISELECTORS), and the page number of one of them (0: none).
     void createselectors();
     int pageofselector(const OBJSELECTOR* selector) const;

@@ -109,8 +109,8 @@ const EDITCOMMAND TAVIAPP::commands[] = {
     { CMD_LIBRARYMANAGER, edithandler(&TAVIAPP::lib_manager), DESIGNEDIT },
     { CMD_IMPORTPARTS, nullptr, DESIGNEDIT },
     { CMD_DECOMPOSE, nullptr, SHEETEDIT },
-    { CMD_COMPILETOLIBRARY, nullptr, 0 },
-    { CMD_VERIFYPACKAGINGS, nullptr, 0 },
+    { CMD_COMPILETOLIBRARY, edithandler(&TAVIAPP::lib_compiletolibrary), 0 },
+    { CMD_VERIFYPACKAGINGS, edithandler(&TAVIAPP::lib_verifypackagings), 0 },
     // Template.
     { CMD_MASTERSHEET, edithandler(&TAVIAPP::dsn_mastersheet), 0 },
     { CMD_DESIGNCOLOURS, edithandler(&TAVIAPP::cfg_escf), DESIGNEDIT },

@@ -72,3 +72,10 @@ constexpr unsigned long MSG_MIXEDSHEETSIZES = 16129;
 // Make Device and the device store.
 constexpr unsigned long MSG_DEVICELIBRARYERROR = 10247;
 constexpr unsigned long MSG_REPLACEDEVICE = 10277;
+// The library tools and the module's command line.
+constexpr unsigned long MSG_LIBRARYCOMPILED = 9985;
+constexpr unsigned long MSG_DEVICELIBRARIESREADONLY = 9993;
+constexpr unsigned long MSG_CANNOTOPENMODEL = 9995;
+constexpr unsigned long MSG_LIBRARYERROR = 9996;
+constexpr unsigned long MSG_CANNOTOPENLIBRARY = 15363;
+constexpr unsigned long MSG_BADCOMMANDLINE = 15364;

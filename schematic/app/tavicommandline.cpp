@@ -1,0 +1,95 @@
+// The module's command line and the compiles it runs: placed parts into a device library, and
+// sub-circuits into their model files.
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "core/files/pathopen.h"
+#include "core/files/paths.h"
+#include "framework/appln/applnprocess.h"
+#include "platform/drelm/messageboxes.h"
+#include "platform/hulvane/librarypaths.h"
+#include "platform/lunder/dlib.h"
+#include "schematic/app/modulecommandline.h"
+#include "schematic/app/taviapp.h"
+#include "schematic/app/tavimessages.h"
+#include "schematic/libtools/librarycompile.h"
+#include "schematic/libtools/packagemessages.h"
+#include "schematic/objects/device.h"
+
+namespace {
+
+constexpr const char* PINOUTERRORS = "PINOUT COMPILER ERRORS";
+constexpr const char* NETLISTERRORS = "NETLIST ERRORS";
+
+// The device library of that name along the library folders, open; null when it cannot be.
+std::unique_ptr<DLIB> opendevicelibrary(const char* name)
+{
+    char path[PATHBUFFER];
+    if (!pathfind(library_paths, name, path))
+        return nullptr;
+    auto library = std::make_unique<DLIB>(path, 1, classifydevice);
+    std::string error;
+    if (library->open("DEVICE LIBRARY", "", error) != DLIB::OPENED)
+        return nullptr;
+    return library;
+}
+
+} // namespace
+
+void TAVIAPP::run(APPLNFRAME* frame, char* commandline)
+{
+    APPLNEDITOR::run(frame, commandline);
+    const MODULECOMMANDLINE read = readmodulecommandline(commandline);
+    int succeeded = 1;
+    for (const MODULECOMPILE& compile : read.compiles) {
+        const LIBRARYCOMPILEOPTIONS options { compile.allsheets, compile.hideproperties, compile.hidepins };
+        if (compile.kind == 'M') {
+            succeeded &= compilemodels(compile.name.c_str(), compile.allsheets);
+            continue;
+        }
+        char name[PATHBUFFER];
+        adddefext(name, compile.name.c_str(), "LIB");
+        const std::unique_ptr<DLIB> library = opendevicelibrary(name);
+        if (!library) {
+            errbox(messagetext(getapplnmessage(MSG_CANNOTOPENLIBRARY), name).c_str());
+            succeeded = 0;
+            continue;
+        }
+        succeeded &= compiledevice(*library, options);
+    }
+    if (!read.refused.empty())
+        errbox(messagetext(getapplnmessage(MSG_BADCOMMANDLINE), read.refused.c_str()).c_str());
+    if (!read.compiles.empty() && getprocess()) {
+        getprocess()->setexitcode(succeeded ? 1 : 2);
+        getprocess()->abort();
+    }
+}
+
+int TAVIAPP::compiledevice(DLIB& library, const LIBRARYCOMPILEOPTIONS& options)
+{
+    const LIBRARYCOMPILE result = compiletolibrary(getdesign(), library, options);
+    if (!result.pinoutlog.empty())
+        showlibraryreport(PINOUTERRORS, result.pinoutlog);
+    for (const std::string& error : result.libraryerrors)
+        errbox(messagetext(getapplnmessage(MSG_LIBRARYERROR), error.c_str()).c_str());
+    char stem[PATHBUFFER];
+    filestem(stem, library.path);
+    infbox(messagetext(getapplnmessage(MSG_LIBRARYCOMPILED), result.devices, result.scripts, stem).c_str());
+    return !result.failed();
+}
+
+int TAVIAPP::compilemodels(const char* folder, int allsheets)
+{
+    const MODELCOMPILE result = ::compilemodels(getdesign(), folder, allsheets);
+    for (const MODELCOMPILEFAULT& fault : result.faults) {
+        if (!fault.netlistlog.empty())
+            showlibraryreport(NETLISTERRORS, fault.netlistlog);
+        else
+            errbox(
+                messagetext(getapplnmessage(MSG_CANNOTOPENMODEL), fault.path.c_str(), fault.reference.c_str())
+                    .c_str());
+    }
+    return result.faults.empty();
+}
