@@ -601,8 +601,6 @@ private:
     int tool_autorouter();
     // The outside library manager on the device libraries.
     int lib_manager();
-    // A report of the library tools in the report viewer.
-    void showlibraryreport(const char* title, const std::string& text);
     // The toolbox's pages (TAVISELECTORS), and the page number of one of them (0: none).
     void createselectors();
     int pageofselector(const OBJSELECTOR* selector) const;

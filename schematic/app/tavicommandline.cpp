@@ -71,7 +71,7 @@ int TAVIAPP::compiledevice(DLIB& library, const LIBRARYCOMPILEOPTIONS& options)
 {
     const LIBRARYCOMPILE result = compiletolibrary(getdesign(), library, options);
     if (!result.pinoutlog.empty())
-        showlibraryreport(PINOUTERRORS, result.pinoutlog);
+        showreport(PINOUTERRORS, result.pinoutlog.c_str(), nullptr, nullptr, 1);
     for (const std::string& error : result.libraryerrors)
         errbox(messagetext(getapplnmessage(MSG_LIBRARYERROR), error.c_str()).c_str());
     char stem[PATHBUFFER];
@@ -85,7 +85,7 @@ int TAVIAPP::compilemodels(const char* folder, int allsheets)
     const MODELCOMPILE result = ::compilemodels(getdesign(), folder, allsheets);
     for (const MODELCOMPILEFAULT& fault : result.faults) {
         if (!fault.netlistlog.empty())
-            showlibraryreport(NETLISTERRORS, fault.netlistlog);
+            showreport(NETLISTERRORS, fault.netlistlog.c_str(), nullptr, nullptr, 1);
         else
             errbox(
                 messagetext(getapplnmessage(MSG_CANNOTOPENMODEL), fault.path.c_str(), fault.reference.c_str())

@@ -10,7 +10,6 @@
 #include "platform/drelm/form.h"
 #include "platform/drelm/messageboxes.h"
 #include "platform/lunder/mlib.h"
-#include "schematic/app/simhost.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavimessages.h"
 #include "schematic/design/libraries.h"
@@ -89,14 +88,6 @@ int TAVIAPP::lib_compiletolibrary()
     return compiledevice(*library, handler.options);
 }
 
-void TAVIAPP::showlibraryreport(const char* title, const std::string& text)
-{
-    auto* viewer = static_cast<ISIMVIEWER*>(
-        getprocess() ? getprocess()->getmoduleinterface(SIMULATIONHOSTMODULE, IID_SIMVIEWER) : nullptr);
-    if (!viewer || !viewer->showreport(title, text.c_str(), 0))
-        errbox(text.c_str());
-}
-
 int TAVIAPP::lib_verifypackagings()
 {
     IMODULE* layout
@@ -109,7 +100,7 @@ int TAVIAPP::lib_verifypackagings()
     std::ostringstream report;
     const PACKAGINGCOUNTS counts = verifypackagings(getdesign(), *packages, 1, report);
     if (counts.errors)
-        showlibraryreport(PACKAGINGERRORS, report.str());
+        showreport(PACKAGINGERRORS, report.str().c_str(), nullptr, nullptr, 1);
     else
         errbox(NOPACKAGINGERRORS);
     return counts.errors;

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/drelm/textviewer.h"
+#include "platform/win/window.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/recordedboxes.h"
 #include "schematic/app/tests/withtavi.h"
@@ -55,10 +57,14 @@ TEST(TaviVerifyPackagings, ReportsErrorsInTheViewerAToldCleanDesignAndAMissingLa
 
         RECORDEDBOXES boxes;
         tavi.editor_docommand(CMD_VERIFYPACKAGINGS);
-        ASSERT_EQ(process.viewer.shown.size(), 1u);
-        EXPECT_EQ(process.viewer.shown[0],
-            "PACKAGING ERRORS|Packaging 'TO92' of device 'NPN' in component 'Q1'\n  Pin '5' not found.\n\n"
-            "\nProcessed 1 devices and 1 packagings\n\n1 errors found\n|0");
+        const TEXTVIEWER* viewer = tavi.getreportviewer();
+        ASSERT_NE(viewer, nullptr);
+        char title[80] = {};
+        GetWindowTextA(viewer->gethwnd(), title, sizeof title);
+        EXPECT_STREQ(title, "PACKAGING ERRORS");
+        EXPECT_EQ(viewer->text(),
+            "Packaging 'TO92' of device 'NPN' in component 'Q1'\n  Pin '5' not found.\n\n"
+            "\nProcessed 1 devices and 1 packagings\n\n1 errors found\n");
         EXPECT_TRUE(boxes.texts.empty());
 
         part->setprop(nullptr, "PACKAGE", "TO92", 0);
@@ -71,7 +77,7 @@ TEST(TaviVerifyPackagings, ReportsErrorsInTheViewerAToldCleanDesignAndAMissingLa
         tavi.editor_docommand(CMD_VERIFYPACKAGINGS);
         EXPECT_EQ(boxes.texts,
             std::vector<std::string> { "BRIX PCB Layout is not installed: packagings cannot be verified." });
-        EXPECT_EQ(process.viewer.shown.size(), 1u) << "nothing checked";
+        EXPECT_EQ(tavi.getreportviewer(), viewer) << "nothing checked";
         getobjectlist()->clear();
     });
 }
