@@ -4,8 +4,6 @@
 #include <memory>
 #include <vector>
 
-#include <strings.h>
-
 #include "framework/bars/modebar.h"
 #include "framework/bars/orntbar.h"
 #include "framework/editor/dragloops.h"
@@ -424,47 +422,6 @@ int nearestedge(const BOX& box, POINT point)
         if (distances[i] < distances[edge])
             edge = i;
     return edge;
-}
-
-GRAPH* makegraphkind(const char* name, const BOX& box)
-{
-    using namespace tavi;
-    static const char* const kinds[] = { "ANALOGUE", "DIGITAL", "MIXED", "FREQUENCY", "TRANSFER", "NOISE", "DISTORTION",
-        "FOURIER", "AUDIO", "INTERACTIVE", "CONFORMANCE", "DC SWEEP", "AC SWEEP" };
-    int kind = -1;
-    for (int i = 0; i < int(std::size(kinds)) && kind < 0; ++i)
-        if (name && !strcasecmp(name, kinds[i]))
-            kind = i;
-    switch (kind) {
-    case 0:
-        return new TRANSIENT(box, 1, 0);
-    case 1:
-        return new TRANSIENT(box, 0, 1);
-    case 2:
-        return new TRANSIENT(box, 1, 1);
-    case 3:
-        return new FREQUENCY(box);
-    case 4:
-        return new TRANSFER(box);
-    case 5:
-        return new NOISE(box);
-    case 6:
-        return new DISTORTION(box);
-    case 7:
-        return new FOURIER(box);
-    case 8:
-        return new AUDIO(box);
-    case 9:
-        return new INTERACTIVE(box);
-    case 10:
-        return new CONFORMANCE(box);
-    case 11:
-        return new DCSWEEP(box);
-    case 12:
-        return new ACSWEEP(box);
-    default:
-        return nullptr;
-    }
 }
 
 OBJECT* makesimobject(int mode, const PLACEPICK& pick, const CTS& at)

@@ -84,8 +84,6 @@ int placenew(PLACEHOST& host, OBJECT* object);
 unsigned terminaltype(int row);
 // The edge of the box nearest the point: 0 bottom, 1 left, 2 top, 3 right.
 int nearestedge(const BOX& box, POINT point);
-// A graph of the kind named as the graph selector lists them, in the box; null for another name.
-GRAPH* makegraphkind(const char* name, const BOX& box);
 // The generator (generator mode) or probe (probe mode: item 0 voltage, 1 current, 2 tape) the pick
 // places at the transform; null for nothing picked, another item or another mode. Owned by the
 // caller.

@@ -218,3 +218,6 @@ protected:
 // A graph of the class byte, made by the design reader before it reads the record; null for a
 // byte that is no graph kind.
 std::unique_ptr<GRAPH> makegraph(int classbyte);
+// A graph of the kind named as the graph selector lists them ("ANALOGUE", "DIGITAL", "MIXED",
+// "FREQUENCY", ... "AC SWEEP"), in the box; null for another name.
+GRAPH* makegraphkind(const char* name, const BOX& box);

@@ -79,7 +79,12 @@ DEVICERUN runnetlist(
     if (!models.empty())
         netlist.resolve(towindowspath(models).c_str());
     netlist.validate();
+    return runfinishednetlist(netlist, simrun, models, folder);
+}
 
+DEVICERUN runfinishednetlist(
+    const NETLIST& netlist, const std::string& simrun, const std::string& models, const std::string& folder)
+{
     DEVICERUN run;
     run.netlist = folder + "/" + netlist.getdesignname() + ".net";
     if (!net_gen(netlist, run.netlist.c_str(), NETFORMAT_SDF, TARGETKIND::OWNFILE)) {

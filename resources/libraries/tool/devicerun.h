@@ -26,3 +26,7 @@ DEVICERUN rundevice(
 // resolved along models, then validated), written into folder as "<design>.net" and run alike.
 DEVICERUN runnetlist(
     NETLIST& netlist, const std::string& simrun, const std::string& models, const std::string& folder);
+// A netlist already finished (a design's, compiled with its model files resolved), written and run
+// alike. Also the sample compiler's check of every graph.
+DEVICERUN runfinishednetlist(
+    const NETLIST& netlist, const std::string& simrun, const std::string& models, const std::string& folder);

@@ -3,10 +3,6 @@
 #include <fstream>
 #include <sstream>
 
-namespace {
-
-// The words of a line: blanks separate them, a double-quoted word may hold blanks, '#' outside
-// quotes starts a comment.
 std::vector<std::string> splitwords(const std::string& text, bool& unclosed)
 {
     std::vector<std::string> words;
@@ -36,6 +32,8 @@ std::vector<std::string> splitwords(const std::string& text, bool& unclosed)
     }
     return words;
 }
+
+namespace {
 
 std::string trimmed(const std::string& text)
 {

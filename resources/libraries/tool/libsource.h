@@ -41,6 +41,11 @@ struct LIBSOURCE {
     LIBSOURCEERROR fault(int line, const std::string& what) const;
 };
 
+// The words of a line: blanks separate them, a double-quoted word may hold blanks (its quotes
+// dropped), '#' outside quotes starts a comment. unclosed: a quote runs to the line's end.
+// Also the sample compiler's reader.
+std::vector<std::string> splitwords(const std::string& text, bool& unclosed);
+
 // The source in text, read from file (named in messages). Throws LIBSOURCEERROR.
 LIBSOURCE parselibsource(const std::string& text, const std::string& file);
 // The source in the file. Throws LIBSOURCEERROR, also when the file cannot be read.

@@ -20,6 +20,7 @@
 #include "schematic/editing/placeobject.h"
 #include "schematic/editing/tests/placefixture.h"
 #include "schematic/graphs/graph.h"
+#include "schematic/graphs/graphkinds.h"
 #include "schematic/objects/component.h"
 #include "schematic/objects/graphic.h"
 #include "schematic/objects/objectlist.h"

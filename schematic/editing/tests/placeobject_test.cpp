@@ -12,6 +12,7 @@
 #include "schematic/editing/editmodes.h"
 #include "schematic/editing/tests/placefixture.h"
 #include "schematic/graphs/graph.h"
+#include "schematic/graphs/graphkinds.h"
 #include "schematic/objects/component.h"
 #include "schematic/objects/dot.h"
 #include "schematic/objects/graphic.h"

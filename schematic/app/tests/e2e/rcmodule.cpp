@@ -12,6 +12,8 @@
 //                             on and off (lampcircuit.h)
 //   check REPORT              the project opened on the command line: reports the graph as it was
 //                             read and what its sheet draws
+//   sample REPORT             the shipped sample opened on the command line: each of its graphs
+//                             simulated through the simulation host (samplerun.h)
 // Each step writes "key=value" lines to REPORT: the trace's samples, what it measured of the curve
 // (the RC low-pass: its values at fixed times and its largest deviation from the step response),
 // the objects and wires the sheet's paint draws, the wires' slanted segments, and (under a real X
@@ -37,6 +39,7 @@
 #include "schematic/app/tests/e2e/counter.h"
 #include "schematic/app/tests/e2e/lampcircuit.h"
 #include "schematic/app/tests/e2e/rectifier.h"
+#include "schematic/app/tests/e2e/samplerun.h"
 #include "schematic/app/tests/e2e/sheetuser.h"
 #include "schematic/app/tests/e2e/stepmodule.h"
 #include "schematic/design/design.h"
@@ -100,7 +103,12 @@ private:
             e2e::SHEETUSER user(*editor, out);
             (step == "counter" ? e2e::drawcounter : e2e::drawrectifier)(user, out);
         }
-        report(*editor);
+        if (step == "sample") {
+            e2e::simulatesample(*editor, out);
+            e2e::SHEETUSER(*editor, out).screenshot();
+        } else {
+            report(*editor);
+        }
         if (step != "check" && !projectpath.empty())
             out << "saved=" << project()->save(projectpath.c_str()) << '\n';
         std::ofstream(reportpath) << out.str();
