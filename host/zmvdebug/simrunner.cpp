@@ -1,5 +1,6 @@
 #include "host/zmvdebug/simrunner.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 
@@ -8,6 +9,7 @@
 #include "host/zmvdebug/logsummary.h"
 #include "host/zmvdebug/runresults.h"
 #include "host/zmvdebug/zmvdebug.h"
+#include "platform/hulvane/librarypaths.h"
 #include "platform/hulvane/netgen.h"
 #include "platform/hulvane/netlist.h"
 #include "platform/hulvane/results/partition.h"
@@ -102,6 +104,10 @@ int SIMRUNNER::run(GDPA<PARTITION>& partitions, int flag)
     std::string log;
     NETLIST netlist;
     result = 3;
+    // The kernel finds the SPICE model files that parts name along MODELS: the program's model
+    // folders, as the netlist compilation finds the model files of its parts.
+    if (*module_paths)
+        setenv("MODELS", module_paths, 1);
     if (design && compile(netlist, log)) {
         const std::string file = host.getresultsfolder() + "/" + NETLISTNAME;
         if (!net_gen(netlist, file.c_str(), NETFORMAT_SDF, TARGETKIND::OWNFILE))

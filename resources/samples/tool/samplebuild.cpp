@@ -16,6 +16,7 @@
 #include "schematic/graphs/graphkinds.h"
 #include "schematic/objects/component.h"
 #include "schematic/objects/device.h"
+#include "schematic/objects/dot.h"
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/terminal.h"
 #include "schematic/objects/wire.h"
@@ -49,6 +50,7 @@ private:
     void part(const SOURCELINE& line);
     void terminal(const SOURCELINE& line);
     void generator(const SOURCELINE& line);
+    void dot(const SOURCELINE& line);
     void wire(const SOURCELINE& line);
     void probe(const SOURCELINE& line);
     void graph(const SOURCELINE& line);
@@ -57,7 +59,8 @@ private:
     // Words from `first` on: X Y, then an optional turn in degrees; the placement.
     CTS placement(const SOURCELINE& line, size_t first, size_t& next) const;
     double number(const SOURCELINE& line, const std::string& word) const;
-    // "ID" (pin 1 of a one-point object) or "ID.PIN" (a pin by name): the object and pin index.
+    // "ID" (pin 1 of a one-point object; a junction's next free pin) or "ID.PIN" (a pin by name):
+    // the object and pin index.
     std::pair<OBJECT*, int> end(const SOURCELINE& line, const std::string& word) const;
     // The wire drawn between the two ends.
     WIRE* wirebetween(const SOURCELINE& line, const std::string& a, const std::string& b) const;
@@ -188,6 +191,20 @@ void BUILDER::generator(const SOURCELINE& line)
     made->needsnaming = 0;
     name(line, line.words[1], made);
     probes[line.words[1]] = made;
+}
+
+void BUILDER::dot(const SOURCELINE& line)
+{
+    // dot ID X Y: a junction, where up to four wires meet
+    if (line.words.size() != 4)
+        throw source.fault(line.line, "dot ID X Y");
+    size_t next = 0;
+    auto* made = new DOT(placement(line, 2, next).offset());
+    if (!made->link()) {
+        delete made;
+        throw source.fault(line.line, "the junction could not be placed");
+    }
+    name(line, line.words[1], made);
 }
 
 std::pair<OBJECT*, int> BUILDER::end(const SOURCELINE& line, const std::string& word) const
@@ -382,6 +399,8 @@ void BUILDER::command(const SOURCELINE& line)
         terminal(line);
     else if (head == "generator")
         generator(line);
+    else if (head == "dot")
+        dot(line);
     else if (head == "wire")
         wire(line);
     else if (head == "probe")

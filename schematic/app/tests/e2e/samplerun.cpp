@@ -1,5 +1,6 @@
 #include "schematic/app/tests/e2e/samplerun.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -34,8 +35,10 @@ void simulatesample(TAVIAPP& editor, std::ostream& out)
     out << "graphs=" << graphs.size() << '\n';
     for (size_t n = 0; n < graphs.size(); ++n) {
         GRAPH& graph = *graphs[n];
-        // The graph made current, then Graph > Simulate Graph.
+        // The graph made current, the results it was shipped with cleared, then Graph > Simulate
+        // Graph: what the traces hold is this run's.
         currentgraph() = &graph;
+        editor.graph_clear();
         editor.graph_simulate();
         const std::string key = "graph." + std::to_string(n + 1) + ".";
         int empty = 0;
@@ -45,6 +48,9 @@ void simulatesample(TAVIAPP& editor, std::ostream& out)
             << key << "traces=" << graph.numtraces() << '\n'
             << key << "empty=" << empty << '\n'
             << key << "logged=" << (graph.getlog().find("Results written") != std::string::npos) << '\n';
+        std::string log = graph.getlog();
+        std::replace(log.begin(), log.end(), '\n', '|');
+        out << key << "log=" << log << '\n';
         if (graph.isfrequency() && graph.numtraces())
             if (const auto* gain = dynamic_cast<const ATRACE*>(graph.gettrace(0)); gain && gain->numruns())
                 out << "corner=" << corner(*gain) << '\n';

@@ -52,7 +52,7 @@ TEST(SamplesEndToEnd, EveryShippedSampleSimulatesEveryGraphWithAllItsTraces)
             const std::string key = "graph." + std::to_string(n) + ".";
             SCOPED_TRACE(at(report, key + "title"));
             EXPECT_GT(number(report, key + "traces"), 0);
-            EXPECT_EQ(at(report, key + "empty"), "0") << output;
+            EXPECT_EQ(at(report, key + "empty"), "0") << at(report, key + "log");
             EXPECT_EQ(at(report, key + "logged"), "1");
         }
         if (std::getenv("VKT_SCREENSHOT_PATH")) {
