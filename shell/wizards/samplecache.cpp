@@ -119,11 +119,12 @@ void findSampleFiles(const QString& folder, const QStringList& nameFilters, QStr
 
 QString makeSearchText(const SampleInfo& sample)
 {
-    const QString text = QString("%1 %2 %3 %4 %5 %6 %7 %8")
-                             .arg(QFileInfo(sample.path).baseName(), sample.title, sample.description, sample.category,
-                                 sample.keywords.join(' '), sample.family, sample.device, sample.compiler)
-                             .toUpper()
-                             .simplified();
+    const QString text
+        = QString("%1 %2 %3 %4 %5 %6 %7 %8")
+              .arg(QFileInfo(sample.path).baseName(), sample.title, sample.description, sample.category,
+                  sample.keywords.join(' '), sample.family, sample.device, sample.compiler)
+              .toUpper()
+              .simplified();
     QStringList words = text.split(' ', Qt::SkipEmptyParts);
     words.removeDuplicates();
     return ' ' + words.join(' ') + ' ';
@@ -139,7 +140,8 @@ QList<SampleInfo> samplework(const QString& samplesRoot, QMap<QString, QStringLi
         QStringList found;
         findSampleFiles(root + "/" + category.key(), { "*.vktprj" }, found);
         for (const QString& file : found)
-            work.append(SampleInfo { QDir::fromNativeSeparators(file), {}, {}, {}, category.key(), {}, {}, {} });
+            work.append(
+                SampleInfo { QDir::fromNativeSeparators(file), {}, {}, {}, category.key(), {}, {}, {} });
     }
     return work;
 }

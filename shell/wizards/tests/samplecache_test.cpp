@@ -9,6 +9,7 @@
 #include <QtConcurrent/QtConcurrent>
 
 #include <filesystem>
+#include <fstream>
 
 #include "framework/xml/xmldocument.h"
 #include "framework/xml/xmlelement.h"
@@ -60,7 +61,8 @@ protected:
         registersampletypes();
         root = vkt::test::makeTempSubfolder("SAMPLES");
         const FIXTURESAMPLE samples[] = {
-            { "Basics/Traffic Lights.vktprj", nullptr, "Red, amber and green LEDS in turn", { "LEDS", "Timer" } },
+            { "Basics/Traffic Lights.vktprj", nullptr, "Red, amber and green LEDS in turn",
+                { "LEDS", "Timer" } },
             { "Basics/a.b.vktprj", "", "Blink blink blink", { "Timer" } },
             { "Basics/More/Deep.vktprj", "Deep One", "In a subfolder of its category", { "Nested" } },
             { "Micro/Blinky.vktprj", "Blinky", "A led that blinks", { "LED", "Timer" }, "PIC16" },
@@ -77,7 +79,8 @@ protected:
     SampleCache build(bool concurrent)
     {
         SampleCache cache;
-        const QList<SampleInfo> work = samplework(QString::fromStdString(root.string()), cache.categoryFeatures);
+        const QList<SampleInfo> work
+            = samplework(QString::fromStdString(root.string()), cache.categoryFeatures);
         QList<SampleInfo> results;
         if (concurrent) {
             QFuture<SampleInfo> future = QtConcurrent::mapped(work, parseSample);
@@ -169,7 +172,8 @@ TEST_F(SampleCacheTree, BlockingAndConcurrentBuildsGiveEqualCaches)
 TEST_F(SampleCacheTree, TheIniFileGivesBackTheSameCache)
 {
     const SampleCache built = build(true);
-    const QString data = QString::fromStdString(vkt::test::makeTempSubfolder("data").string()) + "/new/folder";
+    const QString data
+        = QString::fromStdString(vkt::test::makeTempSubfolder("data").string()) + "/new/folder";
     {
         std::unique_ptr<QSettings> settings(getsamplecachesettings(data));
         settings->setValue(SAMPLECACHEKEY, QVariant::fromValue(built));

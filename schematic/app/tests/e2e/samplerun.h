@@ -11,9 +11,9 @@ class TAVIAPP;
 namespace e2e {
 
 // Reports "graphs", then per graph n (from 1) "graph.n.title", "graph.n.traces", "graph.n.empty"
-// (traces without results), "graph.n.logged" and "graph.n.log" (its lines joined by "|"); a frequency graph's first trace "corner" (where
-// it falls through -3 dB, interpolated on the frequency's logarithm); a digital graph's traces as
-// the counter's measure gives them.
+// (traces without results), "graph.n.logged" and "graph.n.log" (its lines joined by "|"); a frequency graph's
+// first trace "corner" (where it falls through -3 dB, interpolated on the frequency's logarithm); a digital
+// graph's traces as the counter's measure gives them.
 void simulatesample(TAVIAPP& editor, std::ostream& out);
 
 } // namespace e2e
