@@ -46,9 +46,14 @@ std::string trimmed(const std::string& text)
 
 } // namespace
 
-LIBSOURCEERROR LIBSOURCE::fault(int line, const std::string& what) const
+LIBSOURCEERROR sourcefault(const std::string& file, int line, const std::string& what)
 {
     return LIBSOURCEERROR(file + ":" + std::to_string(line) + ": " + what);
+}
+
+LIBSOURCEERROR LIBSOURCE::fault(int line, const std::string& what) const
+{
+    return sourcefault(file, line, what);
 }
 
 LIBSOURCE parselibsource(const std::string& text, const std::string& file)

@@ -16,6 +16,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// "file:line: what", ready to throw. Also the sample compiler's faults.
+LIBSOURCEERROR sourcefault(const std::string& file, int line, const std::string& what);
+
 struct SOURCELINE {
     int line = 0;
     std::vector<std::string> words; // a quoted word without its quotes

@@ -65,6 +65,8 @@ private:
     // The wire drawn between the two ends.
     WIRE* wirebetween(const SOURCELINE& line, const std::string& a, const std::string& b) const;
     void name(const SOURCELINE& line, const std::string& id, OBJECT* object);
+    // A probe or generator placed: named by the source as a user names it, and known by that name.
+    void nameprobe(const SOURCELINE& line, tavi::PROBE* made);
     // NAME=VALUE words from `first` on.
     std::vector<std::pair<std::string, std::string>> assignments(const SOURCELINE& line, size_t first) const;
 
@@ -118,6 +120,15 @@ void BUILDER::name(const SOURCELINE& line, const std::string& id, OBJECT* object
 {
     if (!objects.emplace(id, object).second)
         throw source.fault(line.line, "\"" + id + "\" is drawn twice");
+}
+
+void BUILDER::nameprobe(const SOURCELINE& line, tavi::PROBE* made)
+{
+    made->setname(line.words[1].c_str());
+    made->manualname = 1;
+    made->needsnaming = 0;
+    name(line, line.words[1], made);
+    probes[line.words[1]] = made;
 }
 
 void BUILDER::part(const SOURCELINE& line)
@@ -186,11 +197,7 @@ void BUILDER::generator(const SOURCELINE& line)
         delete made;
         throw source.fault(line.line, "the generator could not be placed");
     }
-    made->setname(line.words[1].c_str());
-    made->manualname = 1;
-    made->needsnaming = 0;
-    name(line, line.words[1], made);
-    probes[line.words[1]] = made;
+    nameprobe(line, made);
 }
 
 void BUILDER::dot(const SOURCELINE& line)
@@ -292,11 +299,7 @@ void BUILDER::probe(const SOURCELINE& line)
         delete made;
         throw source.fault(line.line, "the probe did not land on the wire");
     }
-    made->setname(line.words[1].c_str());
-    made->manualname = 1;
-    made->needsnaming = 0;
-    name(line, line.words[1], made);
-    probes[line.words[1]] = made;
+    nameprobe(line, made);
 }
 
 void BUILDER::graph(const SOURCELINE& line)

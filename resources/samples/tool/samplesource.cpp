@@ -15,7 +15,7 @@ bool plainname(const std::string& name)
 
 LIBSOURCEERROR SAMPLESOURCE::fault(int line, const std::string& what) const
 {
-    return LIBSOURCEERROR(file + ":" + std::to_string(line) + ": " + what);
+    return sourcefault(file, line, what);
 }
 
 SAMPLESOURCE parsesamplesource(const std::string& text, const std::string& file)
