@@ -18,7 +18,6 @@ extern const char VKT_SYSTEM_LIBRARY[];
 extern const char VKT_STARTER_LIBRARIES[];
 extern const char VKT_LIBRARY_FOLDER[];
 extern const char VKT_MODEL_FOLDER[];
-extern const char VKT_SAMPLES_FOLDER[]; // build/SAMPLES, the shipped sample projects
 extern const char SIMRUN_PROGRAM[];
 extern const char VKTLIBC_PROGRAM[];
 extern const char HELIXSIM_MODULE[];

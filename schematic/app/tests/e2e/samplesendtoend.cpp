@@ -38,8 +38,10 @@ e2e::REPORT simulated(const fs::path& sample, std::string& output)
 
 TEST(SamplesEndToEnd, EveryShippedSampleSimulatesEveryGraphWithAllItsTraces)
 {
+    // The build writes the samples into build/SAMPLES, beside build/artifacts.
+    const fs::path shipped = fs::path(VKT_ARTIFACTS_DIR).parent_path() / "SAMPLES";
     int samples = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(VKT_SAMPLES_FOLDER)) {
+    for (const auto& entry : fs::recursive_directory_iterator(shipped)) {
         if (entry.path().extension() != ".vktprj")
             continue;
         SCOPED_TRACE(entry.path().string());
