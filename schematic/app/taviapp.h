@@ -59,6 +59,9 @@ constexpr UINT WM_SHOWOBJECT = 1440;
 // Broadcast to every window once a device (wParam 0) or symbol (1) was stored; lParam the
 // module's window.
 constexpr UINT WM_LIBRARYSTORED = 1351;
+// Posts the frame's command FRAMECMD_FORWARDED to the frame window.
+constexpr UINT WM_FORWARDFRAMECOMMAND = 1312;
+constexpr unsigned short FRAMECMD_FORWARDED = 24895;
 
 // The menu bar's "&Debug" (after "&Graph"), whose title and items are the simulation host's.
 constexpr int DEBUGMENUPOSITION = 6;
@@ -616,6 +619,12 @@ private:
     int librarypagecommand(RLIB_BASE& library, int devices);
     // The library's fresh entry of the name in place of the loaded one throughout the design.
     template <class ITEM> int updateentry(RLIB_BASE& library, const char* name, int quiet, unsigned long question);
+    // Every placed instance of the loaded entry takes the version of library from (null: the
+    // newest) as one edit of the design.
+    template <class ITEM> int replaceentry(RLIB_BASE& library, const char* name, DLIB* from);
+    // A pick of the library selector page: a new entry is loaded and listed; a loaded one the
+    // library holds in another version offers to update every placed copy. It becomes current.
+    void takelibrarypick(LIBSELECTOR& page, bool devices);
     int stylepagecommand();
     // The output's pages: the current graph (there is one) in its window's size, or the sheets of the scope
     // (design/sheetpages.h), the master sheet behind while it shows behind on the screen.

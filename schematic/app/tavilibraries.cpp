@@ -1,11 +1,14 @@
-// Placed parts brought up to the libraries' newest version: every instance of a loaded device or
-// symbol on every sheet takes the library's current entry.
+// Placed parts brought up to a library's version: every instance of a loaded device or symbol on
+// every sheet takes the library's entry, on request or when a pick brings a version of another date.
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
+#include <string>
 #include <type_traits>
 
 #include "framework/editor/applntoolbox.h"
+#include "framework/libraries/libselector.h"
 #include "platform/drelm/messageboxes.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavimessages.h"
@@ -20,10 +23,15 @@ int TAVIAPP::updateentry(RLIB_BASE& library, const char* name, int quiet, unsign
         if (!yesno(text))
             return editstatus.modified;
     }
+    return replaceentry<ITEM>(library, name, nullptr);
+}
+
+template <class ITEM> int TAVIAPP::replaceentry(RLIB_BASE& library, const char* name, DLIB* from)
+{
     auto* old = static_cast<ITEM*>(library[name]);
     std::unique_ptr<ITEM> replaced; // the design's no longer, deleted once the edit has ended
     UNDOGUARD edit(*this, UNDO_DOCUMENT);
-    auto* fresh = old ? static_cast<ITEM*>(library.get(name, nullptr, 1)) : nullptr;
+    auto* fresh = old ? static_cast<ITEM*>(library.get(name, from, 1)) : nullptr;
     if (!fresh)
         return editstatus.modified;
     DESIGN& design = getdesign();
@@ -49,4 +57,48 @@ int TAVIAPP::updatedevice(const char* name, int quiet)
 int TAVIAPP::updatesymbol(const char* name, int quiet)
 {
     return updateentry<SYMBOL>(*getdesign().symbols, name, quiet, MSG_UPDATESYMBOL);
+}
+
+namespace {
+
+// A library time stamp in the local date and time format.
+std::string creationdate(uint32_t created)
+{
+    if (!created)
+        return "an unknown date";
+    const std::time_t time = created;
+    char text[64] = "";
+    std::strftime(text, sizeof text, "%x %X", std::localtime(&time));
+    return text;
+}
+
+} // namespace
+
+void TAVIAPP::takelibrarypick(LIBSELECTOR& page, bool devices)
+{
+    RLIB_BASE* set = page.getlibraries();
+    LIBBROWSER& browser = *page.getbrowser();
+    const std::string name = browser.getpickobjname();
+    if (!set)
+        return;
+    if (RLIB_ENTRY* placed = (*set)[name.c_str()]) {
+        const std::unique_ptr<RLIB_ENTRY> offered(set->get(name.c_str(), browser.getpickobjlib(), 1));
+        if (offered && offered->created != placed->created) {
+            char text[1024];
+            std::snprintf(text, sizeof text,
+                getapplnmessage(devices ? MSG_PICKEDNEWERDEVICE : MSG_PICKEDNEWERSYMBOL), name.c_str(),
+                creationdate(placed->created).c_str(), creationdate(offered->created).c_str());
+            if (yesno(text)) {
+                if (devices)
+                    replaceentry<DEVICE>(*set, name.c_str(), browser.getpickobjlib());
+                else
+                    replaceentry<SYMBOL>(*set, name.c_str(), browser.getpickobjlib());
+                page.refresh(nullptr);
+            }
+        }
+    } else if (RLIB_ENTRY* entry = page.getpickobject(0)) {
+        page.add(entry, 1);
+    }
+    page.set(name.c_str(), 0);
+    onselchange();
 }

@@ -19,6 +19,9 @@ constexpr unsigned long MSG_STYLEINUSE = 8481;
 constexpr unsigned long MSG_SYSTEMSYMBOL = 8483;
 constexpr unsigned long MSG_UPDATEDEVICE = 8469;
 constexpr unsigned long MSG_UPDATESYMBOL = 8470;
+// A library pick of a newer version of a placed device or symbol (name and both creation dates).
+constexpr unsigned long MSG_PICKEDNEWERDEVICE = 15365;
+constexpr unsigned long MSG_PICKEDNEWERSYMBOL = 15366;
 constexpr unsigned long STR_RELOADINGLIBRARIES = 15488;
 
 // The edit and design commands.

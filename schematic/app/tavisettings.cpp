@@ -116,10 +116,13 @@ int TAVIAPP::cfg_sscf()
     std::array<double, 12> inches;
     for (size_t i = 0; i < inches.size(); ++i)
         inches[i] = sheetsizes[i] / INCH;
+    // A graph window has no sheet of its own (its graph fills it and prints on a page of the
+    // graph's size): there the form keeps the sizes and leaves the design's sheets as they are.
+    const bool graphwindow = mode == MODE_GRAPHWINDOW;
+    const char* title = graphwindow ? "GRAPH SIZE CONFIGURATION" : "SHEET SIZE CONFIGURATION";
     FORM form(gethwnd(), "CFG_SSCF");
-    if (form.open(DLG_MODAL, LT_VARARGS, "SHEET SIZE CONFIGURATION", &chosen, &inches[0], &inches[1],
-            &inches[2], &inches[3], &inches[4], &inches[5], &inches[6], &inches[7], &inches[8], &inches[9],
-            &inches[10], &inches[11])
+    if (form.open(DLG_MODAL, LT_VARARGS, title, &chosen, &inches[0], &inches[1], &inches[2], &inches[3],
+            &inches[4], &inches[5], &inches[6], &inches[7], &inches[8], &inches[9], &inches[10], &inches[11])
         != IDOK)
         return 0;
     for (size_t i = 0; i < inches.size(); ++i) {
@@ -128,6 +131,8 @@ int TAVIAPP::cfg_sscf()
             : units >= SHEETSIZEMIN           ? static_cast<int32_t>(units + 0.5)
                                               : SHEETSIZEMIN;
     }
+    if (graphwindow)
+        return 1;
     const int32_t width = sheetsizes[size_t(2 * chosen)];
     const int32_t height = sheetsizes[size_t(2 * chosen + 1)];
     current = { width, height };

@@ -186,13 +186,19 @@ void TAVIAPP::activategraph(int n)
 
 LRESULT TAVIAPP::msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_LIBRARYPICK && wParam && deviceselector
-        && reinterpret_cast<LIBBROWSER*>(lParam) == deviceselector->getbrowser()) {
-        if (RLIB_ENTRY* entry = deviceselector->getpickobject(0)) {
-            deviceselector->add(entry, 1);
-            deviceselector->set(entry->name, 0);
-            onselchange();
-        }
+    if (message == WM_LIBRARYPICK && wParam)
+        for (int i = 0; i < TAVISELECTORCOUNT; ++i)
+            if (auto* page = static_cast<LIBSELECTOR*>(pagelibrary(i) ? selectors[i] : nullptr);
+                page && reinterpret_cast<LIBBROWSER*>(lParam) == page->getbrowser()) {
+                takelibrarypick(*page, TAVISELECTORS[i].kind == SELECTOR_DEVICES);
+                return 0;
+            }
+    // The click that activates the window still works the circuit while a simulation runs.
+    if (message == WM_MOUSEACTIVATE && issimulating() && maindevice && window == maindevice->gethwnd())
+        return DefWindowProcA(window, message, wParam, lParam);
+    if (message == WM_FORWARDFRAMECOMMAND) {
+        if (APPLNFRAME* frame = getparentframe())
+            PostMessageA(frame->hwnd, WM_COMMAND, FRAMECMD_FORWARDED, 0);
         return 0;
     }
     if (message == WM_SETTAGGEDATTR) {

@@ -20,10 +20,14 @@
 #include "core/containers/dpkb.h"
 #include "core/files/littleendian.h"
 #include "framework/bars/statusbar.h"
+#include "framework/documents/applnproject.h"
+#include "framework/libraries/libselector.h"
 #include "platform/kelmar/primitives.h"
 #include "platform/kelmar/symbol.h"
+#include "platform/lunder/dlib.h"
 #include "platform/lunder/mlib.h"
 #include "platform/lunder/tests/libtest.h"
+#include "platform/win/pathboundary.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/dropat.h"
 #include "schematic/app/tests/formdriver.h"
@@ -248,6 +252,57 @@ TEST_F(TaviBlocks, UpdatingAnEntryTheLibrariesLostChangesNothingAndAsksFirst)
         EXPECT_EQ(part->getdevice(), loaded);
         EXPECT_EQ(tavi.getdevices()["RES"], loaded);
         EXPECT_EQ((*getdesign().symbols)["NOWHERE"], drawn);
+    });
+}
+
+TEST_F(TaviBlocks, PickingANewerVersionOfAPlacedDeviceAsksOnceAndUpdatesEveryCopyInOneUndoStep)
+{
+    withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        APPLNPROJECT project;
+        getdesign().setproject(&project);
+        COMPONENT* first = draw(tavi);
+        DEVICE* loaded = first->getdevice();
+        auto* second = new COMPONENT(CTS(POINT(10 * G, 2 * G)), loaded, 0);
+        getobjectlist()->add(second, 1);
+
+        // A library holding the device in a version of its own date.
+        const std::string path = towindowspath((vkt::test::makeTempSubfolder("newer") / "NEWER.LIB").string());
+        std::string error;
+        ASSERT_TRUE(DLIB::create(path.c_str(), "DEVICE LIBRARY", 10, error)) << error;
+        DLIB library(path.c_str(), 0, nullptr);
+        ASSERT_EQ(library.open("DEVICE LIBRARY", "", error), DLIB::OPENED) << error;
+        DPKB record(64, DPKB_WORD32);
+        ASSERT_TRUE(loaded->pack(record));
+        library.add("RES", record);
+
+        LIBSELECTOR* page = tavi.getdeviceselector();
+        ASSERT_NE(page, nullptr);
+        window.answer = IDNO;
+        page->getbrowser()->pickobject("RES", 0, &library, tavi.hwnd);
+        ASSERT_EQ(window.messages.size(), 1u);
+        EXPECT_EQ(window.messages[0].rfind("Update all instances of device 'RES'?\n\nThe schematic device was "
+                                           "created on an unknown date.\nThe library device was created on ",
+                      0),
+            0u)
+            << window.messages[0];
+        EXPECT_EQ(first->getdevice(), loaded) << "answered no";
+
+        window.answer = IDYES;
+        page->getbrowser()->pickobject("RES", 0, &library, tavi.hwnd);
+        EXPECT_EQ(window.messages.size(), 2u) << "asked once for the pick";
+        auto* fresh = static_cast<DEVICE*>(tavi.getdevices()["RES"]);
+        EXPECT_NE(fresh->created, 0u);
+        EXPECT_EQ(first->getdevice(), fresh);
+        EXPECT_EQ(second->getdevice(), fresh);
+        EXPECT_STREQ(page->ptr()->name, "RES") << "the pick is the page's current entry";
+
+        tavi.docommand(EDITCMD_UNDO);
+        EXPECT_EQ(static_cast<DEVICE*>(tavi.getdevices()["RES"])->created, 0u) << "one step undoes the update";
+        for (BASE* item = getobjectlist()->first(); item; item = item->getnext())
+            if (auto* part = dynamic_cast<COMPONENT*>(item))
+                EXPECT_EQ(part->getdevice()->created, 0u);
+        getdesign().setproject(nullptr);
     });
 }
 
