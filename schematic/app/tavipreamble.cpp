@@ -39,6 +39,10 @@ int positionafter(HMENU menu, unsigned id)
 void TAVIAPP::initsheetview(int redraw)
 {
     followdesign();
+    // The handles belong to an object of the sheet shown before.
+    editstatus.ctxobject = nullptr;
+    editstatus.nextctxobject = nullptr;
+    editstatus.handles.zap();
     // An origin the sheet does not hold goes back to the sheet's centre, which is the origin.
     if (editstatus.extent.isvalid() && !editstatus.extent.contains(editstatus.gridorigin)) {
         editstatus.falseorigin = 0;

@@ -138,6 +138,22 @@ TEST(TaviDelete, EveryWayOfDeletingLeavesTheEditorNothingThatIsGone)
     }
 }
 
+// Another sheet shown: the handles and the context object of the part tagged on the first stay
+// behind with it.
+TEST(TaviDelete, AnotherSheetShownLeavesTheEditorNothingOfTheSheetBefore)
+{
+    tavitest::withcircuit([](TAVIAPP& tavi, CIRCUIT& circuit, auto&) {
+        tavi.setmode(MODE_SELECTION);
+        tavitest::runat(tavi, EDITCMD_LEFTCLICK, circuit.right->getplacement().offset(), {});
+        ASSERT_TRUE(tavi.geteditstatus().ctxobject || tavi.geteditstatus().nextctxobject);
+        getdesign().addrootsheet();
+        tavi.editor_preamble();
+        EXPECT_EQ(tavi.geteditstatus().ctxobject, nullptr);
+        EXPECT_EQ(tavi.geteditstatus().nextctxobject, nullptr);
+        EXPECT_EQ(tavi.geteditstatus().handles.count, 0);
+    });
+}
+
 // A placement undone takes the new part off the sheet while the pointer still rests on it and the
 // editor still holds it as the part placed last; redo brings it back.
 TEST(TaviDelete, UndoingAPlacementLeavesTheEditorNothingThatIsGone)
