@@ -61,8 +61,9 @@ TEST(LegacyImportEndToEnd, AnOlderDesignBecomesASavedProjectHoldingWhatItHeld)
     fs::copy_file(VKT_OLD_DESIGN, old, fs::copy_options::overwrite_existing);
     const fs::path report = folder / "report.txt";
     const vkttest::RUN run = vkttest::runvkt("",
-        "command 513; type schematicLineEdit " + old.string() + "; type nameLineEdit Imported; type pathLineEdit "
-            + folder.string() + "; click nextBtn; report " + report.string() + "; close",
+        "command 513; type schematicLineEdit " + old.string()
+            + "; type nameLineEdit Imported; type pathLineEdit " + folder.string()
+            + "; click nextBtn; report " + report.string() + "; close",
         report);
     ASSERT_FALSE(run.snapshots.empty()) << run.output;
     EXPECT_TRUE(vkttest::boxes(run.snapshots[0]).empty()) << vkttest::boxes(run.snapshots[0]).front();
