@@ -17,6 +17,7 @@
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavimessages.h"
 #include "schematic/design/simsettings.h"
+#include "schematic/editing/editmodes.h"
 #include "schematic/sim/simoptions.h"
 #include "schematic/simdialogs/simoptionsdialog.h"
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/text/alnum.h"
+#include "framework/appln/applnframe.h"
 #include "framework/appln/applnmenu.h"
 #include "framework/bars/combobar.h"
 #include "framework/bars/modebar.h"
@@ -16,6 +17,7 @@
 #include "framework/editor/applntoolbox.h"
 #include "framework/libraries/libselector.h"
 #include "framework/xml/xmlelement.h"
+#include "platform/win/messagequeue.h"
 #include "platform/win/monitors.h"
 #include "platform/win/rc/cmdflags.h"
 #include "platform/win/window.h"

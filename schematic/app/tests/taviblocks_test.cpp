@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -279,18 +280,23 @@ TEST_F(TaviBlocks, PickingANewerVersionOfAPlacedDeviceAsksOnceAndUpdatesEveryCop
         LIBSELECTOR* page = tavi.getdeviceselector();
         ASSERT_NE(page, nullptr);
         window.answer = IDNO;
+        // Reading the library's version may warn of its pin types first; the question comes last.
+        const auto questions = [&] {
+            return std::count_if(window.messages.begin(), window.messages.end(),
+                [](const std::string& text) { return text.rfind("Update all instances", 0) == 0; });
+        };
         page->getbrowser()->pickobject("RES", 0, &library, tavi.hwnd);
-        ASSERT_EQ(window.messages.size(), 1u);
-        EXPECT_EQ(window.messages[0].rfind("Update all instances of device 'RES'?\n\nThe schematic device was "
+        ASSERT_EQ(questions(), 1) << ::testing::PrintToString(window.messages);
+        EXPECT_EQ(window.messages.back().rfind("Update all instances of device 'RES'?\n\nThe schematic device was "
                                            "created on an unknown date.\nThe library device was created on ",
                       0),
             0u)
-            << window.messages[0];
+            << window.messages.back();
         EXPECT_EQ(first->getdevice(), loaded) << "answered no";
 
         window.answer = IDYES;
         page->getbrowser()->pickobject("RES", 0, &library, tavi.hwnd);
-        EXPECT_EQ(window.messages.size(), 2u) << "asked once for the pick";
+        EXPECT_EQ(questions(), 2) << "asked once for the pick";
         auto* fresh = static_cast<DEVICE*>(tavi.getdevices()["RES"]);
         EXPECT_NE(fresh->created, 0u);
         EXPECT_EQ(first->getdevice(), fresh);
@@ -299,9 +305,11 @@ TEST_F(TaviBlocks, PickingANewerVersionOfAPlacedDeviceAsksOnceAndUpdatesEveryCop
 
         tavi.docommand(EDITCMD_UNDO);
         EXPECT_EQ(static_cast<DEVICE*>(tavi.getdevices()["RES"])->created, 0u) << "one step undoes the update";
-        for (BASE* item = getobjectlist()->first(); item; item = item->getnext())
-            if (auto* part = dynamic_cast<COMPONENT*>(item))
+        for (BASE* item = getobjectlist()->first(); item; item = item->getnext()) {
+            if (auto* part = dynamic_cast<COMPONENT*>(item)) {
                 EXPECT_EQ(part->getdevice()->created, 0u);
+            }
+        }
         getdesign().setproject(nullptr);
     });
 }

@@ -143,14 +143,14 @@ TEST(TaviDelete, EveryWayOfDeletingLeavesTheEditorNothingThatIsGone)
 TEST(TaviDelete, AnotherSheetShownLeavesTheEditorNothingOfTheSheetBefore)
 {
     tavitest::withcircuit([](TAVIAPP& tavi, CIRCUIT& circuit, auto&) {
-        tavi.setmode(MODE_SELECTION);
-        tavitest::runat(tavi, EDITCMD_LEFTCLICK, circuit.right->getplacement().offset(), {});
-        ASSERT_TRUE(tavi.geteditstatus().ctxobject || tavi.geteditstatus().nextctxobject);
+        APPLNEDITSTATUS& status = tavi.geteditstatus();
+        status.ctxobject = circuit.right;
+        status.nextctxobject = circuit.left;
         getdesign().addrootsheet();
         tavi.editor_preamble();
-        EXPECT_EQ(tavi.geteditstatus().ctxobject, nullptr);
-        EXPECT_EQ(tavi.geteditstatus().nextctxobject, nullptr);
-        EXPECT_EQ(tavi.geteditstatus().handles.count, 0);
+        EXPECT_EQ(status.ctxobject, nullptr);
+        EXPECT_EQ(status.nextctxobject, nullptr);
+        EXPECT_EQ(status.handles.count, 0);
     });
 }
 
