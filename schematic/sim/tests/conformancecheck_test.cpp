@@ -25,18 +25,6 @@ using namespace simtest;
 
 namespace {
 
-void digitalrow(TRACE& trace, std::vector<uint32_t> states)
-{
-    std::vector<uint32_t> words;
-    for (size_t i = 0; i < states.size(); ++i) {
-        const double t = double(i) * 1e-6;
-        uint32_t time[2];
-        std::memcpy(time, &t, sizeof t);
-        words.insert(words.end(), { time[0], time[1], states[i] });
-    }
-    trace.setrun(0, words.data(), int(states.size()));
-}
-
 class ConformanceCheck : public NetlistDesign {
 protected:
     // A conformance graph on the current sheet whose live trace goes low, high, low; its stored

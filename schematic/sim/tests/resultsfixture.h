@@ -3,13 +3,17 @@
 // Results partitions written for the fetch tests: runs written by a function into a file of the
 // test's folder, then opened for reading as a run's host hands them over.
 
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/hulvane/results/partition.h"
+#include "schematic/graphs/trace.h"
 #include "testsupport/temp_folder.h"
 
 namespace simtest {
@@ -42,6 +46,19 @@ inline int analogchannel(PARTITION& p, const char* name, const char* label = "")
     const int c = p.addchannel(name, label);
     p.setchannel(c, PARTITION::KIND_ANALOG, 1, 0);
     return c;
+}
+
+// A digital trace's first run made of the states at times 0, 1, 2 ... µs.
+inline void digitalrow(TRACE& trace, const std::vector<uint32_t>& states)
+{
+    std::vector<uint32_t> words;
+    for (size_t i = 0; i < states.size(); ++i) {
+        const double t = double(i) * 1e-6;
+        uint32_t time[2];
+        std::memcpy(time, &t, sizeof t);
+        words.insert(words.end(), { time[0], time[1], states[i] });
+    }
+    trace.setrun(0, words.data(), int(states.size()));
 }
 
 } // namespace simtest

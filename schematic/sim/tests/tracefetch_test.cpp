@@ -354,29 +354,15 @@ TEST(GraphFetch, ResultsTooLargeStopTheFetchAndTracesKeepWhatTheyHad)
     EXPECT_EQ(second->getrun(0).count, 128);
 }
 
-// A conformance graph whose traces and stored results are digital rows of the given states at
-// times 0, 1 and 2 µs.
-void digitalrow(GRAPH& graph, TRACE& trace, std::vector<uint32_t> states)
-{
-    std::vector<uint32_t> words;
-    for (size_t i = 0; i < states.size(); ++i) {
-        const double t = double(i) * 1e-6;
-        uint32_t time[2];
-        std::memcpy(time, &t, sizeof t);
-        words.insert(words.end(), { time[0], time[1], states[i] });
-    }
-    trace.setrun(0, words.data(), int(states.size()));
-}
-
 TEST(GraphFetch, ConformanceComparesDigitalStatesWithTheStoredResults)
 {
     CONFORMANCE graph(box);
     graph.setrange(0, 3e-6);
     for (const char* name : { "Q0", "Q1" }) {
         TRACE* trace = addtrace(graph, name, nullptr, { { name, name } }, TRACETYPE_DIGITAL);
-        digitalrow(graph, *trace, { LOW, HIGH, LOW });
+        digitalrow(*trace, { LOW, HIGH, LOW });
         auto old = TRACE::make(TRACE_DIGITAL, &graph);
-        digitalrow(graph, *old, { LOW, HIGH, std::string(name) == "Q1" ? HIGH : LOW });
+        digitalrow(*old, { LOW, HIGH, std::string(name) == "Q1" ? HIGH : LOW });
         graph.stored.push_back(std::move(old));
     }
     std::string log;
@@ -389,7 +375,7 @@ TEST(GraphFetch, ConformanceComparesDigitalStatesWithTheStoredResults)
     EXPECT_EQ(graph.getcursor(0)->trace, graph.gettrace(1));
     EXPECT_EQ(graph.getcursor(1), nullptr);
 
-    digitalrow(graph, *graph.stored[1], { LOW, HIGH, LOW });
+    digitalrow(*graph.stored[1], { LOW, HIGH, LOW });
     log.clear();
     EXPECT_EQ(checkconformance(graph, log), 1);
     EXPECT_EQ(log, "\n#I:Conformance analysis completed - new and previous results are consistent.\n");
