@@ -73,7 +73,7 @@ int TAVIAPP::compiledevice(DLIB& library, const LIBRARYCOMPILEOPTIONS& options)
     if (!result.pinoutlog.empty())
         showreport(PINOUTERRORS, result.pinoutlog.c_str(), nullptr, nullptr, 1);
     for (const std::string& error : result.libraryerrors)
-        errbox(messagetext(getapplnmessage(MSG_LIBRARYERROR), error.c_str()).c_str());
+        errbox(messagetext(getapplnmessage(MSG_DEVICELIBRARYERROR), error.c_str()).c_str());
     char stem[PATHBUFFER];
     filestem(stem, library.path);
     infbox(messagetext(getapplnmessage(MSG_LIBRARYCOMPILED), result.devices, result.scripts, stem).c_str());

@@ -79,6 +79,5 @@ constexpr unsigned long MSG_REPLACEDEVICE = 10277;
 constexpr unsigned long MSG_LIBRARYCOMPILED = 9985;
 constexpr unsigned long MSG_DEVICELIBRARIESREADONLY = 9993;
 constexpr unsigned long MSG_CANNOTOPENMODEL = 9995;
-constexpr unsigned long MSG_LIBRARYERROR = 9996;
 constexpr unsigned long MSG_CANNOTOPENLIBRARY = 15363;
 constexpr unsigned long MSG_BADCOMMANDLINE = 15364;
