@@ -619,9 +619,10 @@ private:
     int librarypagecommand(RLIB_BASE& library, int devices);
     // The library's fresh entry of the name in place of the loaded one throughout the design.
     template <class ITEM> int updateentry(RLIB_BASE& library, const char* name, int quiet, unsigned long question);
-    // Every placed instance of the loaded entry takes the version of library from (null: the
-    // newest) as one edit of the design.
-    template <class ITEM> int replaceentry(RLIB_BASE& library, const char* name, DLIB* from);
+    // Every placed instance of the loaded entry takes version (a fresh entry of that name, taken
+    // over) as one edit of the design; nothing without either.
+    template <class ITEM>
+    int replaceentry(RLIB_BASE& library, const char* name, std::unique_ptr<RLIB_ENTRY> version);
     // A pick of the library selector page: a new entry is loaded and listed; a loaded one the
     // library holds in another version offers to update every placed copy. It becomes current.
     void takelibrarypick(LIBSELECTOR& page, bool devices);

@@ -23,17 +23,19 @@ int TAVIAPP::updateentry(RLIB_BASE& library, const char* name, int quiet, unsign
         if (!yesno(text))
             return editstatus.modified;
     }
-    return replaceentry<ITEM>(library, name, nullptr);
+    std::unique_ptr<RLIB_ENTRY> version(library[name] ? library.get(name, nullptr, 1) : nullptr);
+    return replaceentry<ITEM>(library, name, std::move(version));
 }
 
-template <class ITEM> int TAVIAPP::replaceentry(RLIB_BASE& library, const char* name, DLIB* from)
+template <class ITEM>
+int TAVIAPP::replaceentry(RLIB_BASE& library, const char* name, std::unique_ptr<RLIB_ENTRY> version)
 {
     auto* old = static_cast<ITEM*>(library[name]);
+    if (!old || !version)
+        return editstatus.modified;
     std::unique_ptr<ITEM> replaced; // the design's no longer, deleted once the edit has ended
     UNDOGUARD edit(*this, UNDO_DOCUMENT);
-    auto* fresh = old ? static_cast<ITEM*>(library.get(name, from, 1)) : nullptr;
-    if (!fresh)
-        return editstatus.modified;
+    auto* fresh = static_cast<ITEM*>(version.release());
     DESIGN& design = getdesign();
     if constexpr (std::is_same_v<ITEM, DEVICE>) {
         design.replacedevice(old, fresh);
@@ -82,7 +84,7 @@ void TAVIAPP::takelibrarypick(LIBSELECTOR& page, bool devices)
     if (!set)
         return;
     if (RLIB_ENTRY* placed = (*set)[name.c_str()]) {
-        const std::unique_ptr<RLIB_ENTRY> offered(set->get(name.c_str(), browser.getpickobjlib(), 1));
+        std::unique_ptr<RLIB_ENTRY> offered(set->get(name.c_str(), browser.getpickobjlib(), 1));
         if (offered && offered->created != placed->created) {
             char text[1024];
             std::snprintf(text, sizeof text,
@@ -90,9 +92,9 @@ void TAVIAPP::takelibrarypick(LIBSELECTOR& page, bool devices)
                 creationdate(placed->created).c_str(), creationdate(offered->created).c_str());
             if (yesno(text)) {
                 if (devices)
-                    replaceentry<DEVICE>(*set, name.c_str(), browser.getpickobjlib());
+                    replaceentry<DEVICE>(*set, name.c_str(), std::move(offered));
                 else
-                    replaceentry<SYMBOL>(*set, name.c_str(), browser.getpickobjlib());
+                    replaceentry<SYMBOL>(*set, name.c_str(), std::move(offered));
                 page.refresh(nullptr);
             }
         }
