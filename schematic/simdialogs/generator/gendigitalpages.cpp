@@ -12,6 +12,7 @@
 #include "platform/drelm/control.h"
 #include "platform/drelm/form.h"
 #include "platform/drelm/messageboxes.h"
+#include "schematic/simdialogs/generator/bitpatternform.h"
 #include "schematic/simdialogs/generator/genpage.h"
 #include "schematic/simdialogs/generator/genpagekinds.h"
 #include "schematic/simdialogs/generator/genvalues.h"
@@ -316,6 +317,11 @@ public:
     {
         if (id == ID_EQUAL && value)
             form.getctrl("SPACE")->settext(form.getctrl("MARK")->text().c_str());
+        if (id == ID_EDITBITS) {
+            std::string bits = form.getctrl("PATTERN")->text();
+            if (editbitpattern(bits, int(PATTERNMAX)))
+                form.getctrl("PATTERN")->settext(bits.c_str());
+        }
         enablefields(form);
     }
 

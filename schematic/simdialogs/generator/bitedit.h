@@ -1,0 +1,75 @@
+#pragma once
+
+// BITEDIT, the bit pattern editor: the pattern as a logic waveform, one cell per bit on three
+// levels (high, floating, low; high and low strong or weak). A left press paints bits with the
+// level under the pointer (Shift: weak) or, on an edge between two levels, drags that edge; a
+// right click deletes the bit under it, with Ctrl every bit after a question; Ctrl+Z undoes.
+// Callers: the pattern page's bit editor form; the module's form factory makes it for form control
+// type 4.
+
+#include <string>
+
+#include "platform/drelm/control.h"
+#include "schematic/simdialogs/generator/bitpattern.h"
+
+// The form control type of the bit editor.
+constexpr int CTRLTYPE_BITEDIT = 4;
+
+// The module's message 17154.
+constexpr const char* MSG_REMOVEALLBITS = "Remove all bits?";
+
+class BITEDIT : public CONTROL {
+public:
+    // Over the placeholder window a form made for it. A control text of digits is the bit limit
+    // with an empty pattern; without one as many bits as fit the width are allowed.
+    BITEDIT(FORM& form, HWND window, const char* text);
+    ~BITEDIT() override;
+
+    // The pattern (cut to the limit), with its limit fixed at that many bits.
+    void setpattern(const char* text, int limit);
+    const char* getpattern() const { return pattern.text().c_str(); }
+
+    // The pixel at the middle of a bit's cell on the level of the character, in the present
+    // layout.
+    tagPOINT cellpixel(int bit, char level) const;
+    // The pixel of the boundary before a bit, halfway between the levels.
+    tagPOINT edgepixel(int bit) const;
+
+    LRESULT msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    BITPATTERN pattern;
+
+private:
+    struct LAYOUT {
+        int left = 0, top = 0, right = 0, bottom = 0;
+        int middle = 0, spacing = 1; // the floating level's y and the levels' distance
+        int bitwidth = 12;
+        int textheight = 10;
+        int labelwidth = 0;
+    };
+
+    void computelayout();
+    int levely(char character) const;
+    bool insideplot(int px, int py) const;
+    // The bit whose cell holds the x; may lie outside 0 to limit - 1.
+    int bitat(int px) const;
+    // The draggable edge (boundary 0 to length - 1) under the pixel; -1 for none.
+    int edgeat(int px, int py) const;
+    void startdrag(int px, int py, bool weak);
+    void movedrag(int px, int py);
+    void enddrag(int px, int py, bool drop);
+    void rightclick(int px, int py, bool all);
+    void repaint();
+    void paint(HDC dc);
+    void drawlevels(HDC dc);
+    void drawaxis(HDC dc);
+    void drawwave(HDC dc);
+
+    LAYOUT layout;
+    bool fixedlimit = false;
+    HFONT font = nullptr;
+    bool dragging = false;
+    int dragged = -1; // the edge being dragged; -1 while painting
+    char paintcharacter = 'H';
+    int lastbit = -1; // the bit painted last in this drag
+};
