@@ -1,7 +1,7 @@
 #pragma once
 
 // The generator pages' own controls as the module's form factory makes them: the point editor for
-// form control type 3.
+// form control type 3 and the bit editor for type 4.
 
 #include "platform/win/handletypes.h"
 

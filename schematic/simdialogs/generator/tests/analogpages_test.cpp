@@ -98,6 +98,29 @@ TEST(AnalogPages, APulseWidthInPercentOpensInPercentAndIsStoredSo)
     EXPECT_EQ(property(values.properties, "PW"), "0.0004");
 }
 
+TEST(AnalogPages, TheExponentRefusesALowAboveTheHighAndAFallBeforeTheRise)
+{
+    Started started;
+    RecordedBoxes recorded;
+    GENERATOREDIT values = generator(63, "LOW=0\nHIGH=1\nTD1=1\nTAU1=1\nTD2=2\nTAU2=1\n");
+    const int answer = edit(values, [](const GENFORM& form) {
+        form.type("LOW", "2");
+        form.ok();
+        EXPECT_TRUE(form.root->isVisible()) << "the dialog stays open";
+        form.type("LOW", "0");
+        form.type("TD2", "1");
+        form.ok();
+        EXPECT_TRUE(form.root->isVisible()) << "a fall starting with the rise is refused too";
+        form.type("TD2", "3");
+        form.ok();
+    });
+    EXPECT_EQ(answer, 1);
+    ASSERT_EQ(boxes().size(), 2u);
+    EXPECT_EQ(boxes()[0].text, "Low voltage must be less than high voltage!");
+    EXPECT_EQ(boxes()[1].text, "Stop must be after start time!");
+    EXPECT_EQ(property(values.properties, "TD2"), "3");
+}
+
 TEST(AnalogPages, ValuesAreNumbersWithSuffixesOrExpressionsOverPi)
 {
     const struct {

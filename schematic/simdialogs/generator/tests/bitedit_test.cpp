@@ -1,5 +1,5 @@
 // The bit editor: the pattern's edits as a table, then the control driven by synthetic mouse and
-// keys on its own form, and the pattern page's Edit button opening it.
+// keys on its own form, and the pattern page's Edit button opening it through the form factory.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@
 
 using namespace drelmtest;
 using namespace gentest;
+using namespace tavi;
 
 namespace {
 
@@ -70,8 +71,9 @@ TEST(BitPattern, SettingMovingAndDeletingBits)
         EXPECT_EQ(changed, c.changed) << c.what;
         EXPECT_EQ(pattern.undo(), c.changed) << c.what << ": only a change is saved";
         EXPECT_EQ(pattern.text(), c.before) << c.what;
-        if (c.answer != BITPATTERN::CLIP || std::string(c.what).find("clipped") != std::string::npos)
+        if (c.answer != BITPATTERN::CLIP || std::string(c.what).find("clipped") != std::string::npos) {
             EXPECT_GT(asked, 0) << c.what;
+        }
     }
 }
 
@@ -136,6 +138,37 @@ TEST(BitEditor, TheMouseAndKeysDrawMoveDeleteAndUndoBits)
     EXPECT_NE(said.find("This operation will clip the 5 bits from the waveform!"), std::string::npos) << said;
     EXPECT_EQ(std::string(editor->getpattern()), std::string(50, 'L') + std::string(50, 'H'));
     form.end(IDCANCEL);
+}
+
+TEST(BitEditor, ThePatternPagesEditButtonEditsItsPattern)
+{
+    Started started;
+    drelmtest::Factory factory;
+    BITEDIT* made = nullptr;
+    factory.controls = [&made](FORM& form, int type, HWND window, const char*) {
+        CONTROL* control = makegeneratorcontrol(form, type, window);
+        if (auto* editor = dynamic_cast<BITEDIT*>(control))
+            made = editor;
+        return control;
+    };
+    GENERATOREDIT values = generator(188, "INIT=LOW\nSTART=0\nMARK=1m\nSPACE=1m\nCOUNT=3\nPATTERN=HLH\n");
+    edit(values, [&made](const GENFORM& form) {
+        drelmtest::later([&made] {
+            QWidget* editing = nullptr;
+            wintest::turnuntil(
+                [&] { return made && (editing = GENFORM::visible("cfg_bitedit")) != nullptr; });
+            ASSERT_TRUE(editing);
+            EXPECT_STREQ(made->getpattern(), "HLH");
+            const tagPOINT at = made->cellpixel(4, 'L');
+            SendMessageA(made->gethwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+            SendMessageA(made->gethwnd(), WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+            editing->window()->findChild<QAbstractButton*>("OK")->click();
+        });
+        form.click("EDITBITS");
+        EXPECT_EQ(form.text("PATTERN"), "HLHHL");
+        form.ok();
+    });
+    EXPECT_EQ(property(values.properties, "PATTERN"), "HLHHL");
 }
 
 } // namespace
