@@ -186,15 +186,15 @@ PICKNAMES pickclassnames(MLIB* set, int tagged, unsigned filterflags)
     return found;
 }
 
-PICKNAMES pickdetailnames(MLIB* set, const char* category, const char* type, unsigned filterflags)
+PICKNAMES pickdetailnames(MLIB* set, const char* category, const char* type, unsigned filterflags, int tagged)
 {
     NAMEINDEX subcategories;
     NAMEINDEX manufacturers;
     PICKNAMES found;
     for (int l = 0; set && l < set->count(); ++l) {
         if (DLIB* library = set->rdlib(l))
-            found.missing |= library->get_index_lists(
-                category, type, nullptr, nullptr, &subcategories, &manufacturers, nullptr, 1, filterflags);
+            found.missing |= library->get_index_lists(category, type, nullptr, nullptr, &subcategories,
+                &manufacturers, nullptr, tagged, filterflags);
     }
     found.first = names(subcategories);
     found.second = names(manufacturers);

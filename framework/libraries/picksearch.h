@@ -106,6 +106,8 @@ private:
 // The categories and types of the entries of set (tagged ones only when tagged is set), and bits
 // 0 (an entry lacks a category) and 1 (lacks a type).
 PICKNAMES pickclassnames(MLIB* set, int tagged, unsigned filterflags);
-// The sub-categories and manufacturers of the tagged entries of set inside the category and type
-// (null or empty: any), and bits 1 (an entry lacks a sub-category) and 2 (lacks a manufacturer).
-PICKNAMES pickdetailnames(MLIB* set, const char* category, const char* type, unsigned filterflags);
+// The sub-categories and manufacturers of the entries of set (tagged ones only when tagged is set)
+// inside the category and type (null or empty: any), and bits 1 (an entry lacks a sub-category)
+// and 2 (lacks a manufacturer).
+PICKNAMES pickdetailnames(
+    MLIB* set, const char* category, const char* type, unsigned filterflags, int tagged = 1);

@@ -95,6 +95,11 @@ public:
     const char* getname() const { return name.c_str(); }
     // The form that holds this one as a tab page; null for a form of its own.
     FORM* getparentform() const { return parentform; }
+    // The page forms of its tab controls in document order; null past the last.
+    FORM* getpage(int index) const
+    {
+        return index >= 0 && index < int(pages.size()) ? pages[size_t(index)].get() : nullptr;
+    }
 
     // Controls by name (without regard to case) or id, page forms included; null when absent.
     CONTROL* getctrl(const char* controlname) const;

@@ -10,6 +10,7 @@
 #include "schematic/dialogs/hiddenpins.h"
 #include "schematic/dialogs/templatepage.h"
 #include "schematic/libdialogs/bodypage.h"
+#include "schematic/libdialogs/makedevicepages.h"
 #include "schematic/simdialogs/generator/generatorcontrols.h"
 
 void TAVIAPP::loadcbftable()
@@ -26,6 +27,7 @@ void TAVIAPP::loadcbftable()
             { "pinobj_edit", pinproc },
         };
         table.insert(table.end(), KELMARFORMS, KELMARFORMS + KELMARFORMCOUNT);
+        table.insert(table.end(), MAKEDEVICEFORMS, MAKEDEVICEFORMS + MAKEDEVICEFORMCOUNT);
         return table;
     }();
     for (FORM_CBITEM& row : rows)

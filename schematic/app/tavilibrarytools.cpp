@@ -19,10 +19,6 @@
 
 namespace {
 
-// The layout module and its package preview, which answers for the PCB packages.
-constexpr const char* LAYOUTMODULE = "BRIX";
-constexpr unsigned IID_PACKAGEPREVIEW = 19;
-
 constexpr const char* NOLAYOUT = "BRIX PCB Layout is not installed: packagings cannot be verified.";
 constexpr const char* NOPACKAGINGERRORS = "No packaging errors found.";
 constexpr const char* PACKAGINGERRORS = "PACKAGING ERRORS";

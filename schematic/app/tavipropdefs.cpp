@@ -68,7 +68,7 @@ int TAVIAPP::cfg_propdefs()
     }
     PROPDEFSFORM handler(definitions);
     int use = usedefaultpropdefs;
-    FORM form(gethwnd(), "EDIT_PROPS", &handler);
+    FORM form(gethwnd(), "EDIT_DEFAULTPROPS", &handler);
     if (form.open(DLG_MODAL, LT_VARARGS, "Default Property Definitions", &use) != IDOK)
         return 0;
     usedefaultpropdefs = use != 0;
