@@ -65,7 +65,6 @@ constexpr const char* modulewindows[] = {
 // When a command may run.
 enum class RULE {
     ALWAYS,
-    NOTBUILT, // what it shows is not built yet
     SCHEMATIC, // the schematic module is there
     LAYOUT, // the project has a layout
     PROJECT, // a project is open: titled, changed or holding a document
@@ -91,12 +90,12 @@ constexpr COMMANDRULE rules[] = {
     { CMD_NEWPROJECT, -1, RULE::ALWAYS },
     { CMD_IMPORTLEGACY, -1, RULE::ALWAYS },
     { CMD_OPENPROJECT, -1, RULE::ALWAYS },
-    { CMD_OPENSAMPLE, -1, RULE::NOTBUILT },
+    { CMD_OPENSAMPLE, -1, RULE::ALWAYS },
     { CMD_SAVEPROJECT, -1, RULE::ALWAYS },
     { CMD_SAVEPROJECTAS, -1, RULE::ALWAYS },
     { CMD_CLOSEPROJECT, -1, RULE::PROJECT },
     { CMD_EXPLORE, -1, RULE::EXPLORE },
-    { CMD_DESCRIPTION, -1, RULE::NOTBUILT },
+    { CMD_DESCRIPTION, -1, RULE::ALWAYS },
     { CMD_NEWFLOWCHART, -1, RULE::ALWAYS },
     { CMD_IMPORTECAD, -1, RULE::ALWAYS },
     { CMD_SETTINGS, -1, RULE::ALWAYS },
@@ -126,8 +125,6 @@ int VKTPROCESS::iscommandenabled(unsigned short id)
     switch (row->rule) {
     case RULE::ALWAYS:
         return 1;
-    case RULE::NOTBUILT:
-        return 0;
     case RULE::SCHEMATIC:
         if (schematicpresent < 0)
             schematicpresent = findmodule(SCHEMATICMODULE) || moduleexists(SCHEMATICMODULE);
@@ -177,6 +174,12 @@ int VKTPROCESS::docommand(unsigned short id)
     case CMD_MRUFILE:
     case CMD_OPENPROJECT:
         openproject(id);
+        break;
+    case CMD_OPENSAMPLE:
+        opensample();
+        break;
+    case CMD_DESCRIPTION:
+        editdescription();
         break;
     case CMD_SAVEPROJECT:
     case CMD_SAVEPROJECTAS:

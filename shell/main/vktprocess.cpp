@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QPixmap>
-#include <QSettings>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,7 +25,6 @@
 
 namespace {
 
-constexpr const char* samplecachefile = "SampleSearchCache.ini";
 constexpr int closewindow = 145;
 constexpr int quitprogram = 128;
 
@@ -78,17 +76,6 @@ char* VKTPROCESS::getframecaption(char* buffer)
     const size_t length = std::strlen(buffer);
     snprintf(buffer + length, PATHBUFFER - length, " - %s%s", name, dirty ? "*" : "");
     return buffer;
-}
-
-void VKTPROCESS::onfirstrun(unsigned long, unsigned long)
-{
-    showsplashmessage("Configuring this version for first use");
-    // The sample browser rebuilds its cache when it finds none.
-    char folder[PATHBUFFER];
-    addfilename(folder, getdatapath(), samplecachefile);
-    QSettings cache(QString::fromLocal8Bit(toposixpath(folder).c_str()), QSettings::IniFormat);
-    cache.remove("Cache");
-    cache.sync();
 }
 
 void VKTPROCESS::showsplashscreen()

@@ -21,6 +21,8 @@ namespace Internet {
 class Server;
 }
 
+class SampleProjectBrowser;
+
 class VKTPROCESS : public APPLNPROCESS {
 public:
     static constexpr const char* TITLE = "Corvane 8 Professional";
@@ -118,6 +120,12 @@ private:
     void newproject(unsigned short command);
     // The legacy import wizard (command 513) over a new project.
     void importlegacy();
+    // A sample browser on the samples folder, its cache file in the data folder.
+    SampleProjectBrowser* makesamplebrowser();
+    // The sample browser (command 515): the chosen sample opened where it lies.
+    void opensample();
+    // The open project's description editor (command 520).
+    void editdescription();
     void resetproject();
     void importecad();
     // The System Settings dialog; what the user confirmed takes effect at once.

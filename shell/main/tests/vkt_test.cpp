@@ -379,7 +379,7 @@ TEST_F(Vkt, EveryEnabledCommandOfTheProgramsTablesDoesSomethingAUserSeesAndADisa
     const std::pair<const char*, std::string> expected[] = {
         { "0200", "1 dialog:New Project Wizard" },
         { "0202", "1 dialog:Load Corvane Project File in " + documents },
-        { "0203", "0 none" }, // the sample browser is not built yet
+        { "0203", "1 dialog:Sample Projects Browser" },
         { "0201", "1 dialog:Import Legacy Project" },
         { "020C", notinstalled("design import", "GRESHOLD") },
         // Untitled: proposed where new projects start.
@@ -387,7 +387,7 @@ TEST_F(Vkt, EveryEnabledCommandOfTheProgramsTablesDoesSomethingAUserSeesAndADisa
         { "0205", "1 dialog:Save Corvane Project File in " + documents + " named UNTITLED.vktprj" },
         { "0206", "0 none" }, // nothing to close
         { "0207", "1 url:" + documents }, // the untitled project's folder
-        { "0208", "0 none" },
+        { "0208", "1 dialog:Project Description Editor" },
         { "0175", "1 path:" + towindowspath(recent.string()) },
         { "113F", notinstalled("home page", "STARTUP") },
         { "213F", "1 windows:1" },

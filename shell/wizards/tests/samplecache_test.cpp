@@ -11,48 +11,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include "framework/xml/xmldocument.h"
-#include "framework/xml/xmlelement.h"
-#include "shell/project/projectentries.h"
-#include "shell/project/vktarchive.h"
+#include "shell/wizards/tests/wizardtesting.h"
 #include "testsupport/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct FIXTURESAMPLE {
-    const char* file; // below the samples folder
-    const char* title; // null: no TITLE
-    const char* description;
-    QStringList keywords;
-    const char* family = nullptr; // FIRMWARE.XML's when given
-};
-
-// A project file holding PROJECT.XML (and FIRMWARE.XML when a family is given).
-void writeproject(const fs::path& path, const FIXTURESAMPLE& sample)
-{
-    fs::create_directories(path.parent_path());
-    VKTARCHIVE archive;
-    ASSERT_EQ(archive.beginsave(path.c_str()), 1);
-    XML::DOCUMENT project("ROOT");
-    XML::ELEMENT root = project.documentElement();
-    if (sample.title)
-        root.setattribute("TITLE", sample.title);
-    XML::ELEMENT description = root.getchild("DESCRIPTION", 1);
-    description.setproperty("TEXT", sample.description);
-    description.setstringlist("KEYWORDS", sample.keywords);
-    ASSERT_EQ(project.save(archive, project_filename, nullptr), 1);
-    if (sample.family) {
-        XML::DOCUMENT firmware("ROOT");
-        XML::ELEMENT top = firmware.documentElement();
-        top.setattribute("FAMILY", sample.family);
-        top.setattribute("TYPE", "PIC16F84");
-        top.setattribute("COMPILER", "ASM");
-        ASSERT_EQ(firmware.save(archive, firmware_filename, nullptr), 1);
-    }
-    ASSERT_EQ(archive.endsave(), 1);
-}
+using wizardtest::FIXTURESAMPLE;
+using wizardtest::writeproject;
 
 class SampleCacheTree : public testing::Test {
 protected:

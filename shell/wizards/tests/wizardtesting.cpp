@@ -1,9 +1,14 @@
 #include "shell/wizards/tests/wizardtesting.h"
 
+#include <gtest/gtest.h>
+
 #include "core/files/vfile.h"
+#include "framework/xml/xmldocument.h"
+#include "framework/xml/xmlelement.h"
 #include "platform/win/messagebox.h"
 #include "platform/win/pathboundary.h"
 #include "shell/project/ilegacyinfo.h"
+#include "shell/project/projectentries.h"
 #include "shell/project/vktarchive.h"
 #include "shell/project/vktproject.h"
 
@@ -77,6 +82,30 @@ void makeboard(
         put("FIRMWARE.XML",
             std::string("<ROOT FAMILY=\"") + family + "\" TYPE=\"" + family + "-1\" COMPILER=\"GCC\"/>");
     ASSERT_TRUE(archive.endsave());
+}
+
+void writeproject(const std::filesystem::path& path, const FIXTURESAMPLE& sample)
+{
+    std::filesystem::create_directories(path.parent_path());
+    VKTARCHIVE archive;
+    ASSERT_EQ(archive.beginsave(path.c_str()), 1);
+    XML::DOCUMENT project("ROOT");
+    XML::ELEMENT root = project.documentElement();
+    if (sample.title)
+        root.setattribute("TITLE", sample.title);
+    XML::ELEMENT description = root.getchild("DESCRIPTION", 1);
+    description.setproperty("TEXT", sample.description);
+    description.setstringlist("KEYWORDS", sample.keywords);
+    ASSERT_EQ(project.save(archive, project_filename, nullptr), 1);
+    if (sample.family) {
+        XML::DOCUMENT firmware("ROOT");
+        XML::ELEMENT top = firmware.documentElement();
+        top.setattribute("FAMILY", sample.family);
+        top.setattribute("TYPE", "PIC16F84");
+        top.setattribute("COMPILER", "ASM");
+        ASSERT_EQ(firmware.save(archive, firmware_filename, nullptr), 1);
+    }
+    ASSERT_EQ(archive.endsave(), 1);
 }
 
 void withproject(const std::map<std::string, IDOCSERVER*>& servers,

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <QStringList>
+
 #include "framework/appln/tests/testprocess.h"
 #include "shell/project/idocserver.h"
 #include "shell/project/iprojectwizard.h"
@@ -103,6 +105,18 @@ struct BOXES {
 // null).
 void makeboard(
     const std::filesystem::path& file, const char* title, const char* description, const char* family);
+
+// A sample project of a fixture tree.
+struct FIXTURESAMPLE {
+    const char* file; // below the samples folder
+    const char* title; // null: no TITLE
+    const char* description;
+    QStringList keywords;
+    const char* family = nullptr; // FIRMWARE.XML's when given
+};
+
+// A project file holding the sample's PROJECT.XML (and FIRMWARE.XML when a family is given).
+void writeproject(const std::filesystem::path& path, const FIXTURESAMPLE& sample);
 
 // Runs body in a started process (the fakes given) with an untitled project and boxes recorded.
 void withproject(const std::map<std::string, IDOCSERVER*>& servers,
