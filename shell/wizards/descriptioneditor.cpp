@@ -30,7 +30,8 @@ ProjectDescriptionEditor::ProjectDescriptionEditor(QWidget* parent)
     ui->setupUi(this);
     connect(ui->addKeywordBtn, SIGNAL(clicked()), this, SLOT(addKeywordBtnClicked()));
     connect(ui->removeKeywordBtn, SIGNAL(clicked()), this, SLOT(removeKeywordBtnClicked()));
-    connect(ui->buttonBox, SIGNAL(clicked(QAbstractButton*)), this, SLOT(standardButtonClicked(QAbstractButton*)));
+    connect(ui->buttonBox, SIGNAL(clicked(QAbstractButton*)), this,
+        SLOT(standardButtonClicked(QAbstractButton*)));
 }
 
 ProjectDescriptionEditor::~ProjectDescriptionEditor() = default;
@@ -38,10 +39,12 @@ ProjectDescriptionEditor::~ProjectDescriptionEditor() = default;
 IVKTPROJECT* ProjectDescriptionEditor::project()
 {
     APPLNPROCESS* process = getapplnprocess();
-    return process ? static_cast<IVKTPROJECT*>(process->getmoduleinterface(nullptr, IID_VKTPROJECT)) : nullptr;
+    return process ? static_cast<IVKTPROJECT*>(process->getmoduleinterface(nullptr, IID_VKTPROJECT))
+                   : nullptr;
 }
 
-void ProjectDescriptionEditor::show(const QString& title, const QString& description, const QStringList& keywords)
+void ProjectDescriptionEditor::show(
+    const QString& title, const QString& description, const QStringList& keywords)
 {
     ui->keywordsEdit->clear();
     ui->keywordsComboBox->clear();

@@ -45,7 +45,8 @@ SampleProjectBrowser::SampleProjectBrowser(const QString& samples, const QString
     ui->setupUi(this);
     connect(ui->categoryListWidget, SIGNAL(currentTextChanged(const QString&)), this,
         SLOT(currentCategoryChanged(const QString&)));
-    connect(ui->subCategoryListWidget, SIGNAL(currentTextChanged(const QString&)), this, SLOT(updateSamplesList()));
+    connect(ui->subCategoryListWidget, SIGNAL(currentTextChanged(const QString&)), this,
+        SLOT(updateSamplesList()));
     connect(ui->searchComboBox, SIGNAL(editTextChanged(const QString&)), this, SLOT(applySearchFilter()));
     connect(ui->wholeWordsCheckBox, SIGNAL(toggled(bool)), this, SLOT(applySearchFilter()));
     connect(ui->resultsTableWidget, SIGNAL(itemSelectionChanged()), this, SLOT(showDetails()));
@@ -149,7 +150,8 @@ void SampleProjectBrowser::storecache()
 
 void SampleProjectBrowser::applySearchFilter()
 {
-    QStringList words = ui->searchComboBox->currentText().simplified().toUpper().split(' ', Qt::SkipEmptyParts);
+    QStringList words
+        = ui->searchComboBox->currentText().simplified().toUpper().split(' ', Qt::SkipEmptyParts);
     cache.filterActive = !words.isEmpty();
     cache.matches.clear();
     if (cache.filterActive) {
@@ -232,7 +234,8 @@ void SampleProjectBrowser::updateSamplesList()
     table->setSortingEnabled(false);
     for (int i = 0; i < cache.samples.size(); ++i) {
         const SampleInfo& sample = cache.samples[i];
-        if ((cache.filterActive && !cache.matches.contains(i)) || (!category.isEmpty() && sample.category != category)
+        if ((cache.filterActive && !cache.matches.contains(i))
+            || (!category.isEmpty() && sample.category != category)
             || (!feature.isEmpty() && !sample.keywords.contains(feature)))
             continue;
         const int row = table->rowCount();

@@ -71,6 +71,8 @@ void registersampletypes()
 
 QSettings* getsamplecachesettings(const QString& dataFolder)
 {
+    // The file's value is read through the types' stream operators.
+    registersampletypes();
     QDir().mkpath(dataFolder);
     return new QSettings(dataFolder + "/" + SAMPLECACHEFILE, QSettings::IniFormat);
 }

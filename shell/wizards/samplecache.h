@@ -61,8 +61,8 @@ Q_DECLARE_METATYPE(SampleCache)
 
 // Registers both meta-types (with their stream operators); once is enough, more does no harm.
 void registersampletypes();
-// A new settings object on the cache file in the data folder (the folder made first); the caller
-// owns it. dataFolder: the data folder, with '/' separators.
+// A new settings object on the cache file in the data folder (the folder made first, the types
+// registered); the caller owns it. dataFolder: the data folder, with '/' separators.
 QSettings* getsamplecachesettings(const QString& dataFolder);
 // One sample read from its project file: sample holds path and category. The project's PROJECT.XML
 // (and FIRMWARE.XML when there is one) fill the rest; an unreadable file, or one without a readable

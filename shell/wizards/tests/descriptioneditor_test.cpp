@@ -43,7 +43,8 @@ std::map<std::string, std::string> entries(const fs::path& zip)
     for (int more = archive.selectfirst(); more; more = archive.selectnext()) {
         RAMFILE bytes;
         EXPECT_TRUE(archive.unzip(bytes));
-        found[archive.filename()] = std::string(reinterpret_cast<const char*>(bytes.buffer), size_t(bytes.length));
+        found[archive.filename()]
+            = std::string(reinterpret_cast<const char*>(bytes.buffer), size_t(bytes.length));
     }
     return found;
 }

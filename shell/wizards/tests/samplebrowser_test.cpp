@@ -34,7 +34,8 @@ protected:
     {
         root = vkt::test::makeTempSubfolder("SAMPLES");
         const wizardtest::FIXTURESAMPLE samples[] = {
-            { "Lights/Traffic Lights.vktprj", "Traffic Lights", "Red, amber and green in turn", { "LEDS", "Timer" } },
+            { "Lights/Traffic Lights.vktprj", "Traffic Lights", "Red, amber and green in turn",
+                { "LEDS", "Timer" } },
             { "Lights/Beacon.vktprj", "Beacon", "A lamp that flashes", { "Lamp", "Timer" } },
             { "Micro/Blinky.vktprj", "Blinky", "A led that blinks", { "LED", "Timer" }, "PIC16" },
             { "Micro/Counter.vktprj", "Counter", "Counts up on a display", { "Display" } },
@@ -165,8 +166,9 @@ TEST_F(SampleBrowser, OpenWithoutASampleOrWithAVanishedOneKeepsTheDialog)
     search(*shown, "counter", false);
     fs::remove(root / "Micro/Counter.vktprj");
     shown->openSample();
-    EXPECT_EQ(boxes.shown, (std::vector<std::string> { "No Sample Selected: Please select a sample, then open it",
-                               "Sample Not Found: The selected sample does not exist" }));
+    EXPECT_EQ(boxes.shown,
+        (std::vector<std::string> { "No Sample Selected: Please select a sample, then open it",
+            "Sample Not Found: The selected sample does not exist" }));
     EXPECT_TRUE(shown->isVisible());
     EXPECT_TRUE(shown->selectedPath().isEmpty());
 }
