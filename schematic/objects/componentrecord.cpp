@@ -36,19 +36,31 @@ int versionof(const VFILE& file)
     return file.version < 0 ? DESIGNVERSION : file.version;
 }
 
+// The identifiers in the form of the file's version: the older u16 fields keep the low words.
+int writeids(VFILE& file, int version, uint32_t element, uint32_t module)
+{
+    if (version >= WIDEIDVERSION)
+        return vfputu32(element, file) && vfputu32(module, file);
+    return vfputu16(uint16_t(element), file) && vfputu16(0, file) && vfputu16(uint16_t(module), file)
+        && (version < IDGAPVERSION || vfputu32(0, file));
+}
+
 } // namespace
 
 int COMPONENT::write(VFILE* file)
 {
+    // An older version is written for the fixtures of the readers of older files.
+    const int version = versionof(*file);
     const uint8_t classbyte = device && device->isactive() ? CLASS_ACTIVECOMPONENT : CLASS_COMPONENT;
-    if (!vfputu8(classbyte, *file) || !ref.write(*file) || !value.write(*file) || !module.write(*file)
-        || !props.write(*file) || !vfputu16(uint16_t(numpins()), *file))
+    if (!vfputu8(classbyte, *file) || !ref.write(*file) || !value.write(*file)
+        || (version >= MODULELABELVERSION && !module.write(*file)) || !props.write(*file)
+        || !vfputu16(uint16_t(numpins()), *file))
         return 0;
     vfputstr(device ? device->name : "", *file);
-    if (!vfwrite(placement, *file) || !vfputu32(elementid, *file) || !vfputu32(moduleid, *file)
+    if (!vfwrite(placement, *file) || !writeids(*file, version, elementid, moduleid)
         || !vfputu8(compflags & STOREDFLAGS, *file))
         return 0;
-    if (!file->testflags(FILE_CLIP) && !vfputu32(variantmask, *file))
+    if (!file->testflags(FILE_CLIP) && version > VARIANTMASKVERSION && !vfputu32(variantmask, *file))
         return 0;
     for (PINCONN& pin : pins)
         if (!pin.write(*file))

@@ -279,7 +279,10 @@ int TERMINAL::write(VFILE* file)
     if (!vfputu8(CLASS_TERMINAL, *file) || !vfwrite(placement, *file))
         return 0;
     vfputstr(symbol ? symbol->name : "", *file);
-    return vfputu16(uint16_t(type), *file) && vfputu32(binding, *file) && label.write(*file) && pin.write(*file);
+    // Files of older versions have no binding word.
+    const int older = file->version >= 0 && file->version < BINDINGVERSION;
+    return vfputu16(uint16_t(type), *file) && (older || vfputu32(binding, *file)) && label.write(*file)
+        && pin.write(*file);
 }
 
 int TERMINAL::read(VFILE* file)

@@ -78,10 +78,15 @@ void VKTPROJECT::init()
     addfilename(path, here, UNTITLED);
     strnzcpy(cwd, here, PATHBUFFER - 1);
     process->resetworkspace();
-    zap();
-    touch(1);
     cdb->setowner(this);
-    cdb->newdatabase(databaseentry);
+    const bool closesdesign = designserver != nullptr;
+    zap();
+    // The schematic keeps its design in the project's database from its start, asked for or not:
+    // it starts again in the new one rather than go on showing sheets that went with the old.
+    if (!closesdesign && process && process->findmodule("TAVI"))
+        if (IDOCSERVER* schematic = getdocserver("TAVI", 0))
+            schematic->closedocument();
+    touch(1);
     updateselectors();
 }
 
@@ -91,7 +96,9 @@ void VKTPROJECT::zap()
     description.zap();
     scripts.zap();
     resetundostacks();
-    cdb->zap();
+    // Emptied and named before the documents close: what they reset into it (the schematic's new
+    // sheets, which its editor goes on showing) stays theirs.
+    cdb->newdatabase(databaseentry);
     for (IDOCSERVER** server :
         { &designserver, &layoutserver, &panelserver, &firmwareserver, &notesserver }) {
         if (*server)

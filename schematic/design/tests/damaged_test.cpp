@@ -101,10 +101,11 @@ TEST(DamagedDesigns, DISABLED_WriteTheFiles)
     fs::create_directories(folder / "fixtures");
     for (int version : { 830, 749, 620 })
         writefile(folder / "fixtures" / ("sample-" + std::to_string(version) + ".dsn"), saved(version));
-    {
+    // The real objects in the current and in an older version, which the program imports.
+    for (int version : { DESIGNVERSION, 749 }) {
         RAMFILE f;
-        savedesign(realdesign::make(), f, 1, DESIGNVERSION);
-        writefile(folder / "fixtures" / "objects-830.dsn", bytesof(f));
+        savedesign(realdesign::make(), f, 1, version);
+        writefile(folder / "fixtures" / ("objects-" + std::to_string(version) + ".dsn"), bytesof(f));
     }
     const BYTES good = saved(DESIGNVERSION);
     BYTES base = good;
@@ -141,16 +142,23 @@ TEST(DamagedDesigns, DISABLED_WriteTheFiles)
     }
 }
 
-TEST(DamagedDesigns, TheObjectsOfTheFirstVersionReadFromTheirFixture)
+TEST(DamagedDesigns, TheObjectsOfTheFirstVersionReadFromTheirFixtures)
 {
     const std::string expected = realdesign::describe(realdesign::make());
+    // The parts of an older file are annotated anew as it is read: the sub-circuit's part is left
+    // without its number.
+    std::string older = expected;
+    older.replace(older.find("COMPONENT R3,"), 13, "COMPONENT R?,");
     DESIGN& design = getdesign();
-    design.reset();
-    BYTES bytes = readfile(folder / "fixtures" / "objects-830.dsn");
-    RAMFILE f(bytes.data(), static_cast<int>(bytes.size()));
-    std::string fault;
-    ASSERT_EQ(loaddesign(design, f, &fault), LOAD_DONE) << fault;
-    EXPECT_EQ(realdesign::describe(design), expected);
+    for (const auto& [fixture, holds] :
+        { std::pair { "objects-830.dsn", expected }, { "objects-749.dsn", older } }) {
+        design.reset();
+        BYTES bytes = readfile(folder / "fixtures" / fixture);
+        RAMFILE f(bytes.data(), static_cast<int>(bytes.size()));
+        std::string fault;
+        ASSERT_EQ(loaddesign(design, f, &fault), LOAD_DONE) << fixture << ": " << fault;
+        EXPECT_EQ(realdesign::describe(design), holds) << fixture;
+    }
     design.reset();
 }
 

@@ -365,6 +365,27 @@ TEST(Project, ModificationsAndRestoredFramesReachTheDocumentsAndAVariantIsNamedO
     });
 }
 
+TEST(Project, ANewProjectKeepsTheSheetsTheSchematicResetsIntoItsDatabaseAskedForOrNot)
+{
+    withproject([&](VKTPROJECT& project, PROJECTPROCESS&) {
+        for (const bool asked : { true, false }) {
+            // The module is loaded either way, as the program loads it at its start.
+            RECORDINGSERVER& server = tavi(project);
+            if (asked)
+                project.opendesign(0);
+            SHEET* reset = nullptr;
+            server.closing = [&] { reset = project.getcdb()->addrootsheet(1, "Root", 0); };
+            project.init();
+            server.closing = nullptr;
+            ASSERT_NE(reset, nullptr) << asked;
+            std::vector<SHEET*> sheets;
+            project.getcdb()->getchildsheets(nullptr, sheets);
+            EXPECT_EQ(sheets, std::vector<SHEET*> { reset })
+                << asked << ": the design's new sheet was freed under it";
+        }
+    });
+}
+
 TEST(Project, ADesignFileOpensAsAnUnsavedProjectOfItsNameAndAMissingFileIsReported)
 {
     fs::path folder = vkt::test::makeTempSubfolder("bytype");

@@ -23,6 +23,7 @@
 //   kill             ends the program at once with SIGKILL, as a crash or a power cut does
 //   type NAME TEXT   puts TEXT into the line edit NAME of the modal dialog that is open, as typing does
 //   click NAME       clicks the button NAME of the modal dialog that is open
+// (type and click wait, at most a minute, for a modal dialog to be open)
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -127,15 +128,26 @@ private:
             timer.stop();
             return;
         }
-        if (steps.front() == "checked" && !checked()) {
+        if (awaited(steps.front())) {
             if (checkwait == std::chrono::steady_clock::time_point {})
                 checkwait = std::chrono::steady_clock::now() + std::chrono::minutes(1);
             if (std::chrono::steady_clock::now() < checkwait)
                 return;
         }
+        checkwait = {};
         std::string step = steps.front();
         steps.erase(steps.begin());
         perform(step);
+    }
+
+    // Whether the step waits (at most a minute) for what it needs: the verifier's check, or the
+    // modal dialog that a command posted before it opens.
+    bool awaited(const std::string& step) const
+    {
+        if (step == "checked")
+            return !checked();
+        const bool dialogstep = step.rfind("type ", 0) == 0 || step.rfind("click ", 0) == 0;
+        return dialogstep && !QApplication::activeModalWidget();
     }
 
     void perform(const std::string& step)
@@ -260,6 +272,8 @@ private:
         if (frame)
             GetWindowTextA(frame->hwnd, caption, sizeof caption);
         out << "caption=" << caption << '\n';
+        QWidget* modal = QApplication::activeModalWidget();
+        out << "modal=" << (modal ? modal->windowTitle().toStdString() : "none") << '\n';
         out << "autosave=" << toposixpath(process->getautosavepath()) << '\n';
         out << "wmclass=" << wmclass(frame) << '\n';
         if (QWidget* widget = frame ? winqt::widgetof(frame->hwnd) : nullptr) {

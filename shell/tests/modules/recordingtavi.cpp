@@ -131,6 +131,8 @@ public:
     {
         calls.push_back("close");
         document.setproject(nullptr);
+        if (closing)
+            closing();
     }
     void onmodified(APPLNDOCUMENT* changed) override
     {

@@ -7,6 +7,7 @@
 // shows no page and always makes the design. The tests
 // read and set these members through the server the process hands out (interface 3).
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ public:
     std::string clipselection;
     std::string clipread;
     int failplace = 0;
+    // What closing the document does besides, as the schematic resets its design into the
+    // project's database.
+    std::function<void()> closing;
 
     virtual ~RECORDINGSERVER() = default;
 };
