@@ -128,6 +128,10 @@ public:
     // against the layout module's packages in the report viewer, else "No packaging errors
     // found."; without the layout module it says so and checks nothing. The number of errors.
     int lib_verifypackagings();
+    // Quick Pick (209, taviquickpick.cpp): a part found by name across the libraries of its type,
+    // previewed, and picked through its type's selector page, whose mode becomes current; the
+    // search settings are kept when the form closes. 1 when a part was picked.
+    int lib_quickpick();
 
     // The template commands (tavitemplates.cpp): a template's styles applied to the design (the
     // default sheet size kept), the design saved as a template.

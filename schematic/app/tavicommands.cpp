@@ -100,7 +100,7 @@ const EDITCOMMAND TAVIAPP::commands[] = {
     { CMD_PICKSYMBOL, nullptr, DESIGNEDIT },
     { CMD_PICKTERMINAL, nullptr, DESIGNEDIT },
     { CMD_PICKDEVICEPIN, nullptr, DESIGNEDIT },
-    { CMD_QUICKPICK, nullptr, DESIGNEDIT },
+    { CMD_QUICKPICK, edithandler(&TAVIAPP::lib_quickpick), DESIGNEDIT },
     { CMD_MAKEDEVICE, nullptr, DESIGNEDIT },
     { CMD_MAKESYMBOL, nullptr, DESIGNEDIT },
     { CMD_PACKAGINGTOOL, nullptr, DESIGNEDIT },

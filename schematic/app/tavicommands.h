@@ -113,6 +113,7 @@ constexpr unsigned short CMD_PICKDEVICE = 224;
 constexpr unsigned short CMD_PICKSYMBOL = 225;
 constexpr unsigned short CMD_PICKTERMINAL = 226;
 constexpr unsigned short CMD_PICKDEVICEPIN = 227;
+constexpr unsigned short CMD_PICKPORT = 228;
 constexpr unsigned short CMD_MODE = 256;
 constexpr unsigned short CMD_PREVIEW = 260;
 constexpr unsigned short CMD_BLOCKCOPY = 261;
