@@ -132,6 +132,16 @@ public:
     // previewed, and picked through its type's selector page, whose mode becomes current; the
     // search settings are kept when the form closes. 1 when a part was picked.
     int lib_quickpick();
+    // Decompose (215, tavisymbols.cpp): the tagged objects taken apart into graphics, loose pins,
+    // scripts and symbols (asked first when several are tagged); 1 when any was.
+    int lib_decompose();
+    // Make Symbol (214, tavisymbols.cpp): the tagged drawing stored as a graphic, terminal, port or
+    // pin symbol in a writable symbol library (asked before an entry is replaced), drawn anew
+    // wherever the design uses it and chosen on its page, whose mode becomes current.
+    int lib_makesymbol();
+    // Place Library (219, taviplacelibrary.cpp): once every window agreed to close, every entry of
+    // a device library placed on the sheets of a new design; the number placed.
+    int lib_placelibrary();
 
     // The template commands (tavitemplates.cpp): a template's styles applied to the design (the
     // default sheet size kept), the design saved as a template.

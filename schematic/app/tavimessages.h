@@ -77,6 +77,11 @@ constexpr unsigned long MSG_DEVICELIBRARYERROR = 10247;
 constexpr unsigned long MSG_REPLACEDEVICE = 10277;
 // The library tools and the module's command line.
 constexpr unsigned long MSG_LIBRARYCOMPILED = 9985;
+constexpr unsigned long MSG_AUTOPLACING = 9986;
+constexpr unsigned long MSG_SYMBOLLIBRARIESREADONLY = 9989;
+constexpr unsigned long MSG_NOSYMBOLPRIMITIVES = 9990;
+constexpr unsigned long MSG_SYMBOLLIBRARYERROR = 9997;
+constexpr unsigned long MSG_DECOMPOSEMANY = 9998;
 constexpr unsigned long MSG_DEVICELIBRARIESREADONLY = 9993;
 constexpr unsigned long MSG_CANNOTOPENMODEL = 9995;
 constexpr unsigned long MSG_CANNOTOPENLIBRARY = 15363;

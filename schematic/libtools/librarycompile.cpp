@@ -20,6 +20,7 @@
 #include "platform/win/pathboundary.h"
 #include "platform/win/replacefile.h"
 #include "schematic/design/design.h"
+#include "schematic/libtools/pieces.h"
 #include "schematic/libtools/sheetwalk.h"
 #include "schematic/objects/device.h"
 #include "schematic/objects/netlistwords.h"
@@ -28,76 +29,8 @@
 
 namespace {
 
-constexpr const char* ORIGINMARKER = "$MKRORIGIN";
-constexpr const char* MARKERPREFIX = "$MKR";
 constexpr size_t DEVICENAMEMAX = 63;
 constexpr size_t HEADERLINEMAX = 4096;
-
-// The pieces that the gathered objects decompose into; the pieces are owned here.
-struct PIECES {
-    GDIDX<MARKER> markers;
-    GDPA<PRIMITIVE> primitives;
-    GDPA<PIN> pins;
-    GDPA<SYMBOL> symbols;
-    GDPA<TEXTBLOCK> texts;
-
-    explicit PIECES(DESIGN& design)
-    {
-        // Every marker the module knows, so that a marker met among the drawing is told as one.
-        void** first = nullptr;
-        int n = 0;
-        if (design.symbols)
-            design.symbols->findprefix(MARKERPREFIX, &first, &n);
-        for (int i = 0; i < n; ++i)
-            addmarker(static_cast<RLIB_ENTRY*>(first[i])->name);
-        // The origin is read whether or not the design has loaded its marker.
-        if (!markers[ORIGINMARKER])
-            addmarker(ORIGINMARKER);
-    }
-    void addmarker(const char* name)
-    {
-        auto* marker = new MARKER;
-        strnzcpy(marker->name, name, MARKERNAMEMAX);
-        markers.add(marker);
-    }
-    ~PIECES()
-    {
-        markers.zap();
-        primitives.zap();
-        pins.zap();
-        symbols.zap();
-        texts.zap();
-    }
-    std::string text() const
-    {
-        std::string joined;
-        for (TEXTBLOCK* block : texts) {
-            joined += block->gettext();
-            if (!joined.empty() && joined.back() != '\n')
-                joined += '\n';
-        }
-        return joined;
-    }
-    POINT origin() const
-    {
-        if (MARKER* marker = markers[ORIGINMARKER]; marker && marker->primitive)
-            return marker->primitive->cts.offset();
-        return pins.count ? pins.ptr(0)->getnode(CTS()) : POINT();
-    }
-};
-
-void gather(OBJECTLIST& list, OBJECT* object, PIECES& pieces)
-{
-    BOX bounds;
-    if (!object->getbounds(&bounds)) {
-        object->makesym(pieces.markers, pieces.primitives, pieces.pins, pieces.symbols, pieces.texts);
-        return;
-    }
-    for (BASE* item = list.first(); item; item = item->getnext())
-        if (auto* inside = dynamic_cast<OBJECT*>(item);
-            inside && bounds.contains(inside->getarea(AREA_SELECT)))
-            inside->makesym(pieces.markers, pieces.primitives, pieces.pins, pieces.symbols, pieces.texts);
-}
 
 bool store(DLIB& library, const char* name, RLIB_ENTRY& entry, LIBRARYCOMPILE& result)
 {
