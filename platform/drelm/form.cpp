@@ -182,6 +182,21 @@ void FORM::start()
     for (const auto& page : pages)
         page->notify(DLGM_START, 0, 0);
     dropsarglist();
+    growtofit();
+}
+
+// Rows a start handler laid out in code would otherwise be cut off by the size fitted at build.
+void FORM::growtofit()
+{
+    if (state != FS_RUNNING || !root || !IsWindow(hwnd) || (GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD))
+        return;
+    RECT client {};
+    GetClientRect(hwnd, &client);
+    const QSize needed = root->minimumSizeHint();
+    if (needed.width() <= client.right && needed.height() <= client.bottom)
+        return;
+    fit(hwnd, owner, false, std::max<int>(needed.width(), client.right),
+        std::max<int>(needed.height(), client.bottom));
 }
 
 int FORM::runmodal()

@@ -130,6 +130,7 @@ private:
 
     int build(HWND parent, int child);
     void start();
+    void growtofit();
     bool validate();
     bool valuesarenumbers();
     void commit();

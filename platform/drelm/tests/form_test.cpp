@@ -242,6 +242,24 @@ TEST(Form, AStoredSizeTooSmallForTheLayoutOpensAtTheLayoutsMinimumAndNoneAtItsNa
     natural.end(IDCANCEL);
 }
 
+TEST(Form, RowsItsStartHandlerLaysOutGrowTheFormSoNoneIsCutOff)
+{
+    Started started;
+    Recorder recorder;
+    FORM form(nullptr, "NATURAL", &recorder);
+    recorder.answer = [](FORM& f, unsigned msg, unsigned, long) {
+        if (msg == DLGM_START)
+            f.getctrl("FIRST")->getwidget()->setMinimumHeight(400);
+        return DLG_DEFAULT;
+    };
+    ASSERT_EQ(form.open(DLG_MODELESS, LT_NONE), 1);
+    RECT client {};
+    GetClientRect(form.gethwnd(), &client);
+    EXPECT_GE(client.bottom, form.getroot()->minimumSizeHint().height());
+    EXPECT_GT(client.bottom, 400);
+    form.end(IDCANCEL);
+}
+
 TEST(Form, AChildFormLoadsIntoItsParentWindowAndGoesWithIt)
 {
     Started started;
