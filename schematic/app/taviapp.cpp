@@ -9,6 +9,7 @@
 #include "framework/appln/applnprocess.h"
 #include "platform/casq/styles.h"
 #include "platform/drelm/fileselector.h"
+#include "platform/drelm/form.h"
 #include "platform/drelm/textviewer.h"
 #include "platform/hulvane/librarypaths.h"
 #include "platform/hulvane/results/partition.h"
@@ -28,6 +29,7 @@
 #include "schematic/design/refreshstyles.h"
 #include "schematic/design/templatefile.h"
 #include "schematic/dialogs/objecteditdialogs.h"
+#include "schematic/dialogs/templatepage.h"
 #include "schematic/graphs/audio.h"
 #include "schematic/graphs/window/grapheditdialog.h"
 #include "schematic/objects/objectdialogs.h"
@@ -145,11 +147,35 @@ void TAVIAPP::newdocument(const char* entry)
 
 bool TAVIAPP::showpage(IPROJECTWIZARD* wizard, int step)
 {
+    MODULESCOPE scope(this);
+    if (templatepage) {
+        // Left either way the page's choice holds; a reset (the wizard closing) drops it.
+        templatepage->end(step == 0 ? IDCANCEL : IDOK);
+        templatepage.reset();
+        if (step != 0) {
+            wizardtemplate = templatechoice.get();
+            return false;
+        }
+    }
     if (step == 0) {
         char found[PATHBUFFER];
         wizardtemplate = finddefaulttemplate(found) ? found : "";
+        return false;
     }
-    return false;
+    HWND area = wizard ? wizard->getwindowhandle() : nullptr;
+    if (!area || wizard->getprojectkind() == 1)
+        return false;
+    templatechoice = std::make_unique<char[]>(TEMPLATEPATHSIZE);
+    strnzcpy(templatechoice.get(), wizardtemplate.c_str(), TEMPLATEPATHSIZE);
+    templatepage = std::make_unique<FORM>(nullptr, "newproject_template", newtemplate_hlr);
+    if (!templatepage->load(area, 1)
+        || templatepage->open(DLG_MODELESS, LT_VARARGS, template_paths, "*.dtf", templatechoice.get()) != 1) {
+        templatepage.reset();
+        return false;
+    }
+    wizard->settitle(getapplnstring(STR_SCHEMATICDESIGN));
+    wizard->setnavigation(true, true);
+    return true;
 }
 
 int TAVIAPP::getsummary(IPROJECTWIZARD* wizard, std::ostream& summary)

@@ -538,9 +538,10 @@ public:
     // the view redrawn; after the database or a design ("DSN") the netlist is out of date.
     void onmodified(APPLNDOCUMENT* document) override;
     IWIZARDPAGES* getwizardpages() override { return this; }
-    // The wizard's group (IWIZARDPAGES): step 0 puts the default template back as the choice for
-    // the new design; the template page itself is not offered, so no step shows a page. The
-    // summary names the chosen template, or says that no schematic is made.
+    // The wizard's group (IWIZARDPAGES): its one page is the template page, shown in the wizard's
+    // page area when entered either way (not for a flowchart project) and taken when left; step 0
+    // closes it and puts the default template back as the choice. The summary names the chosen
+    // template, or says that no schematic is made.
     bool showpage(IPROJECTWIZARD* wizard, int step) override;
     int getsummary(IPROJECTWIZARD* wizard, std::ostream& summary) override;
     // The netlist is out of date; another module's frame may have replaced the database: the
@@ -716,6 +717,8 @@ private:
     // The clips folder the program publishes; the process's folder of clips when it has none.
     const char* clipsfolder();
     std::string wizardtemplate; // the template the wizard chose for the next new design; "" none
+    std::unique_ptr<FORM> templatepage; // the wizard's template page while it shows
+    std::unique_ptr<char[]> templatechoice; // the page's result buffer
     // The view's scale and centre when the sheet was last fitted to it.
     int fittedscale = 0;
     POINT fittedcentre {};

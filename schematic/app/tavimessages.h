@@ -64,6 +64,7 @@ constexpr unsigned long MSG_SHEETCOPIED = 12036;
 // Captions and status texts (the string table).
 constexpr unsigned long STR_ANIMATING = 12644;
 constexpr unsigned long STR_MASTERSHEET = 12647;
+constexpr unsigned long STR_SCHEMATICDESIGN = 9357;
 
 // Printing and exports.
 constexpr unsigned long MSG_OUTPUTABORTED = 14339;

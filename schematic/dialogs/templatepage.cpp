@@ -19,6 +19,7 @@
 #include "platform/win/gdi.h"
 #include "platform/win/images.h"
 #include "platform/win/pathboundary.h"
+#include "platform/win/window.h"
 
 namespace {
 
@@ -45,6 +46,22 @@ std::string entryname(const std::string& path)
 {
     char name[PATHBUFFER];
     return stripext(name, filename(path.c_str()));
+}
+
+// A wizard's page: a child window of the wizard's page area, without OK and Cancel of its own.
+bool ispage(FORM& form)
+{
+    return (GetWindowLongA(form.gethwnd(), GWL_STYLE) & WS_CHILD) != 0;
+}
+
+// The page fills the wizard's page area (a pixel over each way, hiding the form's own border).
+void fillarea(FORM& form)
+{
+    form.getctrl("OK")->show(0);
+    form.getctrl("CANCEL")->show(0);
+    RECT area {};
+    GetClientRect(GetParent(form.gethwnd()), &area);
+    MoveWindow(form.gethwnd(), 0, 0, area.right + 1, area.bottom + 1, TRUE);
 }
 
 bool creating(FORM& form)
@@ -108,7 +125,10 @@ void start(FORM& form)
     reg_getstr(LASTTEMPLATEKEY, LASTTEMPLATE, last, sizeof last);
     files->setvalue(initialtemplate(page.paths, last));
     showselected(form);
-    fitlist(form);
+    if (ispage(form))
+        fillarea(form);
+    else
+        fitlist(form);
     showcreate(form);
 }
 
@@ -182,7 +202,7 @@ DLGCODES newtemplate_hlr(FORM& form, unsigned msg, unsigned wparam, long lparam)
             showcreate(form);
         return DLG_DEFAULT;
     case DLGM_DBLCLK:
-        if (int(wparam) == form.getctrlid("FILES") && form.getctrl("OK") && page.result && lparam >= 0
+        if (int(wparam) == form.getctrlid("FILES") && !ispage(form) && page.result && lparam >= 0
             && size_t(lparam) < page.paths.size()) {
             form.getctrl("FILES")->setvalue(lparam);
             form.end(IDOK);

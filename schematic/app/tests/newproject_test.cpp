@@ -41,7 +41,7 @@ TEST(TaviInTheProgram, FileNewProjectSavesADesignFromTheDefaultTemplateThatOpens
     const std::filesystem::path folder = vkt::test::makeTempSubfolder("designs");
     const std::filesystem::path report = folder / "report.txt";
     const std::string steps = "command 0x200; wait 500; type nameLineEdit Filter; type pathLineEdit "
-        + folder.string() + "; click nextBtn; wait 200; click nextBtn; wait 500; report " + report.string()
+        + folder.string() + "; click nextBtn; wait 200; click nextBtn; wait 200; click nextBtn; wait 500; report " + report.string()
         + "; close";
     RUN run = runvkt("", steps, report);
     EXPECT_EQ(run.exitcode, 0) << run.output;

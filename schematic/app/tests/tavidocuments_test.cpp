@@ -5,18 +5,29 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <QListWidget>
+#include <QRadioButton>
+
 #include "core/files/ramfile.h"
+#include "core/text/strutil.h"
+#include "core/windows/registry.h"
 #include "framework/context/applncontext.h"
 #include "framework/documents/applnarchive.h"
 #include "framework/documents/applndocument.h"
 #include "framework/documents/applnproject.h"
 #include "platform/hulvane/cdbcore.h"
+#include "platform/hulvane/librarypaths.h"
 #include "platform/hulvane/netcache.h"
 #include "platform/win/messagebox.h"
+#include "platform/win/pathboundary.h"
+#include "platform/win/qt/winqt.h"
+#include "platform/win/window.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/recordedboxes.h"
 #include "schematic/app/tests/sheetdots.h"
@@ -26,10 +37,14 @@
 #include "schematic/design/designdefaults.h"
 #include "schematic/design/designfile.h"
 #include "schematic/design/templatefile.h"
+#include "schematic/dialogs/templatepage.h"
+#include "schematic/dialogs/tests/shownform.h"
 #include "schematic/editing/editmodes.h"
 #include "schematic/objects/dot.h"
 #include "schematic/objects/drawsettings.h"
 #include "schematic/objects/styletables.h"
+#include "shell/project/iprojectwizard.h"
+#include "testsupport/temp_folder.h"
 
 namespace {
 
@@ -291,6 +306,100 @@ TEST(TaviDocuments, TheWizardsTemplateMakesTheNextNewDesignAndIsForgotten)
         EXPECT_EQ(pages->getsummary(nullptr, after), 0) << "the choice is forgotten";
         tavi.newdocument("ROOT.DSN");
     });
+}
+
+// A wizard whose page area is a window of the window layer; it keeps the title and navigation.
+class PAGEAREA final : public IPROJECTWIZARD {
+public:
+    explicit PAGEAREA(int projectkind)
+        : kind(projectkind)
+    {
+        static const bool registered = [] {
+            WNDCLASSEXA record {};
+            record.cbSize = sizeof record;
+            record.lpfnWndProc = DefWindowProcA;
+            record.lpszClassName = "TESTPAGEAREA";
+            return RegisterClassExA(&record) != 0;
+        }();
+        EXPECT_TRUE(registered);
+        area = CreateWindowExA(0, "TESTPAGEAREA", "", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400, nullptr,
+            nullptr, nullptr, nullptr);
+    }
+    ~PAGEAREA() { DestroyWindow(area); }
+    IMODULE* queryinterface(unsigned) override { return nullptr; }
+    int getprojectkind() override { return kind; }
+    HWND getwindowhandle() override { return area; }
+    QLayout* getpagelayout() override { return nullptr; }
+    void settitle(const QString& text) override { title = text.toStdString(); }
+    void settitle(const char* text) override { title = text ? text : ""; }
+    void setnavigation(bool atfirst, bool atlast) override { navigation = { atfirst, atlast }; }
+
+    int kind;
+    HWND area = nullptr;
+    std::string title;
+    std::pair<bool, bool> navigation;
+};
+
+std::string summaryof(IWIZARDPAGES* pages, int& creates)
+{
+    std::ostringstream out;
+    creates = pages->getsummary(nullptr, out);
+    return out.str();
+}
+
+TEST(TaviDocuments, TheWizardShowsTheTemplatePageAndTakesItsChoiceWhenLeft)
+{
+    ANSWERYES answers;
+    setenv("VKT_REGISTRY_DIR", vkt::test::makeTempSubfolder("registry").c_str(), 1);
+    const std::filesystem::path folder = vkt::test::makeTempSubfolder("templates");
+    for (const char* name : { "DEFAULT.DTF", "Mixed Signal.DTF" })
+        std::ofstream(folder / name) << "template";
+    const std::string savedpaths = template_paths;
+    strnzcpy(template_paths, towindowspath(folder.string()).c_str(), LIBRARYPATHSIZE);
+    withtavi([&](TESTPROCESS&, TAVIAPP& tavi) {
+        auto* pages = static_cast<IWIZARDPAGES*>(&tavi);
+        const std::string mixed = towindowspath((folder / "Mixed Signal.DTF").string());
+        int creates = 0;
+        PAGEAREA wizard(0);
+        pages->showpage(&wizard, 0);
+        EXPECT_EQ(summaryof(pages, creates), "Schematic template: DEFAULT\n");
+
+        ASSERT_TRUE(pages->showpage(&wizard, +1));
+        EXPECT_EQ(wizard.title, "Schematic Design");
+        EXPECT_EQ(wizard.navigation, std::make_pair(true, true)) << "one page: the group's first and last";
+        QWidget* page = dialogtest::shown("newproject_template");
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->window(), winqt::widgetof(wizard.area)) << "inside the wizard's page area";
+        EXPECT_FALSE(page->findChild<QWidget*>("OK")->isVisible()) << "the wizard's buttons serve it";
+        auto* files = page->findChild<QListWidget*>("FILES");
+        ASSERT_EQ(files->count(), 2);
+        files->setCurrentRow(1);
+        EXPECT_FALSE(pages->showpage(&wizard, +1)) << "Next leaves the group";
+        EXPECT_EQ(summaryof(pages, creates), "Schematic template: Mixed Signal\n");
+        EXPECT_EQ(creates, 1);
+
+        // Back into the page: "Do not create" makes no schematic.
+        ASSERT_TRUE(pages->showpage(&wizard, -1));
+        page = dialogtest::shown("newproject_template");
+        EXPECT_EQ(page->findChild<QListWidget*>("FILES")->currentRow(), 1) << "the last template";
+        page->findChild<QRadioButton*>("create0")->click();
+        EXPECT_FALSE(pages->showpage(&wizard, -1));
+        EXPECT_EQ(summaryof(pages, creates), "No schematic\n");
+        EXPECT_EQ(creates, 0);
+
+        // The wizard closing while the page shows puts the default back.
+        ASSERT_TRUE(pages->showpage(&wizard, +1));
+        pages->showpage(&wizard, 0);
+        EXPECT_EQ(summaryof(pages, creates), "Schematic template: DEFAULT\n");
+        char last[TEMPLATEPATHSIZE] = "";
+        MODULESCOPE scope(&tavi); // the module's settings
+        reg_getstr(LASTTEMPLATEKEY, LASTTEMPLATE, last, sizeof last);
+        EXPECT_EQ(std::string(last), mixed);
+
+        PAGEAREA flowchart(1);
+        EXPECT_FALSE(pages->showpage(&flowchart, +1)) << "a flowchart project has no schematic page";
+    });
+    strnzcpy(template_paths, savedpaths.c_str(), LIBRARYPATHSIZE);
 }
 
 TEST(TaviDocuments, TheLegacyInterfaceReadsTheDesignPropertiesOfOlderFilesOnly)

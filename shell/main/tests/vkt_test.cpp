@@ -115,7 +115,7 @@ TEST_F(Vkt, FileNewProjectSavesTheProjectTheWizardNamesWithTheDocumentsItsGroups
     const fs::path designs = folder / "my designs";
     fs::create_directories(designs);
     const std::string steps = "command 0x200; wait 300; type nameLineEdit Amplifier; type pathLineEdit "
-        + designs.string() + "; click nextBtn; wait 100; click nextBtn; wait 300; report " + report.string()
+        + designs.string() + "; click nextBtn; wait 100; click nextBtn; wait 100; click nextBtn; wait 300; report " + report.string()
         + "; close";
     RUN run = runvkt("", steps, report);
     EXPECT_EQ(run.exitcode, 0) << run.output;
