@@ -237,7 +237,7 @@ int net_erc(const NETLIST& netlist, std::ostream& out)
         if (outputs > 1) {
             out << "ERROR: Net '" << net->name << "' has " << outputs << " outputs driving it: " << names << ".\n";
             ++errors;
-        } else if (inputs && !drivers && !powered) {
+        } else if (inputs && !drivers && !powered && !net->sourced) {
             out << "ERROR: Net '" << net->name << "' has inputs but nothing drives it: " << names << ".\n";
             ++errors;
         } else if (net->pins.size() == 1 && net->labels.empty()) {

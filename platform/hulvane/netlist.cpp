@@ -290,6 +290,12 @@ void NETLIST::addptr(void* object)
         open->objects.push_back(object);
 }
 
+void NETLIST::addsource()
+{
+    if (open)
+        open->sourced = 1;
+}
+
 void NETLIST::addwire(void* wire, int isbus)
 {
     if (!open)
@@ -305,6 +311,7 @@ void NET::absorb(NET& other)
     objects.insert(objects.end(), other.objects.begin(), other.objects.end());
     wires.insert(wires.end(), other.wires.begin(), other.wires.end());
     buses += other.buses;
+    sourced |= other.sourced;
     props.merge(other.props);
     other = NET {};
 }

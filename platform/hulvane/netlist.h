@@ -108,6 +108,9 @@ struct NET {
     std::vector<void*> objects; // borrowed: the objects the net passed
     std::vector<void*> wires; // borrowed
     int32_t buses = 0;
+    // A simulation source stands on it: left out of netlists that are not for simulation, it still
+    // drives the net for the rules check.
+    int32_t sourced = 0;
 
     // Takes other's pins, labels, objects, wires and properties (its own properties stay);
     // other is left with nothing.
@@ -178,6 +181,8 @@ public:
     void addlabel(NET_MODULE* module, void* object, const char* name, int type);
     void addnprop(const char* name, const char* value);
     void addptr(void* object);
+    // A source that is no element of this netlist drives the open net.
+    void addsource();
     void addwire(void* wire, int isbus);
     // A trace property (a trace level) of an element: the level props give, else the one stored
     // with the design's element (may be null), else mode.

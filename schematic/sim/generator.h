@@ -65,6 +65,7 @@ public:
     const char* getkeyword() const;
     int isanalog() const { return type < 184; }
     int isscript() const { return type == 65 || type == 189; }
+    int drivesnet() const override { return 1; }
     // The simulator part: "V%s!" or "I%s!" for the analog sources ("I" with the current-source flag
     // or with RINT=0 among the properties), else the kind's own.
     std::string primitive(const PROPLIST& properties) const;

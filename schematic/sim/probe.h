@@ -142,6 +142,8 @@ protected:
     virtual void sidepins(NETLIST* netlist, PINCONN* entered) { }
     // Whether each side is a net of its own (current probes, tapes).
     virtual int separatenets() const { return 0; }
+    // A source: where it is no element of the netlist, its net is still driven.
+    virtual int drivesnet() const { return 0; }
     // Placed again after a change of symbol or style: the texts at the label marker.
     void placetexts();
     // The name label's text style by class.

@@ -148,6 +148,8 @@ void PROBE::netlistpins(NETLIST* netlist, PINCONN* entered)
 {
     PINCONN* other = entered == &pins[0] ? &pins[1] : &pins[0];
     if (!issimulation(netlist)) {
+        if (drivesnet())
+            netlist->addsource();
         other->visit(netlist);
         return;
     }

@@ -229,6 +229,19 @@ TEST(Netlist, TheRulesCheckFindsFightingOutputsUndrivenInputsAndLonePins)
         "ERROR: Net '#00002' has inputs but nothing drives it: U1.1, U2.2.\n"
         "WARNING: Net '#00005' has one pin only: U2.1.\n"
         "ERC: 2 error(s), 1 warning(s).\n");
+
+    // A simulation source on the net (no element of this netlist) drives its inputs.
+    NETLIST sourced;
+    NET_PART* counter = sourced.addelement("U1", "74HC161", props(""), nullptr, 0);
+    sourced.newnet();
+    sourced.addpin(counter, "CLK", nullptr, ET_INPUT, 0);
+    sourced.addpin(counter, "ENP", nullptr, ET_INPUT, 0);
+    sourced.addsource();
+    sourced.addnet();
+    ASSERT_EQ(sourced.validate(), 0);
+    std::ostringstream clean;
+    EXPECT_EQ(net_erc(sourced, clean), 0);
+    EXPECT_EQ(clean.str(), "ERC: 0 error(s), 0 warning(s).\n");
 }
 
 TEST(Netlist, HelpersReadNamesAndBusRanges)

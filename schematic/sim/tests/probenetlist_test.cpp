@@ -142,6 +142,21 @@ TEST_F(ProbeNetlist, AnIsolatedProbeOrGeneratorKeepsOnlyOneSideOnItsNet)
     }
 }
 
+TEST_F(ProbeNetlist, AGeneratorLeftOutOfANetlistNotForSimulationStillDrivesItsNet)
+{
+    const auto sourced = [&](const std::function<PROBE*(CTS)>& make) {
+        NETLIST netlist;
+        compiled(make, 2, 0, netlist);
+        EXPECT_EQ(netlist.nets().size(), 1u);
+        EXPECT_TRUE(netlist.nets().front()->pins.size() == 2) << "no element of the instrument";
+        return netlist.nets().front()->sourced;
+    };
+    EXPECT_EQ(sourced([](CTS at) { return generator(at, "DCLOCK"); }), 1);
+    design->reset();
+    next = 0;
+    EXPECT_EQ(sourced([](CTS at) -> PROBE* { return new VPROBE(at); }), 0);
+}
+
 TEST_F(ProbeNetlist, ACurrentSourceOrAnOlderRintOfZeroMakesTheCurrentPrimitive)
 {
     const struct {
