@@ -66,7 +66,7 @@ bool readoptions(int argc, char** argv, OPTIONS& options)
 bool compile(const std::string& file, const OPTIONS& options, const std::string& scratch)
 {
     const SAMPLESOURCE source = readsamplesource(file);
-    const std::vector<GRAPH*> graphs = buildsample(source, options.templatefile.c_str());
+    const std::vector<SAMPLEGRAPH> graphs = buildsample(source, options.templatefile.c_str());
     std::string complaint;
     if (!options.simrun.empty() && !checkgraphs(graphs, options.simrun, options.models, scratch, complaint)) {
         std::fprintf(stderr, "%s: the sample %s fails its simulation: %s\n", file.c_str(),

@@ -44,7 +44,7 @@ public:
     }
 
     void command(const SOURCELINE& line);
-    std::vector<GRAPH*> graphs;
+    std::vector<SAMPLEGRAPH> graphs;
 
 private:
     void part(const SOURCELINE& line);
@@ -55,6 +55,7 @@ private:
     void probe(const SOURCELINE& line);
     void graph(const SOURCELINE& line);
     void trace(const SOURCELINE& line);
+    void expect(const SOURCELINE& line);
 
     // Words from `first` on: X Y, then an optional turn in degrees; the placement.
     CTS placement(const SOURCELINE& line, size_t first, size_t& next) const;
@@ -353,7 +354,7 @@ void BUILDER::graph(const SOURCELINE& line)
         delete made;
         throw source.fault(line.line, "the graph could not be placed");
     }
-    graphs.push_back(made);
+    graphs.push_back({ made, {} });
 }
 
 void BUILDER::trace(const SOURCELINE& line)
@@ -379,7 +380,7 @@ void BUILDER::trace(const SOURCELINE& line)
         else
             throw source.fault(line.line, "\"" + word + "\" is no axis or trace type");
     }
-    GRAPH* graph = graphs.back();
+    GRAPH* graph = graphs.back().graph;
     if (type < 0)
         type = graph->getaddtraceinfo().type;
     tavi::PROBE* probe = found->second;
@@ -391,6 +392,20 @@ void BUILDER::trace(const SOURCELINE& line)
     operands[0].name = probe->getname();
     if (!graph->addtrace(probe->getname(), nullptr, operands, type, axis))
         throw source.fault(line.line, "the graph refused the trace");
+}
+
+void BUILDER::expect(const SOURCELINE& line)
+{
+    // expect TRACE LOW HIGH: on the graph drawn last
+    if (graphs.empty())
+        throw source.fault(line.line, "an expectation follows its graph");
+    if (line.words.size() != 4)
+        throw source.fault(line.line, "expect TRACE LOW HIGH");
+    const double low = number(line, line.words[2]);
+    const double high = number(line, line.words[3]);
+    if (low > high)
+        throw source.fault(line.line, "the range is empty");
+    graphs.back().ranges.push_back({ line.words[1], low, high });
 }
 
 void BUILDER::command(const SOURCELINE& line)
@@ -412,13 +427,15 @@ void BUILDER::command(const SOURCELINE& line)
         graph(line);
     else if (head == "trace")
         trace(line);
+    else if (head == "expect")
+        expect(line);
     else
         throw source.fault(line.line, "no command " + head);
 }
 
 } // namespace
 
-std::vector<GRAPH*> buildsample(const SAMPLESOURCE& source, const char* templatefile)
+std::vector<SAMPLEGRAPH> buildsample(const SAMPLESOURCE& source, const char* templatefile)
 {
     DESIGN& design = getdesign();
     design.getcdb()->zap();

@@ -7,10 +7,23 @@
 // model refuses, or that names what is not there, throws LIBSOURCEERROR naming its line.
 // Callers: the sample compiler and its tests.
 
+#include <string>
 #include <vector>
 
 class GRAPH;
 struct SAMPLESOURCE;
 
-// The graphs drawn, in source order; the design's sheet owns them.
-std::vector<GRAPH*> buildsample(const SAMPLESOURCE& source, const char* templatefile);
+// What a trace's values must stay within (volts, amperes, or dB on a frequency graph).
+struct TRACERANGE {
+    std::string trace; // the probe's or generator's name
+    double low;
+    double high;
+};
+
+struct SAMPLEGRAPH {
+    GRAPH* graph; // the design's sheet owns it
+    std::vector<TRACERANGE> ranges;
+};
+
+// The graphs drawn, in source order, with the ranges their traces are expected in.
+std::vector<SAMPLEGRAPH> buildsample(const SAMPLESOURCE& source, const char* templatefile);

@@ -13,6 +13,7 @@
 #include "resources/libraries/tool/devicerun.h"
 #include "schematic/design/design.h"
 #include "schematic/graphs/graph.h"
+#include "schematic/graphs/trace.h"
 #include "schematic/objects/netlistwords.h"
 #include "schematic/sim/graphrun.h"
 
@@ -49,9 +50,33 @@ std::vector<std::unique_ptr<PARTITION>> openresults(const std::string& log)
     return opened;
 }
 
-bool checkgraph(GRAPH& graph, int index, const std::string& simrun, const std::string& models,
+// The first value of the trace outside the range, told in complaint.
+bool withinrange(const GRAPH& graph, const TRACERANGE& range, std::string& complaint)
+{
+    for (int t = 0; t < graph.numtraces(); ++t) {
+        const auto* trace = dynamic_cast<const ATRACE*>(graph.gettrace(t));
+        if (!trace || range.trace != trace->getname())
+            continue;
+        for (int i = 0; i < trace->getrun(0).count; ++i) {
+            const double value = trace->sampley(0, i);
+            if (value < range.low || value > range.high) {
+                std::ostringstream told;
+                told << "the trace " << range.trace << " leaves " << range.low << " to " << range.high << ": "
+                     << value << " at " << trace->samplex(0, i);
+                complaint = told.str();
+                return false;
+            }
+        }
+        return true;
+    }
+    complaint = "the graph has no analog trace " + range.trace;
+    return false;
+}
+
+bool checkgraph(const SAMPLEGRAPH& sample, int index, const std::string& simrun, const std::string& models,
     const std::string& folder, std::string& complaint)
 {
+    GRAPH& graph = *sample.graph;
     DESIGN& design = getdesign();
     GRAPHRUN run(graph, design.animation);
     NETLIST netlist;
@@ -92,17 +117,21 @@ bool checkgraph(GRAPH& graph, int index, const std::string& simrun, const std::s
             return false;
         }
     }
+    for (const TRACERANGE& range : sample.ranges)
+        if (!withinrange(graph, range, complaint))
+            return false;
     return true;
 }
 
 } // namespace
 
-bool checkgraphs(const std::vector<GRAPH*>& graphs, const std::string& simrun, const std::string& models,
+bool checkgraphs(const std::vector<SAMPLEGRAPH>& graphs, const std::string& simrun, const std::string& models,
     const std::string& folder, std::string& complaint)
 {
     for (size_t i = 0; i < graphs.size(); ++i) {
-        if (!checkgraph(*graphs[i], int(i + 1), simrun, models, folder, complaint)) {
-            complaint = "graph " + std::to_string(i + 1) + " (" + graphs[i]->gettitle() + "): " + complaint;
+        if (!checkgraph(graphs[i], int(i + 1), simrun, models, folder, complaint)) {
+            complaint
+                = "graph " + std::to_string(i + 1) + " (" + graphs[i].graph->gettitle() + "): " + complaint;
             return false;
         }
     }

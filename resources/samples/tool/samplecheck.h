@@ -3,16 +3,16 @@
 // Every graph of a sample simulated as the simulation host simulates it: the graph's analysis and
 // probes written, the design compiled into a simulation netlist (model files found in the model
 // folder), the netlist run through the run tool, and the results fetched into the graph. A graph
-// passes when neither the compilation nor the run tells of an error or warning and every trace of
-// the graph got results.
+// passes when neither the compilation nor the run tells of an error or warning, every trace of
+// the graph got results, and the traces given a range stay within it.
 // Callers: the sample compiler and its tests.
 
 #include <string>
 #include <vector>
 
-class GRAPH;
+#include "resources/samples/tool/samplebuild.h"
 
 // false with what went wrong (the graph's title and what the compiler or the run said) in
 // complaint. folder: an existing folder of this process's own for the netlists and results.
-bool checkgraphs(const std::vector<GRAPH*>& graphs, const std::string& simrun, const std::string& models,
+bool checkgraphs(const std::vector<SAMPLEGRAPH>& graphs, const std::string& simrun, const std::string& models,
     const std::string& folder, std::string& complaint);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,10 +18,12 @@
 #include "shell/wizards/legacyimportwizard.h"
 #include "shell/wizards/newprojectpages.h"
 #include "shell/wizards/newprojectwizard.h"
+#include "shell/wizards/samplebrowser.h"
 #include "shell/wizards/tests/wizardtesting.h"
 #include "testsupport/temp_folder.h"
 #include "ui_LegacyImportWizard.h"
 #include "ui_NewProjectStartPages.h"
+#include "ui_SampleProjectBrowser.h"
 
 namespace fs = std::filesystem;
 using namespace wizardtest;
@@ -76,6 +79,47 @@ TEST(WizardScreenshots, TheLegacyImportWithASchematicAndItsLayoutFound)
         wizard.show();
         keep(wizard);
     });
+}
+
+TEST(WizardScreenshots, TheSampleBrowserWithASearchInACategoryAndFeature)
+{
+    const fs::path root = vkt::test::makeTempSubfolder("SAMPLES");
+    const FIXTURESAMPLE samples[] = {
+        { "Analog Basics/RC Low-Pass.vktprj", "RC Low-Pass",
+            "A first-order RC filter driven by a pulse: its step response and its frequency response, "
+            "falling by 3 dB at 159 Hz.",
+            { "Filter", "Transient", "Frequency Response" } },
+        { "Analog Basics/Series RLC.vktprj", "Series RLC Resonance",
+            "A series resonant circuit whose current peaks at 5 kHz.",
+            { "Resonance", "Frequency Response" } },
+        { "Analog Basics/Zener Regulator.vktprj", "Zener Shunt Regulator",
+            "A Zener diode holds the output near 5.1 V as the input is swept.", { "Regulator", "DC Sweep" } },
+        { "Operational Amplifiers/Active Low-Pass.vktprj", "Active Low-Pass Filter",
+            "A second-order low-pass filter around an operational amplifier.",
+            { "Filter", "Op-Amp", "Frequency Response" } },
+        { "Operational Amplifiers/Inverting Amplifier.vktprj", "Inverting Amplifier",
+            "An operational amplifier with a gain of -10.", { "Op-Amp", "Transient" } },
+        { "Digital Logic/Binary Counter.vktprj", "Binary Counter", "A 4-bit counter clocked at 1 kHz.",
+            { "Counter", "Digital" } },
+        { "Mixed Mode/Delta Modulator.vktprj", "Delta Modulator",
+            "A one-bit modulator whose filtered bit stream follows a sine.", { "Filter", "Mixed Mode" } },
+    };
+    for (const FIXTURESAMPLE& sample : samples)
+        writeproject(root / sample.file, sample);
+    SampleProjectBrowser browser(QString::fromStdString(root.string()),
+        QString::fromStdString(vkt::test::makeTempSubfolder("data").string()));
+    browser.setSampleTools(true);
+    browser.initialise();
+    browser.show();
+    browser.form().searchComboBox->setEditText(QStringLiteral("filter"));
+    browser.form().categoryListWidget->setCurrentRow(1);
+    ASSERT_EQ(browser.form().categoryListWidget->currentItem()->text(), "Analog Basics");
+    const auto features
+        = browser.form().subCategoryListWidget->findItems("Frequency Response", Qt::MatchExactly);
+    ASSERT_EQ(features.size(), 1);
+    browser.form().subCategoryListWidget->setCurrentItem(features.front());
+    EXPECT_EQ(browser.form().resultsLabel->text(), "Results (1)");
+    keep(browser);
 }
 
 } // namespace

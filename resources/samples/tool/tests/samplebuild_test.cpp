@@ -1,5 +1,6 @@
 // A sample drawn from the starter libraries: what a source names that is not there, or that the
-// model refuses, is told with its line; a graph the simulation leaves without traces is refused.
+// model refuses, is told with its line; a graph the simulation leaves without traces, or with a
+// trace outside its expected range, is refused.
 #include <gtest/gtest.h>
 
 #include "platform/lunder/mlib.h"
@@ -27,7 +28,7 @@ protected:
     }
     static void TearDownTestSuite() { devicelibraries().close(); }
 
-    static std::vector<GRAPH*> build(const std::string& commands)
+    static std::vector<SAMPLEGRAPH> build(const std::string& commands)
     {
         const SAMPLESOURCE source = parsesamplesource(header + commands, "s.vks");
         return buildsample(source, (std::string(VKT_TEMPLATES_FOLDER) + "/DEFAULT.DTF").c_str());
@@ -57,6 +58,9 @@ TEST_F(SampleBuild, WhatIsNotThereOrIsRefusedIsToldWithItsLine)
             "s.vks:11: the ANALOGUE graph takes no REFERENCE" },
         { lowpass + "graph FREQUENCY 0 -10 20 -30 1 1k REFERENCE=R1\n", "s.vks:11: no generator R1" },
         { lowpass + "graph ANALOGUE 0 -10 20 -30 0 1m\ntrace R1\n", "s.vks:12: no probe or generator R1" },
+        { lowpass + "expect VIN 0 1\n", "s.vks:11: an expectation follows its graph" },
+        { lowpass + "graph ANALOGUE 0 -10 20 -30 0 1m\nexpect VIN 1\n", "s.vks:12: expect TRACE LOW HIGH" },
+        { lowpass + "graph ANALOGUE 0 -10 20 -30 0 1m\nexpect VIN 1 0\n", "s.vks:12: the range is empty" },
         { lowpass, "s.vks:10: the sample has no graph" },
     };
     for (const auto& c : cases) {
@@ -73,14 +77,33 @@ TEST_F(SampleBuild, AGraphWithoutTracesIsRefusedAndOneWithThemPasses)
 {
     std::string complaint;
     const std::string folder = vkt::test::makeTempSubfolder("runs").string();
-    std::vector<GRAPH*> graphs = build(lowpass + "graph ANALOGUE 0 -10 20 -30 0 1m\n");
+    std::vector<SAMPLEGRAPH> graphs = build(lowpass + "graph ANALOGUE 0 -10 20 -30 0 1m\n");
     EXPECT_FALSE(checkgraphs(graphs, SIMRUN_PROGRAM, VKT_MODEL_FOLDER, folder, complaint));
     EXPECT_EQ(complaint, "graph 1 (ANALOGUE ANALYSIS): the graph has no traces");
 
-    graphs = build(lowpass + "graph ANALOGUE 0 -10 20 -30 0 1m\ntrace VIN\n");
+    graphs = build(lowpass + "graph ANALOGUE 0 -10 20 -30 0 1m\ntrace VIN\nexpect VIN -1000 1000\n");
     EXPECT_TRUE(checkgraphs(graphs, SIMRUN_PROGRAM, VKT_MODEL_FOLDER, folder, complaint)) << complaint;
-    ASSERT_EQ(graphs[0]->numtraces(), 1);
-    EXPECT_GT(graphs[0]->gettrace(0)->getrun(0).count, 1);
+    ASSERT_EQ(graphs[0].graph->numtraces(), 1);
+    EXPECT_GT(graphs[0].graph->gettrace(0)->getrun(0).count, 1);
+}
+
+TEST_F(SampleBuild, ATraceThatLeavesItsExpectedRangeIsRefused)
+{
+    std::string complaint;
+    const std::string folder = vkt::test::makeTempSubfolder("ranges").string();
+    const struct {
+        const char* expectation;
+        const char* complaint;
+    } cases[] = {
+        { "expect VIN 100 200\n", "graph 1 (ANALOGUE ANALYSIS): the trace VIN leaves 100 to 200: " },
+        { "expect VOUT 0 1\n", "graph 1 (ANALOGUE ANALYSIS): the graph has no analog trace VOUT" },
+    };
+    for (const auto& c : cases) {
+        const std::vector<SAMPLEGRAPH> graphs
+            = build(lowpass + "graph ANALOGUE 0 -10 20 -30 0 1m\ntrace VIN\n" + c.expectation);
+        EXPECT_FALSE(checkgraphs(graphs, SIMRUN_PROGRAM, VKT_MODEL_FOLDER, folder, complaint));
+        EXPECT_EQ(complaint.rfind(c.complaint, 0), 0u) << complaint;
+    }
 }
 
 } // namespace
