@@ -23,7 +23,7 @@
 //   kill             ends the program at once with SIGKILL, as a crash or a power cut does
 //   type NAME TEXT   puts TEXT into the line edit NAME of the modal dialog that is open, as typing does
 //   click NAME       clicks the button NAME of the modal dialog that is open
-// (type and click wait, at most a minute, for a modal dialog to be open)
+// (after a command, type and click wait, at most a minute, for the dialog it opens)
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -141,13 +141,15 @@ private:
     }
 
     // Whether the step waits (at most a minute) for what it needs: the verifier's check, or the
-    // modal dialog that a command posted before it opens.
-    bool awaited(const std::string& step) const
+    // modal dialog that the command before it posted, until that dialog has opened.
+    bool awaited(const std::string& step)
     {
         if (step == "checked")
             return !checked();
+        if (QApplication::activeModalWidget())
+            dialogposted = false;
         const bool dialogstep = step.rfind("type ", 0) == 0 || step.rfind("click ", 0) == 0;
-        return dialogstep && !QApplication::activeModalWidget();
+        return dialogstep && dialogposted;
     }
 
     void perform(const std::string& step)
@@ -167,8 +169,10 @@ private:
             server->document.setdirty(1);
         } else if (verb == "save")
             project()->save(argument.c_str());
-        else if (verb == "command" && frame)
+        else if (verb == "command" && frame) {
             PostMessageA(frame->hwnd, WM_COMMAND, std::stoul(argument, nullptr, 0), 0);
+            dialogposted = true;
+        }
         else if (verb == "recent")
             process->addmrufile(towindowspath(argument).c_str());
         else if (verb == "closeframe")
@@ -378,6 +382,7 @@ private:
     std::string screenshot = "none";
     std::string splash = "none";
     bool walking = false;
+    bool dialogposted = false; // a command was posted whose dialog has not been seen open yet
     MESSAGEBOXHOOK previoushook = nullptr;
 };
 
