@@ -68,6 +68,9 @@ constexpr int DEBUGMENUPOSITION = 6;
 
 // The module's sections of the registry.
 constexpr const char* TAVISETTINGS = "Settings";
+// The writable device library chosen last, by its place among them.
+constexpr const char* DEVICELIBRARYKEY = "Device Library";
+constexpr const char* DEVICELIBRARYVALUE = "Default";
 
 // The Goto Sheet tree as it was left: which items were open, and the design it showed.
 struct GOTOSHEETMEMORY {
@@ -124,6 +127,13 @@ public:
     // Compile To Library (217, tavilibrarytools.cpp): the form chooses a writable device library
     // (remembered, also when cancelled) and the flags, then compiledevice; 0 when cancelled.
     int lib_compiletolibrary();
+    // Make Device (210, tavimakedevice.cpp): the tagged graphics, pins, markers and script of the
+    // current sheet checked, completed in the Make Device dialog and stored into the writable
+    // device library chosen there (remembered, also when cancelled). 1 when a device was stored.
+    int lib_makedevice();
+    // The writable device library chosen last, by its place among them (0 for one out of range;
+    // tavilibrarytools.cpp).
+    int rememberedlibrary();
     // Verify Packagings (218, tavilibrarytools.cpp): the report of every part's packagings checked
     // against the layout module's packages in the report viewer, else "No packaging errors
     // found."; without the layout module it says so and checks nothing. The number of errors.

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "core/windows/registry.h"
 #include "framework/appln/applnmodule.h"
 #include "framework/libraries/libselector.h"
 #include "platform/hulvane/cdbcore.h"
@@ -13,6 +14,7 @@
 #include "schematic/design/design.h"
 #include "schematic/design/libraries.h"
 #include "schematic/editing/editmodes.h"
+#include "schematic/libdialogs/makedevicepages.h"
 #include "schematic/objects/component.h"
 #include "schematic/objects/dot.h"
 #include "schematic/objects/drawsettings.h"
@@ -501,12 +503,21 @@ int TAVIAUTODRAW::storedevice(DEVICE*& device, DLIB* library, int replace)
 
 int TAVIAUTODRAW::storeinteractively(const char* name, PROPTEXT& text)
 {
-    // The Make Device form is not built yet: the device goes to the first writable library.
-    MLIB& libraries = devicelibraries();
-    DLIB* library = libraries.wrcount() > 0 ? libraries.wrlib(0) : nullptr;
-    if (!library || !builddevicetext(text))
+    // Laying out an element from its packaging alone needs the body editor's page first.
+    if (!getelementcount() || !builddevicetext(text))
         return 0;
-    return storedevices(name, text, library, 0);
+    text.add("DEVICE", "NAME", name, 0);
+    MLIB& libraries = devicelibraries();
+    int library = app.rememberedlibrary();
+    const std::vector<PIN*> made = elementpins();
+    const std::vector<const PIN*> pins(made.begin(), made.end());
+    const int answer = makedeviceform(app.gethwnd(), text, pins, nullptr, libraries, library, &app.usedefaultpropdefs);
+    const std::string chosen = getprop(text, "DEVICE", "NAME");
+    if (answer != IDOK || chosen.empty())
+        return 0;
+    reg_putval(DEVICELIBRARYKEY, DEVICELIBRARYVALUE, DWORD(library));
+    text.remove("DEVICE", "NAME");
+    return storedevices(chosen.c_str(), text, libraries.wrlib(library), 0);
 }
 
 void TAVIAUTODRAW::selectdevice(const char* name)

@@ -101,7 +101,7 @@ const EDITCOMMAND TAVIAPP::commands[] = {
     { CMD_PICKTERMINAL, nullptr, DESIGNEDIT },
     { CMD_PICKDEVICEPIN, nullptr, DESIGNEDIT },
     { CMD_QUICKPICK, edithandler(&TAVIAPP::lib_quickpick), DESIGNEDIT },
-    { CMD_MAKEDEVICE, nullptr, DESIGNEDIT },
+    { CMD_MAKEDEVICE, edithandler(&TAVIAPP::lib_makedevice), DESIGNEDIT },
     { CMD_MAKESYMBOL, edithandler(&TAVIAPP::lib_makesymbol), DESIGNEDIT },
     { CMD_PACKAGINGTOOL, nullptr, DESIGNEDIT },
     { CMD_PLACELIBRARY, edithandler(&TAVIAPP::lib_placelibrary), 0 },

@@ -23,10 +23,6 @@ constexpr const char* NOLAYOUT = "BRIX PCB Layout is not installed: packagings c
 constexpr const char* NOPACKAGINGERRORS = "No packaging errors found.";
 constexpr const char* PACKAGINGERRORS = "PACKAGING ERRORS";
 
-// The writable device library chosen last, by its place among them.
-constexpr const char* LIBRARYKEY = "Device Library";
-constexpr const char* LIBRARYVALUE = "Default";
-
 // The compile-to-library form: the writable libraries with the chosen one, and the three flags.
 class COMPILEFORM final : public IFORMHANDLER {
 public:
@@ -66,6 +62,12 @@ public:
 
 } // namespace
 
+int TAVIAPP::rememberedlibrary()
+{
+    const int remembered = int(reg_getdw(DEVICELIBRARYKEY, DEVICELIBRARYVALUE, 0));
+    return remembered >= 0 && remembered < devicelibraries().wrcount() ? remembered : 0;
+}
+
 int TAVIAPP::lib_compiletolibrary()
 {
     MLIB& libraries = devicelibraries();
@@ -73,11 +75,10 @@ int TAVIAPP::lib_compiletolibrary()
         errbox(getapplnmessage(MSG_DEVICELIBRARIESREADONLY));
         return 0;
     }
-    const int remembered = int(reg_getdw(LIBRARYKEY, LIBRARYVALUE, 0));
-    COMPILEFORM handler(libraries, remembered < libraries.wrcount() ? remembered : 0);
+    COMPILEFORM handler(libraries, rememberedlibrary());
     FORM form(gethwnd(), "EDIT_LCF", &handler);
     const int result = form.open(DLG_MODAL, LT_NONE);
-    reg_putval(LIBRARYKEY, LIBRARYVALUE, DWORD(handler.library));
+    reg_putval(DEVICELIBRARYKEY, DEVICELIBRARYVALUE, DWORD(handler.library));
     DLIB* library = libraries.wrlib(handler.library);
     if (result != IDOK || !library)
         return 0;

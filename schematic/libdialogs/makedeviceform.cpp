@@ -106,6 +106,15 @@ DLGCODES tabbed_edit_mdf_hlr(FORM& form, unsigned msg, unsigned wparam, long lpa
     }
 }
 
+int makedeviceform(HWND owner, PROPTEXT& text, const std::vector<const PIN*>& pins,
+    const PINOUT* librarypinout, MLIB& libraries, int& library, int* usedefaults)
+{
+    const int editdefaults = 1;
+    FORM form(owner, "tabbed_edit_mdf", tabbed_edit_mdf_hlr);
+    return form.open(DLG_MODAL, LT_VARARGS, &text, &pins, &text, librarypinout, &text, &editdefaults,
+        usedefaults, &text, &libraries, &text, &library);
+}
+
 const FORM_CBITEM MAKEDEVICEFORMS[] = {
     { "tabbed_edit_mdf", tabbed_edit_mdf_hlr },
     { "tabbed_edit_body", tabbed_edit_mdf_hlr },

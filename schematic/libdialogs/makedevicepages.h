@@ -18,8 +18,17 @@
 // Callers: the module's table of form callbacks; the Make Device command and the automation
 // object's interactive store.
 
+#include <vector>
+
 #include "platform/drelm/formcallback.h"
 #include "platform/drelm/formfactory.h"
+#include "platform/win/handletypes.h"
+#include "platform/win/messagebox.h"
+
+class MLIB;
+class PIN;
+class PINOUT;
+class PROPTEXT;
 
 // What the tabbed form tells its pages beyond the dialog library's own messages.
 constexpr unsigned MDFM_ENTER = 0x7E0; // the page is shown (0, 0)
@@ -34,6 +43,12 @@ DLGCODES edit_packagings_hlr(FORM& form, unsigned msg, unsigned wparam, long lpa
 DLGCODES edit_props_hlr(FORM& form, unsigned msg, unsigned wparam, long lparam);
 DLGCODES edit_data_hlr(FORM& form, unsigned msg, unsigned wparam, long lparam);
 DLGCODES edit_mdf_library_hlr(FORM& form, unsigned msg, unsigned wparam, long lparam);
+
+// Runs "tabbed_edit_mdf" modally over owner for the device's text and pins (librarypinout: the
+// library packaging the device names, or null); the defaults are edited; library is the writable
+// library chosen, read and written. The form's end code.
+int makedeviceform(HWND owner, PROPTEXT& text, const std::vector<const PIN*>& pins,
+    const PINOUT* librarypinout, MLIB& libraries, int& library, int* usedefaults);
 
 // The callbacks by form name, for a form factory: both tabbed forms and the five pages.
 extern const FORM_CBITEM MAKEDEVICEFORMS[];

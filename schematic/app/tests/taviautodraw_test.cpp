@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+
 #include <functional>
 #include <string>
 
@@ -176,6 +180,31 @@ TEST(Automation, DeviceMadeIsStoredAndPlaced)
         ASSERT_EQ(parts.size(), 1u);
         EXPECT_STREQ(parts[0]->getprop("REF"), "U1");
         EXPECT_STREQ(parts[0]->getpinname(0), "IN");
+    });
+}
+
+// Without a library the device goes through the Make Device dialog, under the name it leaves.
+TEST(Automation, AnAskedStoreRunsTheMakeDeviceDialog)
+{
+    withautodraw([](TAVIAPP& tavi, IAUTODRAW& draw, WINDOWED&) {
+        auto* maker = dynamic_cast<IMAKEDVC*>(&draw);
+        maker->clear();
+        maker->addport("IN", 1, 1);
+        maker->addgraphic(new PR_BOX(BOX(0, 0, 3 * G, 4 * G), GSTYLE_ENTRY("THIN", GSTYLE())));
+        ASSERT_EQ(maker->placepin("DEFAULT", "IN", nullptr, 0, 1, CTS(POINT(-G, 2 * G))), 1);
+        ASSERT_EQ(maker->makeelement(1), 1);
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->isVisible() && window->findChild<QWidget*>("TABBED_EDIT_MDF")) {
+                    seen = true;
+                    window->findChild<QPushButton*>("OK")->click();
+                    return;
+                }
+        });
+        EXPECT_EQ(maker->makedevice("PROBE1", "*INDEX\nCAT=Logic\n", 1, nullptr), 1);
+        EXPECT_TRUE(seen);
+        EXPECT_NE(tavi.getdevices()["PROBE1"], nullptr);
     });
 }
 

@@ -1,0 +1,188 @@
+// Make Device in the module: the tagged pieces of the sheet checked, the dialog run, the device
+// stored in the user's library under the name the dialog leaves, after the questions its name and
+// the library ask.
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+
+#include "core/containers/dpkb.h"
+#include "core/text/strutil.h"
+#include "platform/hulvane/librarypaths.h"
+#include "platform/kelmar/primitive.h"
+#include "platform/lunder/dlib.h"
+#include "platform/lunder/mlib.h"
+#include "platform/win/pathboundary.h"
+#include "schematic/app/tavicommands.h"
+#include "schematic/app/tests/formdriver.h"
+#include "schematic/app/tests/recordedboxes.h"
+#include "schematic/app/tests/withtavi.h"
+#include "schematic/design/design.h"
+#include "schematic/design/libraries.h"
+#include "schematic/objects/device.h"
+#include "schematic/objects/graphic.h"
+#include "schematic/objects/pinobj.h"
+#include "schematic/objects/script.h"
+#include "schematic/objects/styletables.h"
+#include "schematic/objects/tests/symbolfixture.h"
+#include "testsupport/temp_folder.h"
+
+namespace {
+
+constexpr int G = 254000;
+
+struct PINAT {
+    const char* name;
+    POINT at;
+};
+
+class TaviMakeDevice : public ::testing::Test {
+protected:
+    // The library path holds one writable device library, empty, in a folder of the test's own.
+    static void userlibraryonly(TAVIAPP& tavi)
+    {
+        const std::string folder = towindowspath(vkt::test::makeTempSubfolder("Library").string());
+        std::string error;
+        ASSERT_TRUE(DLIB::create((folder + "\\USERDVC.LIB").c_str(), "DEVICE LIBRARY", 100, error)) << error;
+        strnzcpy(library_paths, folder.c_str(), LIBRARYPATHSIZE - 1);
+        tavi.closelibraries();
+        tavi.openlibraries();
+        ASSERT_EQ(devicelibraries().wrcount(), 1);
+    }
+
+    // The body, the pins and the script, each tagged on the current sheet.
+    void draw(const std::vector<PINAT>& pins, const char* script)
+    {
+        getobjectlist()->clear();
+        tagged(new GRAPHIC(new PR_BOX(BOX(0, 0, 3 * G, 4 * G), *graphicstyles().get(0))));
+        for (const PINAT& pin : pins) {
+            auto* object = new PINOBJ(CTS(pin.at), symbols.get("PIN900"));
+            object->getpinrecord().setname(pin.name);
+            tagged(object);
+        }
+        if (script)
+            tagged(new SCRIPT(POINT(0, 5 * G), script));
+    }
+    static void tagged(OBJECT* object)
+    {
+        getobjectlist()->add(object, 1);
+        object->tag();
+    }
+    // Runs the command, pressing OK on the dialog when it opens.
+    static bool makewithok(TAVIAPP& tavi)
+    {
+        return withform(
+            tavi, CMD_MAKEDEVICE, "TABS", [](QWidget& form) { child<QPushButton>(form, "OK").click(); });
+    }
+    static void make(TAVIAPP& tavi)
+    {
+        tavi.pushcontext();
+        tavi.docommand(CMD_MAKEDEVICE);
+        tavi.popcontext();
+    }
+    static DLIB& userlibrary() { return *devicelibraries().wrlib(0); }
+    // The device of that name as the user's library keeps it; null when absent.
+    static std::unique_ptr<DEVICE> stored(const char* name)
+    {
+        uint32_t created = 0;
+        std::string error;
+        std::unique_ptr<DPKB> packed(userlibrary().read(name, created, error));
+        if (!packed)
+            return nullptr;
+        auto device = std::make_unique<DEVICE>(name);
+        return device->unpack(*packed) ? std::move(device) : nullptr;
+    }
+
+    schematictest::SYMBOLFIXTURE symbols;
+};
+
+TEST_F(TaviMakeDevice, TaggedPiecesTheDeviceCannotBeMadeOfAreTold)
+{
+    tavitest::withtavi([&](appltest::TESTPROCESS&, TAVIAPP& tavi) {
+        RECORDEDBOXES boxes;
+        make(tavi);
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0].rfind("All device libraries are either read only or full!", 0), 0u);
+        boxes.texts.clear();
+        userlibraryonly(tavi);
+        draw({}, "*DEVICE\nNAME=LONELY\n");
+        make(tavi);
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0].rfind("Cannot make the device!\n\nYou must tag both the graphic", 0), 0u)
+            << boxes.texts[0];
+
+        // The second pin ends where the first does, and the third has no name: two numbered faults.
+        boxes.texts.clear();
+        draw({ { "A", POINT(-G, G) }, { "B", POINT(-G, G) }, { "", POINT(-G, 3 * G) } }, "*DEVICE\nNAME=U\n");
+        make(tavi);
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_NE(
+            boxes.texts[0].find("because of the following 2 errors:\n"
+                                " 1: Pin 'B' is placed so that its pin end is the same as another pin.\n"
+                                "     This is not legal - please reposition the pin.\n"
+                                " 2: One of the tagged pins is not named."),
+            std::string::npos)
+            << boxes.texts[0];
+
+        boxes.texts.clear();
+        draw({ { "A", POINT(-G, G) }, { "B", POINT(-G, G) } }, "*DEVICE\nNAME=U\n");
+        make(tavi);
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0],
+            "The device cannot be made because pin 'B' is placed so that its pin end is the same as another "
+            "pin.\nThis is not legal - please reposition the pin.");
+        EXPECT_EQ(userlibrary().count(), 0);
+        getobjectlist()->clear();
+    });
+}
+
+TEST_F(TaviMakeDevice, ADottedNameIsToldAndStoredWithItsOriginAtTheLeastXMinusYPinEnd)
+{
+    tavitest::withtavi([&](appltest::TESTPROCESS&, TAVIAPP& tavi) {
+        getdesign().symbols->add(symbols.get("PIN900")->clone());
+        userlibraryonly(tavi);
+        RECORDEDBOXES boxes;
+        draw({ { "A", POINT(-G, G) }, { "Y", POINT(4 * G, 2 * G) }, { "B", POINT(-G, 3 * G) } },
+            "*DEVICE\nNAME=7400.DM\nPREFIX=U\n*INDEX\nCAT=Logic\n");
+        std::vector<POINT> ends;
+        for (BASE* item = getobjectlist()->first(); item; item = item->getnext())
+            if (auto* pin = dynamic_cast<PINOBJ*>(item))
+                ends.push_back(pin->getpinrecord().getnode(CTS()));
+        ASSERT_TRUE(makewithok(tavi));
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0].rfind("The device name '7400.DM' contains a '.' character.", 0), 0u);
+        const std::unique_ptr<DEVICE> device = stored("7400.DM");
+        ASSERT_NE(device, nullptr);
+        ASSERT_EQ(device->numpins(), 3);
+        // B's end has the least x minus y: it is the device's origin.
+        EXPECT_EQ(device->getpin(2)->getnode(CTS()), POINT());
+        EXPECT_EQ(device->getpin(0)->getnode(CTS()), ends[0] - ends[2]);
+        EXPECT_EQ(getprop(device->getproperties(), "DEVICE", "PREFIX"), "U");
+        EXPECT_EQ(getprop(device->getproperties(), "DEVICE", "NAME"), "") << "the name is the entry's";
+        getobjectlist()->clear();
+    });
+}
+
+TEST_F(TaviMakeDevice, ReplacingADeviceIsAskedAndNoStoresNothing)
+{
+    tavitest::withtavi([&](appltest::TESTPROCESS&, TAVIAPP& tavi) {
+        getdesign().symbols->add(symbols.get("PIN900")->clone());
+        userlibraryonly(tavi);
+        RECORDEDBOXES boxes(IDNO);
+        draw({ { "A", POINT(-G, G) } }, "*DEVICE\nNAME=BUF\n*INDEX\nCAT=Logic\n");
+        ASSERT_TRUE(makewithok(tavi));
+        const uint32_t created = userlibrary().entry("BUF")->created;
+        ASSERT_TRUE(boxes.texts.empty());
+
+        draw({ { "A", POINT(-G, G) }, { "Y", POINT(4 * G, G) } }, "*DEVICE\nNAME=BUF\n*INDEX\nCAT=Logic\n");
+        ASSERT_TRUE(makewithok(tavi));
+        EXPECT_EQ(boxes.texts,
+            std::vector<std::string> {
+                "The device 'BUF' already exists in disk library.\nDo you want to replace it?" });
+        EXPECT_EQ(userlibrary().entry("BUF")->created, created);
+        EXPECT_EQ(stored("BUF")->numpins(), 1);
+        getobjectlist()->clear();
+    });
+}
+
+} // namespace
