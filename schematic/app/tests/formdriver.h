@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
 
@@ -12,13 +13,18 @@
 
 #include "schematic/app/taviapp.h"
 
-// Runs the command while the script works the form holding the named child; whether it ran.
+// Runs the command while the script works the form holding the named child; whether it ran. A
+// message box the command shows instead (or before) would wait for ever: its text fails the test
+// and the box is closed.
 inline bool withform(TAVIAPP& tavi, unsigned short command, const char* child, const std::function<void(QWidget&)>& script)
 {
     bool seen = false;
-    QTimer::singleShot(0, [&] {
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         for (QWidget* window : QApplication::topLevelWidgets())
             if (window->isVisible() && window->findChild<QWidget*>(child)) {
+                poll.stop();
                 seen = true;
                 script(*window);
                 // A script a failed assertion stopped leaves its form open: closed here, so that the
@@ -27,7 +33,13 @@ inline bool withform(TAVIAPP& tavi, unsigned short command, const char* child, c
                     window->close();
                 return;
             }
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+                ADD_FAILURE() << "a message box instead of the form: " << box->text().toStdString();
+                box->close();
+            }
     });
+    poll.start();
     tavi.pushcontext();
     tavi.docommand(command);
     tavi.popcontext();
