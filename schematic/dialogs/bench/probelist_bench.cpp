@@ -9,18 +9,19 @@
 
 namespace {
 
+// Made once: the large design is drawn afresh at each call, and the benchmark's function runs more
+// than once.
 DESIGN& probeddesign()
 {
-    DESIGN& design = benchdesign::largedesign();
-    static bool named = false;
-    if (!named) {
+    static DESIGN& design = []() -> DESIGN& {
+        DESIGN& made = benchdesign::largedesign();
         int count = 0;
-        for (SHEET* sheet = design.walkfirstsheet(1, 0, 1); sheet; sheet = design.walknextsheet())
+        for (SHEET* sheet = made.walkfirstsheet(1, 0, 1); sheet; sheet = made.walknextsheet())
             for (BASE* item = getobjectlist()->first(); item; item = item->getnext())
                 if (auto* part = dynamic_cast<COMPONENT*>(item); part && count++ % 10 == 0)
                     part->getprops().settext(("PROBENAME=P" + std::to_string(count) + "\n").c_str());
-        named = true;
-    }
+        return made;
+    }();
     return design;
 }
 
