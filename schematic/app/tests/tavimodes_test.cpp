@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,7 @@
 #include "schematic/objects/wire.h"
 #include "schematic/objects/terminal.h"
 #include "schematic/objects/subcircuit.h"
+#include "testsupport/temp_folder.h"
 
 namespace {
 
@@ -857,6 +859,8 @@ TEST(TaviSheets, RemovingTheLastRootSheetIsRefused)
 
 TEST(TaviEdit, AnImportedImageIsSizedFromItsPixelsAndAnUnreadableOneIsRefused)
 {
+    // The images it writes go into a folder of its own.
+    std::filesystem::current_path(vkt::test::makeTempSubfolder("images"));
     withtavi([](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
         WINDOWED window(process, tavi);
         EXPECT_EQ(tavi.importimage("missing.png"), 0);
