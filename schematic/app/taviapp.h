@@ -33,6 +33,7 @@
 class DLIB;
 class FILESELECTOR;
 class GRAPHRUN;
+struct DESIGNCHECK;
 class IDESIGNEXPLORER;
 class TAVIAUTODRAW;
 class IVKTPROJECT;
@@ -482,10 +483,15 @@ public:
     virtual int graph_export();
     virtual int graph_clear();
     virtual int graph_verify();
+    virtual int graph_verifyfiles();
     // One batch run through the host's runner: of the graph, or of the design alone (null); with
     // flag 1 a conformance run. The runner's answer (for a conformance run whether the results
     // differ); -1 when there is no runner or it refused the design.
     int simulate(IGRAPH* graph, int flag = 0);
+    // Every conformance graph of the design run afresh and compared with its stored results, up to
+    // the first that sets a result; its sheet is left current.
+    // Virtual: other modules (the end-to-end steps) reach it through the object.
+    virtual DESIGNCHECK checkconformance();
     // The design is about to be replaced: the host is told first, so that a run going on ends
     // while the objects it animates still exist.
     void enddesign();

@@ -93,7 +93,7 @@ const EDITCOMMAND TAVIAPP::commands[] = {
     { CMD_EXPORTGRAPHDATA, edithandler(&TAVIAPP::graph_export), 0 },
     { CMD_SIMULATEGRAPH2, edithandler(&TAVIAPP::graph_simulate), 0 },
     { CMD_VERIFYGRAPHS, edithandler(&TAVIAPP::graph_verify), DESIGNEDIT },
-    { CMD_VERIFYFILES, nullptr, DESIGNEDIT },
+    { CMD_VERIFYFILES, edithandler(&TAVIAPP::graph_verifyfiles), DESIGNEDIT },
     // Library.
     { CMD_PICKPARTS, nullptr, DESIGNEDIT },
     { CMD_PICKDEVICE, nullptr, DESIGNEDIT },

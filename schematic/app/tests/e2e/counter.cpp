@@ -30,7 +30,7 @@ POINT at(int x, int y)
 
 } // namespace
 
-void drawcounter(SHEETUSER& user, std::ostream& out)
+void drawcounter(SHEETUSER& user, std::ostream& out, const char* graphkind)
 {
     user.pickdevice("COUNTER4");
     OBJECT* counter = user.placepart("COUNTER4", at(0, 10));
@@ -66,7 +66,7 @@ void drawcounter(SHEETUSER& user, std::ostream& out)
         if (dropped)
             probes.push_back(probe);
     }
-    GRAPH* graph = user.placegraph("DIGITAL", at(-45, -6), at(10, -30));
+    GRAPH* graph = user.placegraph(graphkind, at(-45, -6), at(10, -30));
     if (!graph || probes.size() != 4)
         return;
     graph->setrange(0, STOPTIME);

@@ -13,8 +13,9 @@ namespace e2e {
 
 class SHEETUSER;
 
-// Reports "placed", "wires", "probe.Q0" .. "probe.Q3" (the probes' names), "simulate".
-void drawcounter(SHEETUSER& user, std::ostream& out);
+// Reports "placed", "wires", "probe.Q0" .. "probe.Q3" (the probes' names), "simulate". The graph is
+// of the kind named.
+void drawcounter(SHEETUSER& user, std::ostream& out, const char* graphkind = "DIGITAL");
 // For each output's trace on the graph: its name, its edges and their mean spacing in seconds
 // ("edges.Q0", "spacing.Q0", ...), and the clock period ("clock").
 void measurecounter(GRAPH& graph, std::ostream& out);

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -36,6 +37,7 @@
 #include "platform/win/messages.h"
 #include "platform/win/window.h"
 #include "schematic/app/taviapp.h"
+#include "schematic/app/tests/e2e/conformancerun.h"
 #include "schematic/app/tests/e2e/counter.h"
 #include "schematic/app/tests/e2e/lampcircuit.h"
 #include "schematic/app/tests/e2e/rectifier.h"
@@ -101,7 +103,18 @@ private:
             build(*editor);
         if (step == "rectifier" || step == "counter") {
             e2e::SHEETUSER user(*editor, out);
-            (step == "counter" ? e2e::drawcounter : e2e::drawrectifier)(user, out);
+            if (step == "counter")
+                e2e::drawcounter(user, out);
+            else
+                e2e::drawrectifier(user, out);
+        }
+        if (step == "conformance") {
+            e2e::SHEETUSER user(*editor, out);
+            e2e::checkcounterfolder(
+                *editor, *project(), user, std::filesystem::path(projectpath).parent_path().string(), out);
+            std::ofstream(reportpath) << out.str();
+            PostMessageA(shown->hwnd, WM_CLOSE, 0, 0);
+            return;
         }
         if (step == "sample") {
             e2e::simulatesample(*editor, out);

@@ -1,0 +1,40 @@
+// Conformance end to end: the clocked counter drawn with a conformance graph, simulated through
+// the simulation host and its results stored, saved as a design that conforms and, its clock
+// doubled, as one that does not; the batch over their folder runs both afresh and reports one OK
+// and one FAILED. The report is kept as build/artifacts/conformance-report.txt.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "schematic/app/tests/e2e/runstep.h"
+
+namespace {
+
+using e2e::at;
+
+TEST(ConformanceEndToEnd, AConformingAndAChangedCounterAreReportedOkAndFailed)
+{
+    std::string output;
+    const e2e::REPORT run = e2e::drawcircuit("conformance", "", output);
+    EXPECT_EQ(at(run, "simulate"), "1") << output;
+    EXPECT_EQ(at(run, "stored"), "4");
+    EXPECT_EQ(at(run, "savedpass"), "1");
+    EXPECT_EQ(at(run, "savedfail"), "1");
+    EXPECT_EQ(at(run, "batch"), "0") << "one design fails";
+    std::ifstream in(at(run, "report"));
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string report = text.str();
+    EXPECT_NE(report.find("  FAILED: \""), std::string::npos) << report;
+    EXPECT_NE(report.find("counter-fail.vktprj\"\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("      OK: \""), std::string::npos) << report;
+    EXPECT_NE(report.find("Found 2 designs:"), std::string::npos) << report;
+    EXPECT_NE(report.find("   Failed:   1"), std::string::npos) << report;
+    std::ofstream(std::filesystem::path(VKT_ARTIFACTS_DIR) / "conformance-report.txt") << report;
+}
+
+} // namespace
