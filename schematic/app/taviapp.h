@@ -493,7 +493,7 @@ public:
     // Virtual: other modules (the end-to-end steps) reach it through the object.
     virtual DESIGNCHECK checkconformance();
     // The design is about to be replaced: the host is told first, so that a run going on ends
-    // while the objects it animates still exist.
+    // while the objects it animates still exist, and the hover and highlights are let go.
     void enddesign();
     // A design was made or loaded: kept results go, missing diagnostics keys take their defaults.
     void startdesign();

@@ -18,7 +18,6 @@
 #include "platform/drelm/messageboxes.h"
 #include "platform/win/messagebox.h"
 #include "platform/win/window.h"
-#include "schematic/app/simhost.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/graphs/graph.h"
 #include "schematic/sim/conformancecheck.h"
@@ -171,8 +170,7 @@ int TAVIAPP::graph_verifyfiles()
     if (main)
         EnableWindow(main, TRUE);
     progress.end(IDCANCEL);
-    if (IMODULE* viewer = getprocess()->getmoduleinterface(SIMULATIONHOSTMODULE, IID_SIMVIEWER))
-        static_cast<ISIMVIEWER*>(viewer)->showreport(BATCHTITLE, report.c_str(), 1);
+    showreport(BATCHTITLE, report.c_str(), nullptr, nullptr, 1);
     reg_putstr(TAVISETTINGS, VERIFYPATH, choice.root.c_str());
     return 0;
 }

@@ -188,6 +188,8 @@ int TAVIAPP::graph_clear()
 
 void TAVIAPP::enddesign()
 {
+    // The hover and the highlights point into the design that goes.
+    forgethover();
     IMODULE* document = getprocess() ? getprocess()->getmoduleinterface(SIMULATIONHOSTMODULE, IID_SIMDOCUMENT) : nullptr;
     if (document)
         static_cast<ISIMDOCUMENT*>(document)->documentreset();

@@ -160,6 +160,9 @@ int TAVIAPP::dsn_removesheet()
     snprintf(text, sizeof text, getapplnmessage(MSG_REMOVESHEET), design.getsheetname(design.getcurrentsheet()));
     if (!yesno(text))
         return 0;
+    // What the editor holds of the sheet goes before the sheet does.
+    forgethover();
+    cleartags();
     if (!design.removerootsheet()) {
         error(getapplnmessage(MSG_CANNOTREMOVESHEET));
         return 0;

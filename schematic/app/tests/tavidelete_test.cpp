@@ -201,6 +201,34 @@ TEST(TaviDelete, TheDeleteKeyLeavesNoHighlightOnTheView)
     });
 }
 
+// A sheet removed or the whole design closed while the pointer's highlight stands on one of its
+// parts: the highlight goes with them, never read once they are gone.
+TEST(TaviDelete, ASheetRemovedOrTheDesignClosedUnderAHighlightLeavesNothingBehind)
+{
+    for (const bool removesheet : { true, false }) {
+        SCOPED_TRACE(removesheet ? "sheet removed" : "design closed");
+        tavitest::withcircuit([removesheet](TAVIAPP& tavi, CIRCUIT& circuit, auto&) {
+            tavi.setmode(MODE_SELECTION);
+            if (removesheet) {
+                tavi.docommand(CMD_NEWSHEET);
+                tavi.docommand(CMD_PREVIOUSSHEET);
+            }
+            tavitest::runat(tavi, EDITCMD_LEFTCLICK, circuit.left->getplacement().offset(), {});
+            ASSERT_TRUE(wintest::turnuntil([&] { return !tavi.gethighlights().empty(); }));
+            if (removesheet) {
+                const MESSAGEBOXHOOK previous
+                    = setmessageboxhook([](HWND, const char*, const char*, UINT) { return IDYES; });
+                tavi.docommand(CMD_REMOVESHEET);
+                setmessageboxhook(previous);
+            } else {
+                tavi.closedocument();
+            }
+            EXPECT_TRUE(tavi.gethighlights().empty());
+            EXPECT_EQ(stale(tavi), "");
+        });
+    }
+}
+
 // A context menu's item tells what it does on the status bar while the pointer rests on it; the
 // menu closed, chosen from or not, the hint goes with it.
 TEST(TaviDelete, AContextMenusHintGoesWithTheMenu)
