@@ -1,10 +1,12 @@
 // Conformance end to end: the clocked counter drawn with a conformance graph, simulated through
 // the simulation host and its results stored, saved as a design that conforms and, its clock
-// doubled, as one that does not; the batch over their folder runs both afresh and reports one OK
-// and one FAILED. The report is kept as build/artifacts/conformance-report.txt.
+// doubled, as one that does not; Verify Files over their folder runs both afresh and its report
+// says one OK and one FAILED. The report is kept as build/artifacts/conformance-report.txt; under a
+// real X server (VKT_SCREENSHOT_PATH set) the batch form as gph-batch.png.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,12 +21,15 @@ using e2e::at;
 TEST(ConformanceEndToEnd, AConformingAndAChangedCounterAreReportedOkAndFailed)
 {
     std::string output;
-    const e2e::REPORT run = e2e::drawcircuit("conformance", "", output);
+    const e2e::REPORT run = e2e::drawcircuit("conformance", e2e::screenshotnamed("gph-batch.png"), output);
     EXPECT_EQ(at(run, "simulate"), "1") << output;
     EXPECT_EQ(at(run, "stored"), "4");
     EXPECT_EQ(at(run, "savedpass"), "1");
     EXPECT_EQ(at(run, "savedfail"), "1");
-    EXPECT_EQ(at(run, "batch"), "0") << "one design fails";
+    EXPECT_NE(at(run, "progress").find(".vktprj"), std::string::npos) << "the progress form names the design";
+    if (std::getenv("VKT_SCREENSHOT_PATH")) {
+        EXPECT_EQ(at(run, "batchform"), "saved");
+    }
     std::ifstream in(at(run, "report"));
     std::stringstream text;
     text << in.rdbuf();
@@ -34,6 +39,7 @@ TEST(ConformanceEndToEnd, AConformingAndAChangedCounterAreReportedOkAndFailed)
     EXPECT_NE(report.find("      OK: \""), std::string::npos) << report;
     EXPECT_NE(report.find("Found 2 designs:"), std::string::npos) << report;
     EXPECT_NE(report.find("   Failed:   1"), std::string::npos) << report;
+    EXPECT_NE(report.find("*** Finished with 1 errors! ***"), std::string::npos) << report;
     std::ofstream(std::filesystem::path(VKT_ARTIFACTS_DIR) / "conformance-report.txt") << report;
 }
 

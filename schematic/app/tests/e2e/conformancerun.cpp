@@ -1,6 +1,16 @@
 #include "schematic/app/tests/e2e/conformancerun.h"
 
-#include <ctime>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTimer>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -10,11 +20,71 @@
 #include "schematic/graphs/graph.h"
 #include "schematic/graphs/graphkinds.h"
 #include "schematic/objects/objectlist.h"
-#include "schematic/sim/conformancecheck.h"
 #include "schematic/sim/generator.h"
 #include "shell/project/ivktproject.h"
 
 namespace e2e {
+
+namespace {
+
+QWidget* shown(const char* name)
+{
+    for (QWidget* widget : QApplication::allWidgets())
+        if (widget->objectName() == name && widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
+// The form of the name once it shows, the events going meanwhile; null after ten seconds. With no
+// name the events go for the time given.
+QWidget* waitfor(const char* name, int milliseconds = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QWidget* found = nullptr;
+    while (!(name && (found = shown(name))) && clock.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return found;
+}
+
+// Verify Files as the user runs it: the folder typed into its form and OK pressed (the form kept as
+// the screenshot under a real X server), the progress form watched while the batch runs; the
+// report as the module's report viewer shows it.
+std::string verifyfiles(TAVIAPP& editor, const std::string& folder, std::ostream& out)
+{
+    QTimer::singleShot(0, [&] {
+        QWidget* form = waitfor("gph_batch");
+        if (!form)
+            return;
+        form->findChild<QLineEdit*>("PATH")->setText(QString::fromStdString(folder));
+        if (const char* path = std::getenv("VKT_SCREENSHOT_PATH")) {
+            waitfor(nullptr, 500);
+            const QRect area = form->window()->frameGeometry();
+            const QImage image = QGuiApplication::primaryScreen()
+                                     ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                                     .toImage();
+            out << "batchform=" << (image.save(path, "PNG") ? "saved" : "failed") << '\n';
+        }
+        form->window()->findChild<QAbstractButton*>("OK")->click();
+    });
+    std::string progress;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QWidget* form = shown("VERIFYMSG"))
+            progress = form->findChild<QLabel*>("FNAME")->text().toStdString();
+    });
+    watch.start(5);
+    editor.graph_verifyfiles();
+    watch.stop();
+    out << "progress=" << std::filesystem::path(progress).filename().string() << '\n';
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->windowTitle() == "Batch Mode Conformance Analysis")
+            if (auto* lines = window->findChild<QPlainTextEdit*>())
+                return lines->toPlainText().toStdString();
+    return "";
+}
+
+} // namespace
 
 void checkcounterfolder(
     TAVIAPP& editor, IVKTPROJECT& project, SHEETUSER& user, const std::string& folder, std::ostream& out)
@@ -34,17 +104,7 @@ void checkcounterfolder(
             clock->getprops().settext("{INIT=LOW}\n{START=0}\n{COUNT=-1}\n{CLOCK=2k}\n");
     out << "savedfail=" << project.save((designs / "counter-fail.vktprj").c_str()) << '\n';
 
-    BATCHCALLS calls;
-    calls.load = [&](const std::string& path, std::string&) { project.load(path.c_str()); };
-    calls.check = [&] { return editor.checkconformance().result; };
-    calls.now = [] {
-        const std::time_t now = std::time(nullptr);
-        std::tm at {};
-        localtime_r(&now, &at);
-        return at;
-    };
-    std::string report;
-    out << "batch=" << checkfolder(designs.string(), 0, calls, report) << '\n';
+    const std::string report = verifyfiles(editor, designs.string(), out);
     const std::filesystem::path written = std::filesystem::path(folder) / "conformance-report.txt";
     std::ofstream(written) << report;
     out << "report=" << written.string() << '\n';

@@ -2,7 +2,7 @@
 
 // Conformance end to end: the clocked counter drawn with a conformance graph, simulated and its
 // results stored, kept as a design that conforms and, with its clock doubled, as one that does
-// not; then the batch check over the folder of both, its report written beside them.
+// not; then Verify Files over the folder of both, the report it shows written beside them.
 
 #include <ostream>
 #include <string>
@@ -14,8 +14,9 @@ namespace e2e {
 
 class SHEETUSER;
 
-// Reports "stored" (the traces stored), "savedpass", "savedfail", "batch" (1 when every design
-// conformed) and "report" (the report's file).
+// Reports "stored" (the traces stored), "savedpass", "savedfail", "progress" (the last design the
+// progress form named), "batchform" under a real X server (the form's screenshot) and "report"
+// (the report's file).
 void checkcounterfolder(
     TAVIAPP& editor, IVKTPROJECT& project, SHEETUSER& user, const std::string& folder, std::ostream& out);
 
