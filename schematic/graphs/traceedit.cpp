@@ -95,8 +95,12 @@ int GRAPH::editcmd(EDITCMDINFO& info, APPLNVIEWDVC* device)
         info.labelsought = 1;
     }
     TRACE* trace = traceoflabel(info.hitlabel);
-    if (!trace)
-        return OBJECT::editcmd(info, device);
+    if (!trace) {
+        const int answer = OBJECT::editcmd(info, device);
+        if ((info.command & 0xFFF) == CTXCMD_MENU && !info.contexts.contains(CTXMENU_GRAPH))
+            info.contexts.append(CTXMENU_GRAPH);
+        return answer;
+    }
     const unsigned short id = info.command & 0xFFF;
     switch (id) {
     case CTXCMD_MENU:

@@ -70,6 +70,7 @@ constexpr unsigned short CTXMENU_COMPONENT = 576;
 constexpr unsigned short CTXMENU_SUBCIRCUIT = 592;
 constexpr unsigned short CTXMENU_GRAPHIC = 608;
 constexpr unsigned short CTXMENU_TRACE = 624; // a graph's trace label
+constexpr unsigned short CTXMENU_GRAPH = 640; // a graph: its own window, an audio graph's sound
 constexpr unsigned short CTXMENU_ACTUATOR = 656;
 constexpr unsigned short CTXMENU_PROCESSOR = 672;
 constexpr unsigned short CTXMENU_CROSSPROBE = 688;

@@ -361,6 +361,7 @@ TEST(TaviModes, AClickTagsAPartAClickOnTheTaggedPartDragsItAndCtrlUntagsIt)
         EXPECT_EQ(part->getplacement().offset(), POINT(3 * G, 2 * G));
         EXPECT_STREQ(tavi.getcmdinfotable()->gettiptext(CTXMENU_OBJECT, CTXCMD_DRAG), "Drag Object")
             << "the objects' context menus are the module's command tables";
+        EXPECT_STREQ(tavi.getcmdinfotable()->gettiptext(CTXMENU_GRAPH, GRAPHCMD_OBJECTDATA), "Play Audio");
     });
 }
 

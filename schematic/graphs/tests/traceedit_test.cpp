@@ -134,6 +134,13 @@ TEST(TraceEdit, OnTheSheetATracesLabelTakesTheCommandsAimedAtIt)
     graph.editcmd(menu, nullptr);
     EXPECT_TRUE(menu.contexts.contains(CTXMENU_TRACE));
     EXPECT_FALSE(menu.contexts.contains(CTXMENU_WIRELABEL));
+    EXPECT_FALSE(menu.contexts.contains(CTXMENU_GRAPH));
+    EDITCMDINFO body;
+    body.command = CTXCMD_MENU;
+    body.pointer = graph.getbox().centre();
+    graph.editcmd(body, nullptr);
+    EXPECT_TRUE(body.contexts.contains(CTXMENU_GRAPH)) << "off the labels the graph's own commands";
+    EXPECT_TRUE(body.contexts.contains(CTXMENU_OBJECT));
 
     EDITCMDINFO edit;
     edit.command = CTXCMD_EDITLABEL;
