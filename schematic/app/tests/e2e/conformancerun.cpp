@@ -52,6 +52,7 @@ QWidget* waitfor(const char* name, int milliseconds = 10000)
 // report as the module's report viewer shows it.
 std::string verifyfiles(TAVIAPP& editor, const std::string& folder, std::ostream& out)
 {
+    QElapsedTimer batch;
     QTimer::singleShot(0, [&] {
         QWidget* form = waitfor("gph_batch");
         if (!form)
@@ -65,6 +66,7 @@ std::string verifyfiles(TAVIAPP& editor, const std::string& folder, std::ostream
                                      .toImage();
             out << "batchform=" << (image.save(path, "PNG") ? "saved" : "failed") << '\n';
         }
+        batch.start();
         form->window()->findChild<QAbstractButton*>("OK")->click();
     });
     std::string progress;
@@ -75,6 +77,7 @@ std::string verifyfiles(TAVIAPP& editor, const std::string& folder, std::ostream
     });
     watch.start(5);
     editor.graph_verifyfiles();
+    out << "batchms=" << (batch.isValid() ? batch.elapsed() : -1) << '\n';
     watch.stop();
     out << "progress=" << std::filesystem::path(progress).filename().string() << '\n';
     for (QWidget* window : QApplication::topLevelWidgets())
@@ -84,17 +87,26 @@ std::string verifyfiles(TAVIAPP& editor, const std::string& folder, std::ostream
     return "";
 }
 
+// The counter drawn with a conformance graph, simulated and its results stored in the graph; null
+// when a step failed.
+tavi::CONFORMANCE* storedcounter(SHEETUSER& user, std::ostream& out)
+{
+    drawcounter(user, out, "CONFORMANCE");
+    auto* graph = graphlist().empty() ? nullptr : dynamic_cast<tavi::CONFORMANCE*>(graphlist().front());
+    if (!graph)
+        return nullptr;
+    graph->storeresults();
+    out << "stored=" << graph->stored.size() << '\n';
+    return graph;
+}
+
 } // namespace
 
 void checkcounterfolder(
     TAVIAPP& editor, IVKTPROJECT& project, SHEETUSER& user, const std::string& folder, std::ostream& out)
 {
-    drawcounter(user, out, "CONFORMANCE");
-    auto* graph = graphlist().empty() ? nullptr : dynamic_cast<tavi::CONFORMANCE*>(graphlist().front());
-    if (!graph)
+    if (!storedcounter(user, out))
         return;
-    graph->storeresults();
-    out << "stored=" << graph->stored.size() << '\n';
     const std::filesystem::path designs = std::filesystem::path(folder) / "designs";
     std::filesystem::create_directories(designs);
     out << "savedpass=" << project.save((designs / "counter-pass.vktprj").c_str()) << '\n';
@@ -108,6 +120,25 @@ void checkcounterfolder(
     const std::filesystem::path written = std::filesystem::path(folder) / "conformance-report.txt";
     std::ofstream(written) << report;
     out << "report=" << written.string() << '\n';
+}
+
+void timecounterbatch(TAVIAPP& editor, IVKTPROJECT& project, SHEETUSER& user, const std::string& folder,
+    int count, std::ostream& out)
+{
+    if (!storedcounter(user, out))
+        return;
+    const std::filesystem::path designs = std::filesystem::path(folder) / "designs";
+    std::filesystem::create_directories(designs);
+    int saved = 0;
+    for (int i = 1; i <= count; ++i)
+        saved += project.save((designs / ("counter-" + std::to_string(i) + ".vktprj")).c_str()) == 1;
+    out << "saved=" << saved << '\n';
+    const std::string report = verifyfiles(editor, designs.string(), out);
+    int conforming = 0;
+    for (size_t at = report.find("      OK: "); at != std::string::npos;
+         at = report.find("      OK: ", at + 1))
+        ++conforming;
+    out << "conforming=" << conforming << '\n';
 }
 
 } // namespace e2e

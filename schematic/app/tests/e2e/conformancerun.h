@@ -20,4 +20,9 @@ class SHEETUSER;
 void checkcounterfolder(
     TAVIAPP& editor, IVKTPROJECT& project, SHEETUSER& user, const std::string& folder, std::ostream& out);
 
+// The counter with its results stored saved as `count` designs in a folder, then Verify Files over
+// them; reports "saved", "batchms" (from OK to the report) and "conforming" (the designs found OK).
+void timecounterbatch(TAVIAPP& editor, IVKTPROJECT& project, SHEETUSER& user, const std::string& folder,
+    int count, std::ostream& out);
+
 } // namespace e2e

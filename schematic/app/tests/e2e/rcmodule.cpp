@@ -61,6 +61,8 @@ constexpr unsigned short CMD_NEWSCHEMATIC = 0x213F; // a new project's schematic
 constexpr double TIMES[] = { 0.25e-3, 0.5e-3, 1e-3, 2e-3, 3e-3, 4.5e-3 };
 constexpr double TAU = 1e3 * 1e-6;
 constexpr double STOPTIME = 5e-3;
+// The designs of the conformance batch's benchmark.
+constexpr int BENCHDESIGNS = 20;
 
 class RCMODULE : public e2e::STEPMODULE {
 public:
@@ -108,10 +110,13 @@ private:
             else
                 e2e::drawrectifier(user, out);
         }
-        if (step == "conformance") {
+        if (step == "conformance" || step == "conformancebench") {
             e2e::SHEETUSER user(*editor, out);
-            e2e::checkcounterfolder(
-                *editor, *project(), user, std::filesystem::path(projectpath).parent_path().string(), out);
+            const std::string folder = std::filesystem::path(projectpath).parent_path().string();
+            if (step == "conformance")
+                e2e::checkcounterfolder(*editor, *project(), user, folder, out);
+            else
+                e2e::timecounterbatch(*editor, *project(), user, folder, BENCHDESIGNS, out);
             std::ofstream(reportpath) << out.str();
             PostMessageA(shown->hwnd, WM_CLOSE, 0, 0);
             return;
