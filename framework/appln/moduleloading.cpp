@@ -55,6 +55,7 @@ constexpr struct {
     { "ZMVSTUDIO", "firmware IDE" },
     { "MERVALE", "project notes" },
     { "GRESHOLD", "design import" },
+    { "LIBMAN", "library manager" },
     { "TUMBRAL", "report export" },
     { "ZMVDEBUG", "simulation" },
     { "VIEWDATA", "data viewer" },

@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/windows/registry.h"
 #include "platform/drelm/alerts.h"
 #include "platform/win/input.h"
 #include "platform/win/messagebox.h"
@@ -12,6 +13,9 @@
 #include "platform/win/window.h"
 
 namespace {
+
+// Where keyed boxes the user stopped showing are kept, a value for each.
+constexpr const char* KEYEDBOXES = "Message Boxes";
 
 const char* const LEFTMARK = "\xC2\xAB"
                              "L\xC2\xBB"; // «L»
@@ -80,7 +84,10 @@ int yesnocancel(const char* text)
     return ask(text, "Question", MB_YESNOCANCEL | MB_ICONQUESTION);
 }
 
-int alert(int type, const char* buttons, const char* text)
+namespace {
+
+// An alert's box: the type's icon and caption, the buttons of the string.
+winqt::MESSAGELOOK alertlook(int type, const char* buttons, const char* text)
 {
     static const struct {
         const char* caption;
@@ -98,11 +105,34 @@ int alert(int type, const char* buttons, const char* text)
         }
         box.labels.push_back(label);
     }
+    return box;
+}
+
+} // namespace
+
+int alert(int type, const char* buttons, const char* text)
+{
+    const winqt::MESSAGELOOK box = alertlook(type, buttons, text);
     if (alertsdisabled()) {
-        std::fprintf(stderr, "%s: %s\n", look.caption, text ? text : "");
+        std::fprintf(stderr, "%s: %s\n", box.caption.toUtf8().constData(), text ? text : "");
         return static_cast<int>(box.preferred);
     }
     return static_cast<int>(showbox(GetActiveWindow(), box));
+}
+
+int keyedbox(const char* key, int type, const char* caption, const char* buttons, const char* text)
+{
+    winqt::MESSAGELOOK box = alertlook(type, buttons, text);
+    if (reg_getdw(KEYEDBOXES, key, 0) || alertsdisabled())
+        return static_cast<int>(box.preferred);
+    box.caption = QString::fromUtf8(caption ? caption : "");
+    bool again = false;
+    box.checkbox = QStringLiteral("&Don't show this message again");
+    box.checked = &again;
+    const int answer = static_cast<int>(showbox(GetActiveWindow(), box));
+    if (again)
+        reg_putval(KEYEDBOXES, key, 1);
+    return answer;
 }
 
 namespace drelm {

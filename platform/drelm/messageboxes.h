@@ -38,6 +38,12 @@ constexpr int ALERT_ERROR = 3;
 // alerts are off the box goes to standard error and answers the default.
 int alert(int type, const char* buttons, const char* text);
 
+// A box the user may stop showing: the alert's icon, caption and buttons (as alert) with a check
+// box "Don't show this message again"; ticked, the registry value named by key (under "Message
+// Boxes") keeps the box from showing again, and later calls answer the default button at once.
+// Callers: the packaging of tagged components.
+int keyedbox(const char* key, int type, const char* caption, const char* buttons, const char* text);
+
 namespace drelm {
 
 // The library's dialog for MessageBoxA (dlg_init installs it).

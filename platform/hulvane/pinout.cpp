@@ -334,6 +334,14 @@ int PINOUT::compile(const std::string& text, std::ostream* messages)
     return PINOUTCOMPILER(*this, text, messages).run();
 }
 
+std::string PINOUT::getbusname(const char* base) const
+{
+    for (const ROW& row : rows)
+        if (!row.members.empty() && base && strcasecmp(row.base.c_str(), base) == 0)
+            return row.name;
+    return {};
+}
+
 const PINOUT::ROW* PINOUT::findrow(const char* pin, int* member) const
 {
     *member = 0;

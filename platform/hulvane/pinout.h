@@ -50,6 +50,9 @@ public:
     // The pads of an element's pin ("3/4"; "*" when the element lacks it; "" when none was given);
     // null for a pin or element the pinout does not have.
     const char* getelementpinnum(int element, const char* pin) const;
+    // The bus the script names by its base ("D" gives "D[0..7]"); "" when it has none of that base.
+    // Callers: the packaging of tagged components, for a bus pin drawn without its range.
+    std::string getbusname(const char* base) const;
     // The names of the pins of no element, in script order.
     void getvirtualpins(std::vector<std::string>& names) const;
     // A pin of no element's type (0 to 7, 17), -1 for any other pin.

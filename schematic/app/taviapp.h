@@ -43,6 +43,7 @@ class OBJSELECTOR;
 class PARTITION;
 class WIRE;
 struct LIBRARYCOMPILEOPTIONS;
+struct TAGGEDPACKAGE;
 
 // A new sheet's zoom in pixels to the inch: a resistor of the starter library (0.4 inch with its
 // pins) 80 pixels long, a tenth-inch grid step 20 pixels.
@@ -153,6 +154,26 @@ public:
     // Place Library (219, taviplacelibrary.cpp): once every window agreed to close, every entry of
     // a device library placed on the sheets of a new design; the number placed.
     int lib_placelibrary();
+    // Package Tool (216, tavipackagetagged.cpp): the tagged components checked to form one device
+    // (what stops the command told in a box), their packagings and pins handed to the package
+    // tool; each time it assigns, storepackageddevices; 1 when that stored.
+    int lib_packagetagged();
+    // The packaged devices stored into the writable library the user chooses (the one they came
+    // from proposed, and why it could not be told said first), the design's devices replaced when
+    // the user wishes and the tagged components numbered again; a device the library refuses is
+    // told and left as it was. 0 when the choice was cancelled.
+    int storepackageddevices(const TAGGEDPACKAGE& gathered);
+    // The pick commands (208, 224 to 228, tavilibraryupdate.cpp): the command's page (208: the
+    // device page unless the symbol page is current) picks through its pick dialog; 1 when its
+    // choice changed.
+    int lib_pick();
+    // Manage Changes (220): the loaded devices a library holds handed to the library manager's
+    // comparer; those the user selects replaced throughout the design by the libraries' newest.
+    // Without the library manager it says so. 1 when a device was replaced.
+    int lib_managechanges();
+    // Import Parts (223): the design-import module's command, its result; without the module it
+    // says so and answers 0.
+    int lib_importparts();
 
     // The template commands (tavitemplates.cpp): a template's styles applied to the design (the
     // default sheet size kept), the design saved as a template.

@@ -10,6 +10,7 @@
 #include "platform/drelm/form.h"
 #include "platform/drelm/messageboxes.h"
 #include "platform/lunder/mlib.h"
+#include "schematic/app/libraryforms.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavimessages.h"
 #include "schematic/design/libraries.h"
@@ -40,9 +41,7 @@ public:
         if (!list || !allsheets || !hideproperties || !hidepins)
             return DLG_DEFAULT;
         if (msg == DLGM_START) {
-            for (int i = 0; i < libraries.wrcount(); ++i)
-                list->additem(libraries.wrlibnames()[i], i);
-            list->setvalue(library);
+            listlibraries(*list, libraries.wrlibnames(), libraries.wrcount(), library);
             allsheets->check(options.allsheets);
             hideproperties->check(options.hideproperties);
             hidepins->check(options.hidepins);

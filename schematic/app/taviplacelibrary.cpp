@@ -7,6 +7,7 @@
 #include "platform/drelm/form.h"
 #include "platform/drelm/messageboxes.h"
 #include "platform/lunder/mlib.h"
+#include "schematic/app/libraryforms.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavimessages.h"
 #include "schematic/design/design.h"
@@ -30,9 +31,7 @@ public:
         if (!list || !show)
             return DLG_DEFAULT;
         if (msg == DLGM_START) {
-            for (int i = 0; i < libraries.count(); ++i)
-                list->additem(libraries.rdlibnames()[i], i);
-            list->setvalue(0);
+            listlibraries(*list, libraries.rdlibnames(), libraries.count(), 0);
             return DLG_HANDLED;
         }
         if (msg == DLGM_CLOSING) {

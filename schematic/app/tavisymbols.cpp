@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "core/containers/dpkb.h"
 #include "framework/appln/applnprocess.h"
 #include "framework/libraries/objselector.h"
 #include "platform/drelm/control.h"
@@ -14,6 +13,7 @@
 #include "platform/kelmar/symbol.h"
 #include "platform/lunder/dlib.h"
 #include "platform/lunder/mlib.h"
+#include "schematic/app/libraryforms.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavimessages.h"
 #include "schematic/design/design.h"
@@ -52,9 +52,7 @@ public:
         if (!list || !type)
             return DLG_DEFAULT;
         if (msg == DLGM_START) {
-            for (int i = 0; i < libraries.wrcount(); ++i)
-                list->additem(libraries.wrlibnames()[i], i);
-            list->setvalue(0);
+            listlibraries(*list, libraries.wrlibnames(), libraries.wrcount(), 0);
             type->setvalue(SYMBOLKIND_GRAPHIC);
             return DLG_HANDLED;
         }
@@ -113,15 +111,7 @@ int TAVIAPP::lib_makesymbol()
         errbox(getapplnmessage(MSG_NOSYMBOLPRIMITIVES));
         return 0;
     }
-    DPKB packed(4096, DPKB_WORD32);
-    symbol->pack(packed);
-    try {
-        library->add(name.c_str(), packed);
-    } catch (const LIBERROR& failure) {
-        char text[1024];
-        std::snprintf(text, sizeof text, getapplnmessage(MSG_SYMBOLLIBRARYERROR), failure.what());
-        errbox(text);
-    }
+    storeentry(*library, *symbol, MSG_SYMBOLLIBRARYERROR);
     // A symbol the design draws already is replaced wherever it is drawn.
     if ((*getdesign().symbols)[name.c_str()])
         updatesymbol(name.c_str(), 1);

@@ -69,21 +69,13 @@ void buildpinentries(const std::vector<const PIN*>& pins, const ELEMENTRANGES* r
             entry.firstelement = (*ranges)[i].first;
             entry.lastelement = (*ranges)[i].second;
         }
-        int first = 0;
-        int count = 0;
         std::vector<std::pair<std::string, std::string>> names; // key, display name
-        if ((pin.flags & PIN_BUS) && getbusrange(entry.pinid.c_str(), &first, &count)) {
+        if (pin.flags & PIN_BUS)
+            names = busmembers(entry.pinid);
+        if (!names.empty())
             entry.busid = ++buses;
-            int last = first;
-            std::sscanf(entry.pinid.c_str() + entry.pinid.find('['), "[%*d..%d]", &last);
-            const std::string base = entry.pinid.substr(0, entry.pinid.find('['));
-            for (int k = 0; k < count; ++k) {
-                const int index = last >= first ? first + k : first - k;
-                names.emplace_back(base + std::to_string(index), base + "[" + std::to_string(index) + "]");
-            }
-        } else {
+        else
             names.emplace_back(entry.pinid, entry.pinid);
-        }
         for (const auto& [key, display] : names) {
             if (entries.find(key.c_str()) >= 0) {
                 reportfault(0, "Duplicate pin name (%s) found!", key.c_str());
@@ -94,6 +86,23 @@ void buildpinentries(const std::vector<const PIN*>& pins, const ELEMENTRANGES* r
             entries.add(entry);
         }
     }
+}
+
+std::vector<std::pair<std::string, std::string>> busmembers(const std::string& pinid)
+{
+    std::vector<std::pair<std::string, std::string>> members;
+    int first = 0;
+    int count = 0;
+    if (!getbusrange(pinid.c_str(), &first, &count))
+        return members;
+    int last = first;
+    std::sscanf(pinid.c_str() + pinid.find('['), "[%*d..%d]", &last);
+    const std::string base = pinid.substr(0, pinid.find('['));
+    for (int k = 0; k < count; ++k) {
+        const int index = last >= first ? first + k : first - k;
+        members.emplace_back(base + std::to_string(index), base + "[" + std::to_string(index) + "]");
+    }
+    return members;
 }
 
 std::string defaultpackaging(const char* propertytext)

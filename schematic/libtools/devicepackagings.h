@@ -20,6 +20,10 @@ using ELEMENTRANGES = std::vector<std::pair<int, int>>;
 // every element. A name met twice is reported as an internal error (a model fault) and skipped.
 void buildpinentries(const std::vector<const PIN*>& pins, const ELEMENTRANGES* ranges, PINENTRIES& entries);
 
+// The members of a bus named with its range ("D[0..3]" gives D0 shown as D[0] ... D3), as key and
+// name shown, in the range's order; none when the name holds no range.
+std::vector<std::pair<std::string, std::string>> busmembers(const std::string& pinid);
+
 // The device's default packaging (COMPONENT PACKAGE, at most 63 characters) and its swap groups
 // (COMPONENT PINSWAP, at most 1023).
 std::string defaultpackaging(const char* propertytext);

@@ -23,8 +23,9 @@ class PINOUT;
 struct COMPONENTEDIT;
 struct HPPASSIGNMENT;
 
-// One packaging a component may take (getpackagings): the caller owns the records.
-struct PACKAGING {
+// One packaging a component may take (getpackagings): the caller owns the records. (Not named
+// PACKAGING: the device tools' packaging of that name is linked into the same module.)
+struct PACKAGINGCHOICE {
     std::string package;
     std::string reference;
     std::string device;

@@ -139,7 +139,7 @@ int COMPONENT::getpackagings(DPA& packagings)
         return 0;
     const int before = packagings.count;
     auto offer = [&](const std::string& name, PINOUT* pinout) {
-        auto* choice = new PACKAGING { name, ref.gettext(), device->name, pinout, 0 };
+        auto* choice = new PACKAGINGCHOICE { name, ref.gettext(), device->name, pinout, 0 };
         packagings.add(choice);
     };
     if (device->numpinouts() > 0) {

@@ -1,6 +1,7 @@
 // Message boxes as Qt dialogs, over the window that owns them, which is disabled meanwhile.
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
@@ -87,12 +88,16 @@ size_t showmessage(HWND owner, const MESSAGELOOK& look)
     dialog.setEscapeButton(buttons.back());
     if (look.at)
         dialog.move(*look.at);
+    if (!look.checkbox.isEmpty())
+        dialog.setCheckBox(new QCheckBox(look.checkbox, &dialog));
     const bool disable = root && IsWindowEnabled(root);
     if (disable)
         EnableWindow(root, FALSE);
     dialog.exec();
     if (disable && IsWindow(root))
         EnableWindow(root, TRUE);
+    if (look.checked)
+        *look.checked = dialog.checkBox() && dialog.checkBox()->isChecked();
     for (size_t i = 0; i < buttons.size(); ++i)
         if (dialog.clickedButton() == buttons[i])
             return i;

@@ -23,6 +23,10 @@ struct MESSAGELOOK {
     size_t preferred; // the default button
     Qt::Alignment alignment = {}; // of the text; none: Qt's own
     std::optional<QPoint> at = {}; // the box's top-left corner on the screen; none: over the owner
+    // A check box under the text (empty: none), its state given back in checked when set. For the
+    // dialog library's keyed boxes, which the user may stop showing.
+    QString checkbox = {};
+    bool* checked = nullptr;
 };
 
 // The look of a MessageBoxA box: the style's icon, buttons and default; no caption is "Error".
