@@ -59,12 +59,8 @@ void start(FORM& form, DATAPAGE& page)
 
 DLGCODES edit_data_hlr(FORM& form, unsigned msg, unsigned wparam, long lparam)
 {
-    if (msg == DLGM_START) {
-        start(form, *newpagestate<DATAPAGE>(form));
-        return DLG_DEFAULT;
-    }
-    DATAPAGE* page = pagestate<DATAPAGE>(form);
-    if (!page || !page->text)
+    DATAPAGE* page = pagefor<DATAPAGE>(form, msg, start);
+    if (!page)
         return DLG_DEFAULT;
     switch (msg) {
     case MDFM_ENTER:

@@ -242,12 +242,8 @@ DLGCODES validate(FORM& form, LIBRARYPAGE& page)
 
 DLGCODES edit_mdf_library_hlr(FORM& form, unsigned msg, unsigned wparam, long lparam)
 {
-    if (msg == DLGM_START) {
-        start(form, *newpagestate<LIBRARYPAGE>(form));
-        return DLG_DEFAULT;
-    }
-    LIBRARYPAGE* page = pagestate<LIBRARYPAGE>(form);
-    if (!page || !page->text)
+    LIBRARYPAGE* page = pagefor<LIBRARYPAGE>(form, msg, start);
+    if (!page)
         return DLG_DEFAULT;
     switch (msg) {
     case MDFM_ENTER:

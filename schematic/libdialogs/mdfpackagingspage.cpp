@@ -89,12 +89,8 @@ void start(FORM& form, PACKAGINGSPAGE& page)
 
 DLGCODES edit_packagings_hlr(FORM& form, unsigned msg, unsigned wparam, long lparam)
 {
-    if (msg == DLGM_START) {
-        start(form, *newpagestate<PACKAGINGSPAGE>(form));
-        return DLG_DEFAULT;
-    }
-    PACKAGINGSPAGE* page = pagestate<PACKAGINGSPAGE>(form);
-    if (!page || !page->text)
+    PACKAGINGSPAGE* page = pagefor<PACKAGINGSPAGE>(form, msg, start);
+    if (!page)
         return DLG_DEFAULT;
     switch (msg) {
     case MDFM_ENTER:

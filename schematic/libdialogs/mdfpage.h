@@ -26,6 +26,18 @@ template <class STATE> STATE* newpagestate(FORM& form)
     return state;
 }
 
+// A page's state for its message: made and started by start at DLGM_START (null then, the start
+// being the whole answer); else the started page's state, null before its text is there.
+template <class STATE> STATE* pagefor(FORM& form, unsigned msg, void (*start)(FORM&, STATE&))
+{
+    if (msg == DLGM_START) {
+        start(form, *newpagestate<STATE>(form));
+        return nullptr;
+    }
+    STATE* page = pagestate<STATE>(form);
+    return page && page->text ? page : nullptr;
+}
+
 // Whether the page is the tab shown by its tabbed form (a page alone counts as shown).
 bool isshownpage(FORM& page);
 // Shows the page in its tabbed form (leaving the page shown before).

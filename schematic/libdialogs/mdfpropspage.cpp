@@ -378,12 +378,8 @@ DLGCODES command(FORM& form, PROPSPAGE& page, unsigned id)
 
 DLGCODES edit_props_hlr(FORM& form, unsigned msg, unsigned wparam, long lparam)
 {
-    if (msg == DLGM_START) {
-        start(form, *newpagestate<PROPSPAGE>(form));
-        return DLG_DEFAULT;
-    }
-    PROPSPAGE* page = pagestate<PROPSPAGE>(form);
-    if (!page || !page->text)
+    PROPSPAGE* page = pagefor<PROPSPAGE>(form, msg, start);
+    if (!page)
         return DLG_DEFAULT;
     switch (msg) {
     case MDFM_ENTER:
