@@ -300,7 +300,14 @@ void NETLIST::expandmodels(const char* paths)
         current = part->module;
         std::unordered_map<std::string, NET_PART*> made;
         for (const MODELFILE::PART& inner : model.parts) {
-            NET_PART* added = addelement((local + '.' + inner.name).c_str(), inner.device.c_str(), inner.props, nullptr, 0);
+            // The simulator's records of any of the model's parts reach the part on the sheet: they
+            // carry its element id, its sheet and, an active part's, its identity.
+            PROPLIST props(inner.props);
+            for (const char* key : { "EID", "SHEETID", "ACTIVE" })
+                if (const char* value = part->props[key]; value && !props[key])
+                    props.add(key, value);
+            NET_PART* added
+                = addelement((local + '.' + inner.name).c_str(), inner.device.c_str(), props, nullptr, 0);
             depth[added] = depth[part] + 1;
             made[upperkey(inner.name)] = added;
         }

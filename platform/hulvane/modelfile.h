@@ -13,8 +13,9 @@
 //
 // The model's terminals (labels IT, OT, BT) are its ports: each joins the net on the part's pin of
 // that name or number. Its parts and local nets take the part's name before theirs ("U1.R1",
-// "U1.MID"); its global names (GT, PT, PR) stay global. A model may name models of its own, eight
-// deep at most.
+// "U1.MID"); its global names (GT, PT, PR) stay global. Its parts take the part's EID, SHEETID and
+// ACTIVE where they have none, so that what the simulator reports of them reaches the part. A model
+// may name models of its own, eight deep at most.
 // Callers: the schematic's model compiler (NETLIST::writeheader, NETLIST::write), NETLIST::resolve.
 
 #include <iosfwd>

@@ -121,6 +121,33 @@ TEST(ModelFile, APartNamingAModelFileIsReplacedByTheModelsPartsAndNets)
     EXPECT_NE(board.elementptr("U1"), nullptr);
 }
 
+TEST(ModelFile, TheModelsPartsCarryThePartsIdentityToTheSimulator)
+{
+    const fs::path folder = vkt::test::makeTempSubfolder("mdfidentity");
+    std::string text = dividerfile();
+    // R2 has an element id of its own in the model.
+    const std::string r2 = "R2,RESISTOR,2k,PRIMITIVE=ANALOG";
+    text.replace(text.find(r2), r2.size(), r2 + ",EID=7");
+    std::ofstream(folder / "div.mdf") << text;
+    NETLIST design;
+    builddesign(design, "DIV");
+    NET_PART* u1 = design.elementptr("U1");
+    ASSERT_NE(u1, nullptr);
+    u1->props.add("EID", "12");
+    u1->props.add("SHEETID", "00000001");
+    u1->props.add("ACTIVE", "00000012");
+    design.resolve(towindowspath(folder.string()).c_str());
+    EXPECT_EQ(problems(design, NETLOG::ERROR), "");
+    for (const char* name : { "U1.R1", "U1.R2", "U1.C1" }) {
+        const NET_PART* inner = design.elementptr(name);
+        ASSERT_NE(inner, nullptr) << name;
+        EXPECT_STREQ(inner->props["EID"], std::string(name) == "U1.R2" ? "7" : "12") << name;
+        EXPECT_STREQ(inner->props["SHEETID"], "00000001") << name;
+        EXPECT_STREQ(inner->props["ACTIVE"], "00000012") << name;
+    }
+    EXPECT_EQ(design.elementptr("VOUT")->props["ACTIVE"], nullptr) << "a part outside the model";
+}
+
 TEST(ModelFile, ModelFilesThatCannotServeAreErrorsAndThePartStays)
 {
     const fs::path folder = vkt::test::makeTempSubfolder("badmdf");
