@@ -240,7 +240,7 @@ int net_erc(const NETLIST& netlist, std::ostream& out)
         } else if (inputs && !drivers && !powered && !net->sourced) {
             out << "ERROR: Net '" << net->name << "' has inputs but nothing drives it: " << names << ".\n";
             ++errors;
-        } else if (net->pins.size() == 1 && net->labels.empty()) {
+        } else if (net->pins.size() == 1 && net->labels.empty() && !net->sourced) {
             out << "WARNING: Net '" << net->name << "' has one pin only: " << names << ".\n";
             ++warnings;
         }

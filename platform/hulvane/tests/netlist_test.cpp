@@ -230,12 +230,12 @@ TEST(Netlist, TheRulesCheckFindsFightingOutputsUndrivenInputsAndLonePins)
         "WARNING: Net '#00005' has one pin only: U2.1.\n"
         "ERC: 2 error(s), 1 warning(s).\n");
 
-    // A simulation source on the net (no element of this netlist) drives its inputs.
+    // A simulation source on the net (no element of this netlist) drives its input, which is then
+    // no lone pin.
     NETLIST sourced;
     NET_PART* counter = sourced.addelement("U1", "74HC161", props(""), nullptr, 0);
     sourced.newnet();
     sourced.addpin(counter, "CLK", nullptr, ET_INPUT, 0);
-    sourced.addpin(counter, "ENP", nullptr, ET_INPUT, 0);
     sourced.addsource();
     sourced.addnet();
     ASSERT_EQ(sourced.validate(), 0);
