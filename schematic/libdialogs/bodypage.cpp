@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <set>
 
+#include "core/text/proptext.h"
 #include "framework/context/applncontext.h"
 #include "framework/context/windowmessages.h"
 #include "platform/drelm/control.h"
@@ -18,6 +19,8 @@
 #include "platform/drelm/form.h"
 #include "platform/drelm/messageboxes.h"
 #include "platform/win/messagequeue.h"
+#include "schematic/libdialogs/makedevicepages.h"
+#include "schematic/libdialogs/mdfpage.h"
 #include "schematic/libtools/bodyeditor.h"
 #include "schematic/libtools/pininfo.h"
 
@@ -45,7 +48,7 @@ struct BODYPAGE {
     BODYEDITOR* editor = nullptr;
     IBODYMAKER* maker = nullptr;
     std::vector<BODYPLACED>* placed = nullptr;
-    std::string* properties = nullptr;
+    PROPTEXT* properties = nullptr;
     bool named = false; // NAME was edited since the selection changed
 };
 
@@ -183,7 +186,7 @@ void start(FORM& form)
     page->editor = static_cast<BODYEDITOR*>(form.nextarg());
     page->maker = static_cast<IBODYMAKER*>(form.nextarg());
     page->placed = static_cast<std::vector<BODYPLACED>*>(form.nextarg());
-    page->properties = static_cast<std::string*>(form.nextarg());
+    page->properties = static_cast<PROPTEXT*>(form.nextarg());
     QWidget* root = form.getroot();
     root->setProperty(PAGEPROPERTY, QVariant::fromValue(static_cast<void*>(page)));
     QObject::connect(root, &QObject::destroyed, [page] { delete page; });
@@ -228,7 +231,7 @@ int leavebodypage(FORM& form)
     for (int element = 0; element < elements; ++element)
         editor.makebody(layout < 0 ? BODYEDITOR::RECTANGLE : layout, element, *page->maker,
             page->placed ? *page->placed : ignored);
-    std::string ignoredtext;
+    PROPTEXT ignoredtext;
     done = page->maker->writeproperties(page->properties ? *page->properties : ignoredtext) && done;
     return done;
 }
@@ -278,8 +281,16 @@ DLGCODES edit_body_hlr(FORM& form, unsigned msg, unsigned wparam, long lparam)
             break;
         }
         return DLG_DEFAULT;
+    case MDFM_LEAVE:
+        leavebodypage(form);
+        return DLG_DEFAULT;
+    case DLGM_VALIDATE:
+        // The Make Device dialog's OK on this page: its edits go into the elements stored.
+        if (form.getparentform() && isshownpage(form))
+            leavebodypage(form);
+        return DLG_DEFAULT;
     case DLGM_CLOSING:
-        if (wparam == IDOK)
+        if (wparam == IDOK && !form.getparentform())
             leavebodypage(form);
         return DLG_DEFAULT;
     default:

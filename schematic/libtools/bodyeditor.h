@@ -27,6 +27,7 @@
 
 class BODYEDITOR;
 class PININFO;
+class PROPTEXT;
 
 // Electrical types of the rows.
 constexpr int BODYPIN_POWER = 7;
@@ -71,7 +72,7 @@ public:
     // The element is complete: the maker's result.
     virtual int finishelement(int flag) = 0;
     // Writes the device's property text.
-    virtual int writeproperties(std::string& text) = 0;
+    virtual int writeproperties(PROPTEXT& text) = 0;
 
 protected:
     ~IBODYMAKER() = default;

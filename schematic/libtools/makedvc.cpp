@@ -18,6 +18,7 @@
 #include "platform/kelmar/symbol.h"
 #include "platform/kelmar/textblock.h"
 #include "platform/lunder/dlib.h"
+#include "schematic/libtools/makedvcbody.h"
 #include "schematic/objects/device.h"
 #include "schematic/objects/graphic.h"
 #include "schematic/objects/loadedlibraries.h"
@@ -280,12 +281,8 @@ int MAKEDVC::makeelement(int count)
 {
     ENGINESCOPE scope(*this);
     const bool drawn = packaging.empty() || packaginglegs.empty() || !graphics.empty() || !pins.empty();
-    if (!drawn) {
-        // Laying an element out from its packaging alone needs the body editor's layout.
-        error("Element %c has no body or pins: draw them before making it", 'A' + getelementcount());
-        emptydrawing();
-        return 0;
-    }
+    if (!drawn)
+        return layoutelement(count);
     GDPA<PRIMITIVE> primitives;
     GDPA<PIN> ignoredpins;
     GDPA<SYMBOL> symbols;
@@ -315,6 +312,31 @@ int MAKEDVC::makeelement(int count)
     }
     emptydrawing();
     return 1;
+}
+
+// Nothing drawn: the body editor lays the next element out from the packaging's legs, power and
+// not-connected pins hidden, and makes it through the engine.
+int MAKEDVC::layoutelement(int count)
+{
+    const int element = getelementcount();
+    BODYEDITOR editor = packagingbody();
+    editor.setoptions(1, 1);
+    editor.numbergroups();
+    MAKEDVCBODYMAKER maker(*this, count);
+    std::vector<BODYPLACED> placed;
+    const int made = editor.makebody(BODYEDITOR::RECTANGLE, element, maker, placed);
+    emptydrawing();
+    if (!made)
+        error("Element %c has no pins to lay out", 'A' + element);
+    return made;
+}
+
+BODYEDITOR MAKEDVC::packagingbody() const
+{
+    std::vector<BODYPIN> rows;
+    for (const LEG& leg : packaginglegs)
+        rows.push_back({ leg.port->name, leg.name, leg.port->type, BODYPIN::PIN, leg.element });
+    return BODYEDITOR(packaging, rows);
 }
 
 int MAKEDVC::makepintype(const char* name, int moduleport, DLIB* library)

@@ -21,6 +21,7 @@
 #include "core/containers/didx.h"
 #include "platform/kelmar/primitive.h"
 #include "platform/ombrel/cts.h"
+#include "schematic/libtools/bodyeditor.h"
 #include "schematic/libtools/imakedvc.h"
 
 class DEVICE;
@@ -77,6 +78,11 @@ public:
     int storedevices(const char* name, const PROPTEXT& text, DLIB* library, int replace);
     // The pins of every element made, for the store dialog's pages (borrowed).
     std::vector<PIN*> elementpins() const;
+    // The packaging's name, upper case; empty when none was set.
+    const std::string& getpackaging() const { return packaging; }
+    // The pin table of the packaging, named after it: a pin of its port's name, number and type
+    // for each leg, grouped by the legs' elements.
+    BODYEDITOR packagingbody() const;
 
 protected:
     // The host's device store (the module's storedevice): 1 unless the user declined to replace;
@@ -105,6 +111,7 @@ private:
     void emptydrawing();
     void emptyelements();
     void unbindlegs();
+    int layoutelement(int count);
 
     IMESSAGESINK* messages = nullptr; // the caller's
     VGDVC* preview = nullptr; // the caller's

@@ -60,7 +60,7 @@ TEST(BodyEditorScreenshot, ThePageAndTheThreeLayoutsAreKept)
     BODYEDITOR editor("74XX08", quadgate());
     RECORDINGMAKER maker;
     std::vector<BODYPLACED> placed;
-    std::string properties;
+    PROPTEXT properties;
     FORM form(nullptr, "edit_body", edit_body_hlr);
     ASSERT_EQ(form.open(DLG_MODELESS, LT_VARARGS, &editor, &maker, &placed, &properties), 1);
     auto* table = form.getroot()->findChild<QTableWidget*>("PINS");

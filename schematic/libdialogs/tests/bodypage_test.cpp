@@ -58,7 +58,7 @@ protected:
     BODYEDITOR editor { "GATE", gate() };
     RECORDINGMAKER maker;
     std::vector<BODYPLACED> placed;
-    std::string properties;
+    PROPTEXT properties;
     std::unique_ptr<FORM> form;
     QTableWidget* table = nullptr;
 };
@@ -121,7 +121,7 @@ TEST_F(BodyPage, LeavingThePageMakesEveryElementsBody)
     button("OK")->click();
     EXPECT_EQ(maker.calls.front(), "reset");
     EXPECT_EQ(maker.calls.back(), "properties");
-    EXPECT_EQ(properties, "*DEVICE\nNAME=MADE\n");
+    EXPECT_STREQ(properties.text, "*DEVICE\nNAME=MADE\n");
     // Two elements, the power pins shown on the second.
     ASSERT_EQ(maker.bodies.size(), 2u);
     ASSERT_EQ(placed.size(), 5u);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/text/proptext.h"
 #include "schematic/libtools/bodyeditor.h"
 
 // A device maker that writes down what it is handed; pin names are a letter width a letter wide
@@ -59,9 +60,9 @@ public:
         calls.push_back("element " + std::to_string(flag));
         return 1;
     }
-    int writeproperties(std::string& text) override
+    int writeproperties(PROPTEXT& text) override
     {
-        text = "*DEVICE\nNAME=MADE\n";
+        text.settext("*DEVICE\nNAME=MADE\n");
         calls.push_back("properties");
         return 1;
     }

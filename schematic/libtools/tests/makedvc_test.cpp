@@ -114,6 +114,28 @@ const std::vector<SCRIPTCASE> scriptcases {
         },
         "TWO", 0, {}, "",
         { "E: Number of legs does not match number of pins for port 'A' in package 'DIL8'" } },
+    { "a packaging of legs and nothing drawn laid out by the body editor, power pins hidden",
+        [](MAKEDVCFIXTURE& f) {
+            ports(f);
+            f.engine.addport("VCC", 1, 7);
+            gate(f, 0);
+            f.engine.addleg("VCC", 0, 0, "8");
+            f.engine.setpackaging("dil8");
+            EXPECT_EQ(f.engine.makeelement(1), 1);
+        },
+        "NAND", 1, { "NAND" },
+        "*PINOUT DIL8\n{ELEMENTS=1}\n{PIN \"A\"=1}\n{PIN \"B\"=2}\n{PP (VCC)=8}\n{PIN \"Y\"=3}\n", {} },
+    { "two elements of legs laid out one call each",
+        [](MAKEDVCFIXTURE& f) {
+            ports(f);
+            gate(f, 0);
+            gate(f, 1);
+            f.engine.setpackaging("DIL14");
+            f.engine.makeelement(1);
+            f.engine.makeelement(1);
+        },
+        "7400", 1, { "7400:A", "7400:B" },
+        "*PINOUT DIL14\n{ELEMENTS=2}\n{PIN \"A\"=1,4}\n{PIN \"B\"=2,5}\n{PIN \"Y\"=3,6}\n", {} },
     { "a leg of an undeclared port is refused and recorded nowhere",
         [](MAKEDVCFIXTURE& f) {
             f.engine.addport("A", 1, 1);
@@ -152,6 +174,43 @@ TEST(MakeDeviceEngine, WritesThePinoutScriptOfTheElementsMade)
         EXPECT_EQ(f.engine.selected,
             c.stored.size() > 1 ? std::vector<std::string> { c.stored[0] } : std::vector<std::string> {});
     }
+}
+
+// Nothing drawn: the element's pins are the packaging's legs around a rectangle, inputs down
+// the left edge, the rest down the right, each of its port's type; the power leg takes no pin.
+TEST(MakeDeviceEngine, LaysOutAnElementOfLegsAroundABody)
+{
+    MAKEDVCFIXTURE f;
+    IMAKEDVC& maker = f.engine;
+    ports(f);
+    maker.addport("VCC", 1, 7);
+    gate(f, 0);
+    maker.addleg("VCC", 0, 0, "8");
+    maker.setpackaging("DIL8");
+    ASSERT_EQ(maker.makeelement(1), 1);
+    EXPECT_TRUE(f.sink.told.empty());
+    const std::vector<PIN*> pins = f.engine.elementpins();
+    ASSERT_EQ(pins.size(), 3u);
+    const int pitch = BODYEDITOR::PITCH;
+    const struct {
+        const char* name;
+        int type;
+        int y;
+        bool right;
+    } expected[] = { { "A", 1, -pitch, false }, { "B", 1, -2 * pitch, false }, { "Y", 2, -pitch, true } };
+    for (size_t i = 0; i < pins.size(); ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_STREQ(pins[i]->getname(nullptr), expected[i].name);
+        EXPECT_EQ(pins[i]->gettype(), expected[i].type);
+        EXPECT_EQ(pins[i]->placement.y, expected[i].y);
+        EXPECT_EQ(pins[i]->placement.x > 0, expected[i].right);
+        EXPECT_EQ(pins[i]->placement.x % pitch, 0);
+        EXPECT_EQ(pins[i]->placement.mirror_word != 0, expected[i].right);
+    }
+    // Laid out once: the next call has no third element to lay out, and says so.
+    EXPECT_EQ(maker.makeelement(1), 0);
+    EXPECT_EQ(maker.getelementcount(), 1);
+    EXPECT_EQ(f.sink.told, std::vector<std::string> { "E: Element B has no pins to lay out" });
 }
 
 TEST(MakeDeviceEngine, DeviceTextCarriesTheBlocksAndThePackaging)
