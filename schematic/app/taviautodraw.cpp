@@ -3,9 +3,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "core/windows/registry.h"
 #include "framework/appln/applnmodule.h"
-#include "framework/libraries/libselector.h"
 #include "platform/hulvane/cdbcore.h"
 #include "platform/kelmar/symbol.h"
 #include "platform/lunder/mlib.h"
@@ -14,7 +12,6 @@
 #include "schematic/design/design.h"
 #include "schematic/design/libraries.h"
 #include "schematic/editing/editmodes.h"
-#include "schematic/libdialogs/makedevicepages.h"
 #include "schematic/objects/component.h"
 #include "schematic/objects/dot.h"
 #include "schematic/objects/drawsettings.h"
@@ -494,34 +491,4 @@ int TAVIAUTODRAW::setmoduleflag(int on)
     const bool inherited = parent && parent->module && parent->module->separate;
     module->separate = (on || inherited) && parent ? 1 : 0;
     return 1;
-}
-
-int TAVIAUTODRAW::storedevice(DEVICE*& device, DLIB* library, int replace)
-{
-    return app.storedevice(&device, library, replace);
-}
-
-int TAVIAUTODRAW::storeinteractively(const char* name, PROPTEXT& text)
-{
-    // Laying out an element from its packaging alone needs the body editor's page first.
-    if (!getelementcount() || !builddevicetext(text))
-        return 0;
-    text.add("DEVICE", "NAME", name, 0);
-    MLIB& libraries = devicelibraries();
-    int library = app.rememberedlibrary();
-    const std::vector<PIN*> made = elementpins();
-    const std::vector<const PIN*> pins(made.begin(), made.end());
-    const int answer = makedeviceform(app.gethwnd(), text, pins, nullptr, libraries, library, &app.usedefaultpropdefs);
-    const std::string chosen = getprop(text, "DEVICE", "NAME");
-    if (answer != IDOK || chosen.empty())
-        return 0;
-    reg_putval(DEVICELIBRARYKEY, DEVICELIBRARYVALUE, DWORD(library));
-    text.remove("DEVICE", "NAME");
-    return storedevices(chosen.c_str(), text, libraries.wrlib(library), 0);
-}
-
-void TAVIAUTODRAW::selectdevice(const char* name)
-{
-    if (LIBSELECTOR* selector = app.gethwnd() ? app.getdeviceselector() : nullptr)
-        selector->set(name, 0);
 }

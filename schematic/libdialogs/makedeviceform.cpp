@@ -115,6 +115,15 @@ int makedeviceform(HWND owner, PROPTEXT& text, const std::vector<const PIN*>& pi
         usedefaults, &text, &libraries, &text, &library);
 }
 
+int makedevicebodyform(HWND owner, BODYEDITOR& editor, IBODYMAKER& maker, std::vector<BODYPLACED>& placed,
+    PROPTEXT& text, const std::vector<const PIN*>& pins, MLIB& libraries, int& library, int* usedefaults)
+{
+    const int editdefaults = 1;
+    FORM form(owner, "tabbed_edit_body", tabbed_edit_mdf_hlr);
+    return form.open(DLG_MODAL, LT_VARARGS, &editor, &maker, &placed, &text, &text, &pins, &text, nullptr,
+        &text, &editdefaults, usedefaults, &text, &libraries, &text, &library);
+}
+
 const FORM_CBITEM MAKEDEVICEFORMS[] = {
     { "tabbed_edit_mdf", tabbed_edit_mdf_hlr },
     { "tabbed_edit_body", tabbed_edit_mdf_hlr },

@@ -6,7 +6,8 @@
 // schematic/libtools' (makedevicefields.h, propdefedit.h, makedevicepackagings.h).
 //
 // The arguments of the tabbed forms, in the order the pages take them:
-//   "edit_body" (tabbed_edit_body only): as bodypage.h gives them;
+//   "edit_body" (tabbed_edit_body only): BODYEDITOR*, IBODYMAKER*, std::vector<BODYPLACED>*,
+//     PROPTEXT*, as bodypage.h gives them;
 //   "edit_mdf": PROPTEXT*;
 //   "edit_packagings": const std::vector<const PIN*>* (the device's pins), PROPTEXT*, const PINOUT*
 //     (the library packaging the device names, or null);
@@ -25,10 +26,13 @@
 #include "platform/win/handletypes.h"
 #include "platform/win/messagebox.h"
 
+class BODYEDITOR;
+class IBODYMAKER;
 class MLIB;
 class PIN;
 class PINOUT;
 class PROPTEXT;
+struct BODYPLACED;
 
 // What the tabbed form tells its pages beyond the dialog library's own messages.
 constexpr unsigned MDFM_ENTER = 0x7E0; // the page is shown (0, 0)
@@ -49,6 +53,12 @@ DLGCODES edit_mdf_library_hlr(FORM& form, unsigned msg, unsigned wparam, long lp
 // library chosen, read and written. The form's end code.
 int makedeviceform(HWND owner, PROPTEXT& text, const std::vector<const PIN*>& pins,
     const PINOUT* librarypinout, MLIB& libraries, int& library, int* usedefaults);
+
+// Runs "tabbed_edit_body" modally over owner: the body editor's page, whose leaving makes the
+// elements through maker and writes the text, then the pages of makedeviceform. pins are read
+// when the package tool opens, so that the caller may refill them as the elements are made.
+int makedevicebodyform(HWND owner, BODYEDITOR& editor, IBODYMAKER& maker, std::vector<BODYPLACED>& placed,
+    PROPTEXT& text, const std::vector<const PIN*>& pins, MLIB& libraries, int& library, int* usedefaults);
 
 // The callbacks by form name, for a form factory: both tabbed forms and the five pages.
 extern const FORM_CBITEM MAKEDEVICEFORMS[];

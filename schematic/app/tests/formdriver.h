@@ -13,10 +13,10 @@
 
 #include "schematic/app/taviapp.h"
 
-// Runs the command while the script works the form holding the named child; whether it ran. A
-// message box the command shows instead (or before) would wait for ever: its text fails the test
-// and the box is closed.
-inline bool withform(TAVIAPP& tavi, unsigned short command, const char* child, const std::function<void(QWidget&)>& script)
+// Runs run while the script works the form holding the named child; whether it ran. A message box
+// shown instead (or before) would wait for ever: its text fails the test and the box is closed.
+inline bool whileform(
+    const char* child, const std::function<void(QWidget&)>& script, const std::function<void()>& run)
 {
     bool seen = false;
     QTimer poll;
@@ -40,10 +40,19 @@ inline bool withform(TAVIAPP& tavi, unsigned short command, const char* child, c
             }
     });
     poll.start();
-    tavi.pushcontext();
-    tavi.docommand(command);
-    tavi.popcontext();
+    run();
     return seen;
+}
+
+// Runs the command while the script works the form holding the named child; whether it ran.
+inline bool withform(
+    TAVIAPP& tavi, unsigned short command, const char* child, const std::function<void(QWidget&)>& script)
+{
+    return whileform(child, script, [&] {
+        tavi.pushcontext();
+        tavi.docommand(command);
+        tavi.popcontext();
+    });
 }
 
 template <class T> T& child(QWidget& form, const char* name)

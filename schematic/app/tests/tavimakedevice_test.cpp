@@ -6,16 +6,12 @@
 
 #include <QPushButton>
 
-#include "core/containers/dpkb.h"
-#include "core/text/strutil.h"
-#include "platform/hulvane/librarypaths.h"
 #include "platform/kelmar/primitive.h"
 #include "platform/lunder/dlib.h"
-#include "platform/lunder/mlib.h"
-#include "platform/win/pathboundary.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/formdriver.h"
 #include "schematic/app/tests/recordedboxes.h"
+#include "schematic/app/tests/userlibrary.h"
 #include "schematic/app/tests/withtavi.h"
 #include "schematic/design/design.h"
 #include "schematic/design/libraries.h"
@@ -25,9 +21,12 @@
 #include "schematic/objects/script.h"
 #include "schematic/objects/styletables.h"
 #include "schematic/objects/tests/symbolfixture.h"
-#include "testsupport/temp_folder.h"
 
 namespace {
+
+using tavitest::storeddevice;
+using tavitest::userlibrary;
+using tavitest::userlibraryonly;
 
 constexpr int G = 254000;
 
@@ -38,18 +37,6 @@ struct PINAT {
 
 class TaviMakeDevice : public ::testing::Test {
 protected:
-    // The library path holds one writable device library, empty, in a folder of the test's own.
-    static void userlibraryonly(TAVIAPP& tavi)
-    {
-        const std::string folder = towindowspath(vkt::test::makeTempSubfolder("Library").string());
-        std::string error;
-        ASSERT_TRUE(DLIB::create((folder + "\\USERDVC.LIB").c_str(), "DEVICE LIBRARY", 100, error)) << error;
-        strnzcpy(library_paths, folder.c_str(), LIBRARYPATHSIZE - 1);
-        tavi.closelibraries();
-        tavi.openlibraries();
-        ASSERT_EQ(devicelibraries().wrcount(), 1);
-    }
-
     // The body, the pins and the script, each tagged on the current sheet.
     void draw(const std::vector<PINAT>& pins, const char* script)
     {
@@ -80,19 +67,6 @@ protected:
         tavi.docommand(CMD_MAKEDEVICE);
         tavi.popcontext();
     }
-    static DLIB& userlibrary() { return *devicelibraries().wrlib(0); }
-    // The device of that name as the user's library keeps it; null when absent.
-    static std::unique_ptr<DEVICE> stored(const char* name)
-    {
-        uint32_t created = 0;
-        std::string error;
-        std::unique_ptr<DPKB> packed(userlibrary().read(name, created, error));
-        if (!packed)
-            return nullptr;
-        auto device = std::make_unique<DEVICE>(name);
-        return device->unpack(*packed) ? std::move(device) : nullptr;
-    }
-
     schematictest::SYMBOLFIXTURE symbols;
 };
 
@@ -151,7 +125,7 @@ TEST_F(TaviMakeDevice, ADottedNameIsToldAndStoredWithItsOriginAtTheLeastXMinusYP
         ASSERT_TRUE(makewithok(tavi));
         ASSERT_EQ(boxes.texts.size(), 1u);
         EXPECT_EQ(boxes.texts[0].rfind("The device name '7400.DM' contains a '.' character.", 0), 0u);
-        const std::unique_ptr<DEVICE> device = stored("7400.DM");
+        const std::unique_ptr<DEVICE> device = storeddevice("7400.DM");
         ASSERT_NE(device, nullptr);
         ASSERT_EQ(device->numpins(), 3);
         // B's end has the least x minus y: it is the device's origin.
@@ -180,7 +154,7 @@ TEST_F(TaviMakeDevice, ReplacingADeviceIsAskedAndNoStoresNothing)
             std::vector<std::string> {
                 "The device 'BUF' already exists in disk library.\nDo you want to replace it?" });
         EXPECT_EQ(userlibrary().entry("BUF")->created, created);
-        EXPECT_EQ(stored("BUF")->numpins(), 1);
+        EXPECT_EQ(storeddevice("BUF")->numpins(), 1);
         getobjectlist()->clear();
     });
 }

@@ -9,47 +9,22 @@
 #include <QScreen>
 #include <QTabWidget>
 
-#include <strings.h>
 #include <vector>
 
 #include "core/text/proptext.h"
-#include "framework/appln/applnmodule.h"
 #include "platform/drelm/control.h"
 #include "platform/drelm/form.h"
 #include "platform/drelm/tests/drelmtest.h"
-#include "platform/win/modules.h"
-#include "schematic/libdialogs/makedevicepages.h"
+#include "schematic/libdialogs/tests/makedeviceforms.h"
 
 using namespace drelmtest;
 
 namespace {
 
-// The module's messages, in a module context of the test's that is current while it lives.
-class MESSAGES : public APPLNMODULE {
-public:
-    MESSAGES()
-        : APPLNMODULE(nullptr)
-    {
-        pushcontext();
-        messagetable.load("APPLNMESSAGES", GetModuleHandleA(nullptr));
-        context.messagetable = &messagetable;
-    }
-    ~MESSAGES() override { popcontext(); }
-};
-
 TEST(MakeDeviceScreenshot, ThePropertyDefinitionsPageIsKept)
 {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with the xcb platform";
-    Started started;
-    RecordedBoxes recorded;
-    Factory factory;
-    factory.callbacks = [](const char* name) -> FORMPROC {
-        for (int i = 0; i < MAKEDEVICEFORMCOUNT; ++i)
-            if (strcasecmp(MAKEDEVICEFORMS[i].name, name) == 0)
-                return MAKEDEVICEFORMS[i].proc;
-        return nullptr;
-    };
-    MESSAGES messages;
+    MAKEDEVICETESTBED testbed;
     PROPTEXT text("{*DEVICE}\n{NAME=74XX00}\n{PREFIX=U}\n*PROPDEFS\n"
                   "PACKAGE=\"PCB Package\",PACKAGE,2,DIL14,SO14\n"
                   "TOL=\"Tolerance\",KEYEDIT:0:2,3,1%,5%,10%\n"

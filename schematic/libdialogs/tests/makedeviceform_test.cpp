@@ -8,20 +8,18 @@
 #include <QLineEdit>
 #include <QTabWidget>
 
-#include <strings.h>
 #include <vector>
 
 class PIN;
 
 #include "core/text/proptext.h"
-#include "framework/appln/applnmodule.h"
 #include "framework/context/applncontext.h"
 #include "platform/drelm/control.h"
 #include "platform/drelm/form.h"
 #include "platform/drelm/tests/drelmtest.h"
 #include "platform/hulvane/propdef.h"
-#include "platform/win/modules.h"
 #include "schematic/libdialogs/makedevicepages.h"
+#include "schematic/libdialogs/tests/makedeviceforms.h"
 #include "schematic/libtools/makedevicemessages.h"
 
 using namespace drelmtest;
@@ -30,29 +28,10 @@ namespace {
 
 enum { DEVICEPAGE, PACKAGINGSPAGE, PROPSPAGE, DATAPAGE, LIBRARYPAGE };
 
-// The module's messages, in a module context of the test's that is current while it lives.
-class MESSAGES : public APPLNMODULE {
-public:
-    MESSAGES()
-        : APPLNMODULE(nullptr)
-    {
-        pushcontext();
-        messagetable.load("APPLNMESSAGES", GetModuleHandleA(nullptr));
-        context.messagetable = &messagetable;
-    }
-    ~MESSAGES() override { popcontext(); }
-};
-
 class MakeDeviceForm : public ::testing::Test {
 protected:
     void open(const char* devicetext)
     {
-        factory.callbacks = [](const char* name) -> FORMPROC {
-            for (int i = 0; i < MAKEDEVICEFORMCOUNT; ++i)
-                if (strcasecmp(MAKEDEVICEFORMS[i].name, name) == 0)
-                    return MAKEDEVICEFORMS[i].proc;
-            return nullptr;
-        };
         text.settext(devicetext);
         form = std::make_unique<FORM>(nullptr, "tabbed_edit_mdf", tabbed_edit_mdf_hlr);
         ASSERT_EQ(form->open(DLG_MODELESS, LT_VARARGS, &text, &pins, &text, nullptr, &text, &editdefaults,
@@ -80,10 +59,7 @@ protected:
     }
     std::string lastbox() { return boxes().empty() ? std::string() : boxes().back().text; }
 
-    Started started;
-    RecordedBoxes recorded;
-    Factory factory;
-    MESSAGES messages;
+    MAKEDEVICETESTBED testbed;
     PROPTEXT text;
     std::vector<const PIN*> pins;
     int editdefaults = 1;
