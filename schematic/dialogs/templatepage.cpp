@@ -81,11 +81,13 @@ void showcreate(FORM& form)
         page.result[0] = 0;
 }
 
+// The user reads the file's own path on this disk, not the design's stored form of it.
 void showselected(FORM& form)
 {
     const long chosen = form.getctrl("FILES")->getvalue();
     form.setctrltext("STATUS",
-        chosen >= 0 && size_t(chosen) < page.paths.size() ? page.paths[size_t(chosen)] : std::string());
+        chosen >= 0 && size_t(chosen) < page.paths.size() ? findexistingpath(page.paths[size_t(chosen)].c_str())
+                                                           : std::string());
 }
 
 // The list as tall as its entries need, up to eight rows.

@@ -111,7 +111,8 @@ TEST_F(TemplatePage, TheChosenTemplateIsGivenBackAndRemembered)
         EXPECT_EQ(files->currentItem()->text(), "DEFAULT") << "the last one is gone";
         EXPECT_TRUE(files->isEnabled());
         files->setCurrentRow(0);
-        EXPECT_TRUE(form->findChild<QLabel*>("STATUS")->text().endsWith("\\AMP.DTF"));
+        EXPECT_TRUE(form->findChild<QLabel*>("STATUS")->text().endsWith("/one/AMP.DTF"))
+            << "the path on this disk";
         form->findChild<QPushButton*>("OK")->click();
     });
     ASSERT_EQ(choosetemplate(folders.c_str(), "*.DTF", result), IDOK);
