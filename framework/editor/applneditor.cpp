@@ -104,6 +104,11 @@ int APPLNEDITOR::docommand(unsigned short id)
                 objselector->refresh(nullptr);
         }
         result = 1;
+    } else if (id == EDITCMD_STATECHANGED) {
+        editor_preamble();
+        if (hwnd)
+            oninitmenu();
+        result = 1;
     } else if (id) {
         result = editor_docommand(id);
     }

@@ -70,6 +70,9 @@ constexpr unsigned short EDITCMD_SELECTOR = 0x179; // the object selector's choi
 constexpr unsigned short EDITCMD_LEFTCLICK = 0x17A; // on the current context object
 constexpr unsigned short EDITCMD_RIGHTCLICK = 0x17B;
 constexpr unsigned short EDITCMD_HANDLEEVENT = 0x17E; // an event for the object (bits 12-15)
+// The module's state changed outside any input (a simulation started or ended): caption, menus and
+// tool bars are set up again as before input.
+constexpr unsigned short EDITCMD_STATECHANGED = 0x17F;
 constexpr unsigned short EDITCMD_UNDO = 0x150;
 constexpr unsigned short EDITCMD_REDRAW = 0x140; // the views drawn anew, the tags cleared
 constexpr unsigned short EDITCMD_SNAP = 0x146; // the snap choice (its index in bits 12-15)

@@ -20,8 +20,6 @@
 
 namespace {
 
-// The framework command posted after the simulation's state changed.
-constexpr unsigned short CMD_SIMSTATECHANGED = 383;
 // A model's pop-up: the host's window kind and the descriptor's kind and flags.
 constexpr int POPUPWINDOWKIND = 1394;
 constexpr uint32_t POPUPKIND = 8;
@@ -134,7 +132,7 @@ void TAVIAPP::simstate(int state)
         indexanimated();
     }
     if (state == 0 || state == 1)
-        PostMessageA(hwnd, WM_COMMAND, CMD_SIMSTATECHANGED, 0);
+        PostMessageA(hwnd, WM_COMMAND, EDITCMD_STATECHANGED, 0);
     popcontext();
 }
 

@@ -79,6 +79,15 @@ private:
             if (!found)
                 throw fault("no graphic style \"" + name + "\"");
             style = *found;
+        } else if (verb == "colour") {
+            // A colour of the part's own (a red LED glows red whatever the design's styles are):
+            // an unnamed style, which no refresh of the design's styles overwrites.
+            if (words->size() != 2 && words->size() != 3)
+                throw fault("\"colour\" takes a line colour and perhaps a fill (RRGGBB or none)");
+            style.setname("");
+            style.style.setpencolour(colour(1));
+            if (words->size() == 3)
+                style.style.setbrushcolour(colour(2));
         } else if (verb == "line") {
             if (words->size() < 5 || words->size() % 2 == 0)
                 throw fault("\"line\" takes two or more points");
@@ -193,6 +202,16 @@ private:
             throw fault("\"" + (*words)[0] + "\" takes " + std::to_string(count) + " values");
     }
     const std::string& word(size_t i) const { return (*words)[i]; }
+    COLORREF colour(size_t i) const
+    {
+        if (word(i) == "none")
+            return NOCOLOUR;
+        char* end = nullptr;
+        const unsigned long rgb = std::strtoul(word(i).c_str(), &end, 16);
+        if (word(i).size() != 6 || *end)
+            throw fault("\"" + word(i) + "\" is no colour (RRGGBB or none)");
+        return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    }
     int number(size_t i) const
     {
         char* end = nullptr;

@@ -104,11 +104,15 @@ TEST(TaviPreamble, TheCaptionSaysAnimatingWhileSimulatingElseTheStatusBarNamesTh
         EXPECT_STREQ(status->getdeftext(),
             "Master sheet. This sheet acts as the background for other sheets in the design.");
 
+        // A run started or ended from the host's menu brings no input with it: the state change
+        // it announces is enough.
         process.host.running = 1;
-        tavi.editor_preamble();
+        tavi.simstate(1);
+        while (win::deliverqueued()) { }
         EXPECT_EQ(caption(tavi), "Schematic Capture - Animating");
         process.host.running = 0;
-        tavi.editor_preamble();
+        tavi.simstate(0);
+        while (win::deliverqueued()) { }
         EXPECT_EQ(caption(tavi), "Schematic Capture");
     });
 }

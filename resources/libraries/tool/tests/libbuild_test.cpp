@@ -98,6 +98,8 @@ TEST_F(Builder, EachFaultOfADeviceStopsTheBuildAtItsLine)
         { onedevice(body + "  include NOWHERE\n"), "no drawing \"NOWHERE\"" },
         { onedevice(body + "  style GLITTER\n"), "no graphic style \"GLITTER\"" },
         { onedevice(body + "  box 0 0 1.5 2\n"), "\"1.5\" is no whole number" },
+        { onedevice(body + "  colour red\n"), "\"red\" is no colour" },
+        { onedevice(body + "  colour\n"), "\"colour\" takes a line colour" },
         { onedevice(body + pins, "*INDEX\nCAT=Resistors\nTYPE=Generic\nDESC=Resistor\n"),
             "no simulation model" },
         { onedevice(body + pins, "*COMPONENT\nPRIMITIVE=ANALOG,RESISTOR\n*INDEX\nTYPE=Generic\nDESC=R\n"),
@@ -122,6 +124,26 @@ TEST_F(Builder, EachFaultOfADeviceStopsTheBuildAtItsLine)
             EXPECT_EQ(std::string(fault.what()).rfind("passive.lbs:", 0), 0u) << fault.what();
         }
     }
+}
+
+TEST_F(Builder, AColourOfItsOwnIsKeptWhateverTheDesignsStylesSay)
+{
+    builder.addsystem(parselibsource("library SYSTEM SYMBOL\nsymbol GLOW_1\n  style INDICATOR\n"
+                                     "  line 0 0 10 10\n  colour FF2010 none\n  line 0 0 10 10\n"
+                                     "  colour 20D020 20D020\n  circle 0 0 5\nend\n",
+        "system.lbs"));
+    SYMBOL* glow = builder.find("GLOW_1");
+    ASSERT_TRUE(glow);
+    XSTYLE_MANAGER<GSTYLE> design;
+    design.add("INDICATOR", GSTYLE(0, RGB(1, 2, 3), RGB(4, 5, 6)), XS_BUILTIN);
+    glow->updatestyles(design, nullptr);
+    const GDPA<PRIMITIVE>& drawn = glow->getprimitives();
+    ASSERT_EQ(drawn.count, 3);
+    EXPECT_EQ(drawn[0]->getstyle().style.pencolour, RGB(1, 2, 3)) << "a named style follows the design";
+    EXPECT_EQ(drawn[1]->getstyle().style.pencolour, RGB(0xFF, 0x20, 0x10));
+    EXPECT_FALSE(drawn[1]->getstyle().style.hasfill());
+    EXPECT_EQ(drawn[2]->getstyle().style.pencolour, RGB(0x20, 0xD0, 0x20));
+    EXPECT_EQ(drawn[2]->getstyle().style.brushcolour, RGB(0x20, 0xD0, 0x20));
 }
 
 TEST_F(Builder, DrawingsIncludeOneAnotherButNotWithoutEnd)
