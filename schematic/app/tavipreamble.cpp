@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "framework/appln/applnframe.h"
 #include "framework/appln/applnmenu.h"
 #include "framework/appln/applnprocess.h"
 #include "framework/bars/modebar.h"
@@ -113,7 +114,12 @@ void TAVIAPP::setwindowcaption(const char* suffix)
     std::string text = getapplntitle();
     if (suffix && *suffix)
         text += std::string(" - ") + suffix;
+    if (text == getcaption())
+        return;
     SetWindowTextA(hwnd, text.c_str());
+    // The frame's title and the window's tab show the caption too.
+    if (frame)
+        frame->updatecaption();
 }
 
 void TAVIAPP::oninitmenupopup(int index, HMENU popup)

@@ -110,6 +110,10 @@ TEST(TaviPreamble, TheCaptionSaysAnimatingWhileSimulatingElseTheStatusBarNamesTh
         tavi.simstate(1);
         while (win::deliverqueued()) { }
         EXPECT_EQ(caption(tavi), "Schematic Capture - Animating");
+        char frame[256] = {};
+        GetWindowTextA(process.getframe(0)->hwnd, frame, sizeof frame);
+        EXPECT_NE(std::string(frame).find("Schematic Capture - Animating"), std::string::npos)
+            << "the frame and the window's tab follow: " << frame;
         process.host.running = 0;
         tavi.simstate(0);
         while (win::deliverqueued()) { }
