@@ -77,7 +77,10 @@ int SIMRUNNER::compile(NETLIST& netlist, std::string& log)
         // the graph wrote stays: the netlist keeps a property's first value.
         options |= OPT_REALTIME | OPT_LIVEINSTRUMENTS;
         const int animation = target->getanimflags();
-        if (animation & (ANIM_WIRECOLOURS | ANIM_WIREARROWS))
+        // A wire's current is measured only in a wire split in two; colours need no split.
+        if (animation & ANIM_WIREARROWS)
+            options |= OPT_SPLITPROBES;
+        else if (animation & ANIM_WIRECOLOURS)
             options |= OPT_WIREPROBES;
         if (animation & ANIM_PINSTATES)
             options |= OPT_PINPROBES;

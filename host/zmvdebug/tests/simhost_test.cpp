@@ -25,8 +25,10 @@
 #include "platform/win/messagequeue.h"
 #include "schematic/app/taviinterfaces.h"
 #include "schematic/graphs/graphkinds.h"
+#include "schematic/objects/animstate.h"
 #include "schematic/sim/graphrun.h"
 #include "schematic/sim/tests/probesheet.h"
+#include "simulator/kernel/activeevent.h"
 #include "testsupport/temp_folder.h"
 
 using namespace tavi;
@@ -43,7 +45,7 @@ public:
         return id == IID_DEBUGTARGET ? static_cast<IDEBUGTARGET*>(this) : nullptr;
     }
     PROPLIST* getoptions() override { return &getdesign().simoptions; }
-    int getanimflags() override { return 0; }
+    int getanimflags() override { return animflags; }
     int getframerate() override { return 20; }
     int getsteprate() override { return 4; }
     double getframestep() override { return 0.05; }
@@ -55,7 +57,11 @@ public:
     void simstate(int) override { }
     void beginanimate() override { }
     void endanimate() override { }
-    void animate(const ACTIVEEVENT*, const DPA*) override { }
+    void animate(const ACTIVEEVENT* record, const DPA*) override
+    {
+        if (record && record->kind == ACTIVEEVENT::KIND_WIREVALUES)
+            strongestcurrent = std::max(strongestcurrent, std::abs(record->extra));
+    }
     void walkobjects(intptr_t) override { }
     int configurediagnostics() override { return 0; }
     int isavailable() override { return 1; }
@@ -68,6 +74,9 @@ public:
     }
     int showsheet(SHEET*, const BOX*, int) override { return 0; }
     int showitem(SHEET*, const NET_MODULE*, const NET_PART*, const NET*, int, int) override { return 0; }
+
+    int animflags = 0;
+    double strongestcurrent = 0; // of the wires' records
 };
 
 class HostRun : public ProbeSheet {
@@ -108,6 +117,28 @@ protected:
         graph.addtrace("OUT", nullptr, operands, TRACETYPE_ANALOG, AXIS_LEFT);
     }
 
+    // The schematic module every run of the tests animates.
+    static TARGET& shownto()
+    {
+        static TARGET target;
+        return target;
+    }
+
+    // Runs the host's loop until the run ends or ten seconds pass; the milliseconds waited.
+    static qint64 waitforend(ISIMULATIONHOST& host)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (host.issimulating() && waited.elapsed() < 10000) {
+            MSG message;
+            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageA(&message);
+            QCoreApplication::processEvents();
+            QThread::msleep(5);
+        }
+        return waited.elapsed();
+    }
+
     // One run through the host's runner as the Simulate command makes it; the result code.
     static int simulate(ISIMULATIONHOST& host, IGRAPH* graph)
     {
@@ -115,7 +146,7 @@ protected:
         EXPECT_NE(runner, nullptr);
         if (!runner)
             return -1;
-        static TARGET target;
+        TARGET& target = shownto();
         runner->setmode(graph ? 0 : 1);
         runner->setgraph(graph);
         EXPECT_EQ(runner->attachtarget(&target), 1);
@@ -178,17 +209,9 @@ TEST_F(HostRun, AnInteractiveGraphRunsInRealTimeAndFetchesItsTraceWhenItsStopTim
         EXPECT_EQ(static_cast<ATRACE*>(graph.gettrace(0))->numruns(), 0) << "no results before the end";
         // The program's loop serves the user meanwhile; at 20 frames of 50 ms a second the stop
         // time comes after 0.4 s.
-        QElapsedTimer waited;
-        waited.start();
-        while (host.issimulating() && waited.elapsed() < 10000) {
-            MSG message;
-            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-                DispatchMessageA(&message);
-            QCoreApplication::processEvents();
-            QThread::msleep(5);
-        }
+        const qint64 waited = waitforend(host);
         EXPECT_EQ(host.issimulating(), 0) << "the run ends at the graph's stop time";
-        EXPECT_GE(waited.elapsed(), 300) << "in real time";
+        EXPECT_GE(waited, 300) << "in real time";
     });
     auto* trace = static_cast<ATRACE*>(graph.gettrace(0));
     ASSERT_EQ(trace->numruns(), 1) << graph.getlog();
@@ -197,6 +220,28 @@ TEST_F(HostRun, AnInteractiveGraphRunsInRealTimeAndFetchesItsTraceWhenItsStopTim
         worst = std::max(worst, std::abs(trace->valueat(t, 0) - sineresponse(t, 5)));
     EXPECT_LT(worst, 5e-3) << "of the one-volt amplitude";
     EXPECT_NE(graph.getlog().find("#I:Results written to '"), std::string::npos) << graph.getlog();
+}
+
+TEST_F(HostRun, WiresShowTheirCurrentOnlyWhenArrowsAreAskedFor)
+{
+    lowpass("20");
+    for (const int flags : { ANIM_WIRECOLOURS, ANIM_WIRECOLOURS | ANIM_WIREARROWS }) {
+        INTERACTIVE graph(BOX(0, 0, 6 * INCH, 4 * INCH));
+        graph.setrange(0, 0.1);
+        GRAPHRUN run(graph, getdesign().animation);
+        shownto().animflags = flags;
+        shownto().strongestcurrent = 0;
+        withhost([&](ISIMULATIONHOST& host) {
+            EXPECT_EQ(simulate(host, &run), 0) << graph.getlog();
+            waitforend(host);
+        });
+        // A volt through the low-pass's resistor: currents of the order of a milliampere.
+        if (flags & ANIM_WIREARROWS)
+            EXPECT_GT(shownto().strongestcurrent, 1e-5) << "the wires are split to measure it";
+        else
+            EXPECT_EQ(shownto().strongestcurrent, 0) << "a wire merely coloured is not split";
+    }
+    shownto().animflags = 0;
 }
 
 TEST_F(HostRun, ARunStoppedMidwayEndsAsNotCompletedAndTheHostIsFreeAgain)
