@@ -275,6 +275,8 @@ public:
     // The editor's window: the framework's parts (the toolbox with the device selector, the
     // console, the coordinate box and the view of the sheet), the menus and the tool bars.
     void oncreatewindow() override;
+    // The menus name the keys of the program's global commands and the editor's own.
+    void namemenukeys();
     void ondestroywindow() override;
     void onresize(int width, int height) override;
     // A device picked from the libraries joins the device selector and becomes its choice; the

@@ -131,10 +131,10 @@ void TAVIAPP::oninitmenupopup(int index, HMENU popup)
     // The popups are told apart by the last command the table put in them; the lists follow it.
     if (const int sheets = positionafter(popup, CMD_EXITTOPARENT); sheets >= 0) {
         appendsheetmenu(popup, sheets, 0);
-        bar->setaccelerators(CTX_FILE, *getkeytranslator(), 0);
+        namemenukeys();
     } else if (const int windows = positionafter(popup, CMD_VERIFYFILES); windows >= 0) {
         appendgraphmenu(popup, windows);
-        bar->setaccelerators(CTX_FILE, *getkeytranslator(), 0);
+        namemenukeys();
     } else if (debughost && GetSubMenu(bar->gethandle(), DEBUGMENUPOSITION) == popup) {
         debughost->initdebugmenu(popup);
     }

@@ -99,6 +99,17 @@ template <size_t N> int count(const TBBUTTON (&)[N])
 
 } // namespace
 
+void TAVIAPP::namemenukeys()
+{
+    // The program's global keys first; the editor's own come last and win.
+    if (KEYTRANSLATOR* keys = getkeytranslator(); keys && getmenubar()) {
+        GSLIST<unsigned short> contexts;
+        contexts.append(CMDCTX_GLOBAL);
+        contexts.append(CTX_FILE);
+        keys->sync_menu(contexts, getmenubar()->gethandle());
+    }
+}
+
 void TAVIAPP::oncreatewindow()
 {
     APPLNEDITOR::oncreatewindow();
@@ -111,14 +122,7 @@ void TAVIAPP::oncreatewindow()
                 static_cast<APPLNWINDOW*>(this), {}, DEBUGMENUPOSITION);
     }
     setcmdctx(CTX_FILE);
-    // The menus name the keys of the program's global commands too; the editor's own come last
-    // and win.
-    if (KEYTRANSLATOR* keys = getkeytranslator(); keys && getmenubar()) {
-        GSLIST<unsigned short> contexts;
-        contexts.append(CMDCTX_GLOBAL);
-        contexts.append(CTX_FILE);
-        keys->sync_menu(contexts, getmenubar()->gethandle());
-    }
+    namemenukeys();
     // The project's variant and board selectors, docked before the tool bars; none without it.
     if (IVKTPROJECT* project = getvktproject())
         for (COMBOBAR* bar : { project->createvariantselector(this), project->createboardselector(this) })

@@ -81,6 +81,12 @@ TEST(TaviPreamble, TheMenusNameTheGlobalKeysAndTheEditorsOwn)
         };
         EXPECT_NE(shown(unbound).find("\tF4"), std::string::npos) << shown(unbound);
         EXPECT_NE(shown(CMD_NEXTSHEET).find("\tF12"), std::string::npos) << shown(CMD_NEXTSHEET);
+        // The Design and Graph menus, whose lists are made as they open, keep both too.
+        for (const char* title : { "Desig&n", "&Graph" }) {
+            tavi.oninitmenupopup(0, popupnamed(tavi, title));
+            EXPECT_NE(shown(unbound).find("\tF4"), std::string::npos) << title << ": " << shown(unbound);
+            EXPECT_NE(shown(CMD_NEXTSHEET).find("\tF12"), std::string::npos) << title;
+        }
     });
 }
 
