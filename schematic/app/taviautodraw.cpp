@@ -5,13 +5,14 @@
 
 #include "framework/appln/applnmodule.h"
 #include "platform/hulvane/cdbcore.h"
+#include "platform/hulvane/netlist.h"
 #include "platform/kelmar/symbol.h"
 #include "platform/lunder/mlib.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/design/circuit.h"
 #include "schematic/design/design.h"
 #include "schematic/design/libraries.h"
-#include "schematic/editing/editmodes.h"
+#include "schematic/editing/placeobject.h"
 #include "schematic/objects/component.h"
 #include "schematic/objects/dot.h"
 #include "schematic/objects/drawsettings.h"
@@ -174,19 +175,10 @@ BOX TAVIAUTODRAW::placeterminal(const char* type, const char* text, const CTS& a
     SYMBOL* symbol = findsymbol(name.c_str());
     if (!symbol)
         return VOIDBOX;
-    unsigned kind = 15;
-    if (!moduleport) {
-        std::vector<std::string> names;
-        app.getselectoritems(MODE_TERMINAL, names);
-        int i = -1;
-        for (size_t n = 0; n < names.size(); ++n)
-            if (strcasecmp(names[n].c_str(), type ? type : "") == 0) {
-                i = static_cast<int>(n);
-                break;
-            }
-        kind = i < 5 ? 9 + i : i <= 6 ? 13 : 9;
-    }
-    auto* terminal = new TERMINAL(at, symbol, kind);
+    // The kind follows the terminal's kind as when the user places it, with or without the
+    // editor's window and whichever terminals the design holds.
+    auto* terminal
+        = new TERMINAL(at, symbol, moduleport ? unsigned(ET_MODULEPORT) : terminaltype(terminalrow(type)));
     if (text)
         terminal->getlabel().settext(text);
     if (type && strcasecmp(type, "DYNAMIC") == 0)

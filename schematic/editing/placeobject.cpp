@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <strings.h>
 #include <vector>
 
 #include "framework/bars/modebar.h"
@@ -411,6 +412,17 @@ unsigned terminaltype(int row)
     if (row == 9)
         return 17;
     return 9;
+}
+
+int terminalrow(const char* kind)
+{
+    // The rows' kinds follow the system library's terminals, whatever order a page lists them in.
+    static const char* const rows[]
+        = { "DEFAULT", "INPUT", "OUTPUT", "BIDIR", "POWER", "GROUND", "CHASSIS", "BUS", "DYNAMIC", "NC" };
+    for (int row = 0; row < int(std::size(rows)); ++row)
+        if (kind && strcasecmp(kind, rows[row]) == 0)
+            return row;
+    return -1;
 }
 
 int nearestedge(const BOX& box, POINT point)

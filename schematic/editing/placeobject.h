@@ -80,8 +80,11 @@ int placeobject(PLACEHOST& host, int mode, OBJECT* object, WIRE* wire);
 // drops it; 1 when placed, 0 when cancelled (the object is then deleted).
 int placenew(PLACEHOST& host, OBJECT* object);
 
-// The terminal type of the terminal symbol in the selector's row.
+// The terminal type of the terminal symbol in the row of the terminal list.
 unsigned terminaltype(int row);
+// The row of a terminal symbol's kind ("GROUND", case ignored) in the terminal list: DEFAULT,
+// INPUT, OUTPUT, BIDIR, POWER, GROUND, CHASSIS, BUS, DYNAMIC, NC; -1 for a kind it lacks.
+int terminalrow(const char* kind);
 // The edge of the box nearest the point: 0 bottom, 1 left, 2 top, 3 right.
 int nearestedge(const BOX& box, POINT point);
 // The generator (generator mode) or probe (probe mode: item 0 voltage, 1 current, 2 tape) the pick

@@ -1,6 +1,7 @@
 // The default template the build writes (build/Templates/DEFAULT.DTF): it reads back as a design
 // holding every system symbol, a new design made from it lists them on the placing modes' pages and
-// places a ground; and the configuration load tells once when no template folder holds it.
+// places a ground and every other terminal with its type; and the configuration load tells once
+// when no template folder holds it.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 
 #include "framework/libraries/objselector.h"
 #include "platform/hulvane/librarypaths.h"
+#include "platform/hulvane/netlist.h"
 #include "platform/lunder/dlib.h"
 #include "platform/win/pathboundary.h"
 #include "schematic/app/tests/dropat.h"
@@ -110,6 +112,31 @@ TEST(DefaultTemplate, ANewDesignListsTheSystemSymbolsOnTheirPagesAndPlacesAGroun
         EXPECT_STREQ(ground->getsymbol()->name, "$TERGROUND");
         EXPECT_EQ(ground->getplacement().offset(), drop);
         EXPECT_STREQ(ground->getpinname(0), "GND");
+        tavi.newdocument("ROOT.DSN");
+    });
+}
+
+// The page lists the terminals sorted by name; each takes the type of its kind.
+TEST(DefaultTemplate, EachTerminalOfThePageIsPlacedWithTheTypeOfItsKind)
+{
+    TEMPLATEPATHS paths(towindowspath(templates.string()));
+    const struct {
+        const char* item;
+        unsigned type;
+    } terminals[] = { { "DEFAULT", ET_GLOBAL }, { "INPUT", ET_INPUTTERM }, { "OUTPUT", ET_OUTPUTTERM },
+        { "BIDIR", ET_BIDIRTERM }, { "POWER", ET_POWERTERM }, { "GROUND", ET_POWERTERM }, { "NC", ET_NC } };
+    withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        constexpr int G = 254000;
+        for (const auto& terminal : terminals) {
+            tavi.newdocument("ROOT.DSN");
+            tavi.setmode(MODE_TERMINAL);
+            tavi.getselector(MODE_TERMINAL)->set(terminal.item, 0);
+            dropat(tavi, EDITCMD_LEFTCLICK, POINT(0, -10 * G), POINT(2 * G, 4 * G));
+            auto* placed = dynamic_cast<TERMINAL*>(getobjectlist()->last());
+            ASSERT_NE(placed, nullptr) << terminal.item;
+            EXPECT_EQ(placed->gettype(), terminal.type) << terminal.item;
+        }
         tavi.newdocument("ROOT.DSN");
     });
 }

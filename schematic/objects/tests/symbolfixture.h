@@ -56,7 +56,10 @@ public:
     }
     ~SYMBOLFIXTURE()
     {
-        setsymbolfinder(previousfinder);
+        // A finder set while the fixture lived (the design made meanwhile) stays, so that later
+        // tests in the process find their symbols.
+        if (const SYMBOLFINDER set = setsymbolfinder(previousfinder); set != &SYMBOLFIXTURE::find)
+            setsymbolfinder(set);
         setfaulthandler(previoushandler);
         current = nullptr;
     }

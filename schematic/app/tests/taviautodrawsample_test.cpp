@@ -1,0 +1,170 @@
+// The RC low-pass sample the program ships (build/SAMPLES), drawn again as an outside module draws
+// it: through interface 24 of the loaded module, with no editor window open, its parts annotated by
+// their prefixes and wired pin to pin. Its simulation netlist is the shipped sample's, compared as
+// sets of elements and nets so that neither the order objects were drawn in nor element ids
+// matter. The sample's generator and probe are its graphs' stimulus and measurement, which no
+// operation of the interface draws: their elements, and their pins on the nets, are left out.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/text/strutil.h"
+#include "platform/hulvane/librarypaths.h"
+#include "platform/hulvane/netgen.h"
+#include "platform/hulvane/netlist.h"
+#include "platform/win/pathboundary.h"
+#include "schematic/app/taviautodraw.h"
+#include "schematic/app/tests/recordedboxes.h"
+#include "schematic/app/tests/withtavi.h"
+#include "schematic/design/design.h"
+#include "schematic/design/designdocument.h"
+#include "schematic/objects/netlistwords.h"
+#include "shell/project/vktarchive.h"
+#include "testsupport/testpaths.h"
+
+namespace {
+
+constexpr int G = 254000;
+
+// The starter libraries and the default template are the program's while it lives.
+struct STARTERFOLDERS {
+    STARTERFOLDERS()
+    {
+        std::memcpy(savedlibraries, library_paths, sizeof savedlibraries);
+        std::memcpy(savedtemplates, template_paths, sizeof savedtemplates);
+        strnzcpy(library_paths, towindowspath(VKT_STARTER_LIBRARIES).c_str(), LIBRARYPATHSIZE - 1);
+        strnzcpy(template_paths, towindowspath(VKT_TEMPLATES_FOLDER).c_str(), LIBRARYPATHSIZE - 1);
+    }
+    ~STARTERFOLDERS()
+    {
+        std::memcpy(library_paths, savedlibraries, sizeof savedlibraries);
+        std::memcpy(template_paths, savedtemplates, sizeof savedtemplates);
+    }
+    char savedlibraries[sizeof library_paths];
+    char savedtemplates[sizeof template_paths];
+};
+
+// The netlist's elements and nets, one line each, sorted: element ids, the design's own name and
+// dates, and the generator's and probes' elements with their pins left out.
+std::string circuit(const std::string& dump)
+{
+    std::vector<std::string> lines;
+    std::set<std::string> probes;
+    std::vector<std::string> members;
+    std::string net;
+    const auto endnet = [&] {
+        if (net.empty())
+            return;
+        std::sort(members.begin(), members.end());
+        for (const std::string& member : members)
+            net += " |" + member;
+        lines.push_back(net);
+        net.clear();
+        members.clear();
+    };
+    std::istringstream in(dump);
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("  pin ")) {
+            if (!probes.count(line.substr(6, line.find('.') - 6)))
+                members.push_back(line.substr(1));
+        } else if (line.starts_with("  ")) {
+            members.push_back(line.substr(1));
+        } else {
+            endnet();
+            if (line.starts_with("net ")) {
+                net = line;
+            } else if (line.starts_with("element ")) {
+                std::istringstream words(line);
+                std::string word, kept;
+                while (words >> word)
+                    if (!word.starts_with("EID="))
+                        kept += (kept.empty() ? "" : " ") + word;
+                if (kept.find(" PRIMITIVE=PROBE") != std::string::npos)
+                    probes.insert(line.substr(8, line.find(' ', 8) - 8));
+                else
+                    lines.push_back(kept);
+            } else if (!line.starts_with("design ") && !line.starts_with("property ")) {
+                lines.push_back(line);
+            }
+        }
+    }
+    endnet();
+    std::sort(lines.begin(), lines.end());
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + '\n';
+    return text;
+}
+
+// The current design compiled for the simulator as the simulation host compiles it.
+std::string compiled()
+{
+    NETLIST netlist;
+    getdesign().compilenetlist(
+        &netlist, KIND_SIMULATION, OPT_CURRENTROOT | OPT_DESCEND | OPT_PROBEELEMENTS, 1, 1);
+    std::ostringstream out;
+    net_gen(netlist, out, NETFORMAT_DUMP);
+    for (const NETLOG::LINE& line : netlist.log.lines())
+        if (line.kind != NETLOG::INFO)
+            out << "log " << line.text << '\n';
+    return out.str();
+}
+
+std::string shippedsample()
+{
+    const std::filesystem::path sample = std::filesystem::path(VKT_ARTIFACTS_DIR).parent_path() / "SAMPLES"
+        / "Analog Basics" / "RC Low-Pass.vktprj";
+    std::string dump;
+    tavitest::withtavi([&](appltest::TESTPROCESS&, TAVIAPP&) {
+        DESIGN& design = getdesign();
+        VKTARCHIVE archive;
+        ASSERT_TRUE(archive.beginload(towindowspath(sample.string()).c_str(), 0)) << sample;
+        VFILE& database = archive.openfile("ROOT.CDB", nullptr);
+        ASSERT_TRUE(design.getcdb()->load(database));
+        archive.closefile(database, 0);
+        ASSERT_TRUE(loaddesigndocument(design, archive, "ROOT.DSN"));
+        dump = compiled();
+    });
+    return dump;
+}
+
+// On a new design, as the sample's source draws it (resources/samples/analog-basics/rc-lowpass.vks),
+// less the generator and the probe.
+std::string drawnthroughautomation()
+{
+    std::string dump;
+    tavitest::withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        tavi.newdocument("ROOT.DSN");
+        auto* draw = dynamic_cast<IAUTODRAW*>(process.getmoduleinterface("TAVI", 24));
+        ASSERT_NE(draw, nullptr);
+        ASSERT_EQ(draw->begindrawing(), 1);
+        EXPECT_TRUE(draw->placecomponent(nullptr, "1k", "RES", CTS(POINT(-4 * G, 16 * G))).isvalid());
+        EXPECT_TRUE(draw->placecomponent(nullptr, "1u", "CAP", CTS(POINT(8 * G, 9 * G), 2700)).isvalid());
+        EXPECT_TRUE(draw->placeterminal("GROUND", nullptr, CTS(POINT(8 * G, 2 * G)), 0).isvalid());
+        EXPECT_EQ(draw->connectpins("R1", "2", "C1", "1"), 1);
+        EXPECT_EQ(draw->connectpins("C1", "2", "GROUND", "GND"), 1);
+        EXPECT_EQ(draw->enddrawing(), 1);
+        dump = compiled();
+    });
+    return dump;
+}
+
+TEST(AutomationSample, TheRcLowPassDrawnThroughTheInterfaceCompilesToTheShippedSamplesNetlist)
+{
+    STARTERFOLDERS folders;
+    RECORDEDBOXES boxes;
+    const std::string shipped = shippedsample();
+    const std::string drawn = drawnthroughautomation();
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+    ASSERT_NE(shipped.find("element R1 "), std::string::npos) << shipped;
+    EXPECT_EQ(circuit(drawn), circuit(shipped)) << "drawn:\n" << drawn << "shipped:\n" << shipped;
+}
+
+} // namespace
