@@ -1,5 +1,6 @@
 #include "host/zmvdebug/interactiverun.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/containers/dpa.h"
@@ -97,18 +98,29 @@ bool INTERACTIVERUN::frame(double wallseconds)
         origin = wallseconds - reached / pace.timestep / pace.framespersecond;
         return true;
     }
-    // The tick to time t is due when t / timestep frames have passed on the wall clock.
-    const double next = reached + pace.timestep;
-    const double due = origin + next / pace.timestep / pace.framespersecond;
+    const double due = nextdue();
     if (wallseconds + 1e-9 < due)
         return false;
     const int mode = snapshotasked ? MODE_SNAPSHOT : MODE_ADVANCE;
     snapshotasked = false;
-    tick(mode, mode == MODE_SNAPSHOT ? reached : next);
+    tick(mode, mode == MODE_SNAPSHOT ? reached : reached + pace.timestep);
     // A run far behind starts again from now rather than racing to catch up.
     if (wallseconds - due > 1.0)
         origin = wallseconds - reached / pace.timestep / pace.framespersecond;
     return true;
+}
+
+double INTERACTIVERUN::nextdue() const
+{
+    // The tick to time t is due when t / timestep frames have passed on the wall clock.
+    return origin + (reached + pace.timestep) / pace.timestep / pace.framespersecond;
+}
+
+double INTERACTIVERUN::untilnext(double wallseconds) const
+{
+    if (!begun || holding)
+        return 1.0 / pace.framespersecond;
+    return std::max(0.0, nextdue() - wallseconds);
 }
 
 void INTERACTIVERUN::pause(bool value)

@@ -73,6 +73,10 @@ public:
     // events show the circuit at its start), later ones tick when their time has come. Whether a
     // tick ran.
     bool frame(double wallseconds);
+    // Seconds from the wall clock's time until the next frame is due: the host's timer is set anew
+    // for it after every frame, since a timer of a frame's period comes a little late each time and
+    // the run would fall behind the wall clock. 0 when a tick is overdue; a frame while paused.
+    double untilnext(double wallseconds) const;
     // Pausing holds the simulated time (ticks go on in mode 2 so that the instruments report);
     // resuming takes the wall clock up from where it stands.
     void pause(bool paused);
@@ -102,6 +106,8 @@ public:
     unsigned latecount() const { return late; }
 
 private:
+    // The wall clock's time the next advancing tick is due at, seconds.
+    double nextdue() const;
     // One tick in the mode to the time; its result, the run ended on 2 to 5.
     int tick(int mode, double target);
     // The queued element states as kernel events at the time reached.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -93,6 +94,8 @@ void ZMVDEBUG::onrealtimemessage(UINT message, WPARAM wParam, LPARAM lParam)
         inframe = false;
         if (realtime->ended() || stopasked)
             endrealtime();
+        else
+            armframe();
         return;
     }
     realtime->onmessage(message, wParam, lParam);
@@ -151,11 +154,17 @@ int ZMVDEBUG::runrealtime(
     popcontext();
     // The run goes on from the window's timer while the program's own loop serves the user:
     // clicks on the sheet actuate, Stop ends it.
-    SetTimer(realtimewindow, FRAMETIMER, UINT(1000 / std::max(1, pace.framespersecond)), nullptr);
     inframe = true;
     realtime->frame(wallclock());
     inframe = false;
+    armframe();
     return result;
+}
+
+void ZMVDEBUG::armframe()
+{
+    const double seconds = realtime->untilnext(wallclock());
+    SetTimer(realtimewindow, FRAMETIMER, UINT(std::ceil(seconds * 1000)), nullptr);
 }
 
 std::string ZMVDEBUG::takerealtimelog()

@@ -132,6 +132,8 @@ private:
     std::unique_ptr<TEXTVIEWER> viewer;
     // The interactive run's log (its file closed), the run dropped.
     std::string takerealtimelog();
+    // The run's timer set for its next frame.
+    void armframe();
 
     std::unique_ptr<INTERACTIVERUN> realtime;
     HWND realtimewindow = nullptr;

@@ -163,6 +163,18 @@ TEST_F(InteractiveRun, TicksStartWhenTheWallClockReachesThem)
     EXPECT_NE(run->getlog().find("a text of the tick"), std::string::npos);
 }
 
+TEST_F(InteractiveRun, TheNextFrameIsDueOnTheWallClockHoweverLateTheLastCame)
+{
+    auto run = started();
+    run->frame(100.0);
+    EXPECT_NEAR(run->untilnext(100.0), 0.05, 1e-9);
+    ASSERT_TRUE(run->frame(100.062));
+    EXPECT_NEAR(run->untilnext(100.062), 0.038, 1e-9) << "the tick to 0.1 keeps its time";
+    EXPECT_EQ(run->untilnext(100.2), 0) << "overdue: at once";
+    run->pause(true);
+    EXPECT_NEAR(run->untilnext(100.2), 0.05, 1e-9) << "paused, the instruments report once a frame";
+}
+
 TEST_F(InteractiveRun, EventsReachTheTargetInsideOneFrame)
 {
     auto run = started();

@@ -9,7 +9,10 @@
 //   rectifier REPORT PROJECT  the same with the newcomer's rectifier (rectifier.h)
 //   counter REPORT PROJECT    the same with the newcomer's clocked counter (counter.h)
 //   lamp REPORT PROJECT       a battery, a switch and a lamp run interactively, the switch clicked
-//                             on and off (lampcircuit.h)
+//                             on and off (switchcircuit.h)
+//   led REPORT PROJECT        the same with a resistor and a red LED in place of the lamp
+//   interactivebench REPORT PROJECT  a sheet of 300 parts run interactively, its frames timed
+//                             (interactivebench.h)
 //   check REPORT              the project opened on the command line: reports the graph as it was
 //                             read and what its sheet draws
 //   sample REPORT             the shipped sample opened on the command line: each of its graphs
@@ -39,11 +42,12 @@
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tests/e2e/conformancerun.h"
 #include "schematic/app/tests/e2e/counter.h"
-#include "schematic/app/tests/e2e/lampcircuit.h"
+#include "schematic/app/tests/e2e/interactivebench.h"
 #include "schematic/app/tests/e2e/rectifier.h"
 #include "schematic/app/tests/e2e/samplerun.h"
 #include "schematic/app/tests/e2e/sheetuser.h"
 #include "schematic/app/tests/e2e/stepmodule.h"
+#include "schematic/app/tests/e2e/switchcircuit.h"
 #include "schematic/design/design.h"
 #include "schematic/graphs/graph.h"
 #include "schematic/graphs/trace.h"
@@ -84,14 +88,12 @@ private:
         // The window settles (its view laid out, the sheet fitted) before the work begins.
         if (!editor || !editor->getmaindevice() || ++settled < 10)
             return;
-        if (step == "lamp") {
+        if (step == "lamp" || step == "led" || step == "interactivebench") {
             // The run goes on beside the program: the timer looks at it and acts a step at a time.
             if (busy)
                 return;
             busy = true;
-            if (!lamp)
-                lamp = std::make_unique<e2e::LAMPRUN>(*editor, out, projectpath);
-            const bool done = lamp->poll();
+            const bool done = pollrun(*editor);
             busy = false;
             if (!done)
                 return;
@@ -225,7 +227,23 @@ private:
         user.screenshot();
     }
 
-    std::unique_ptr<e2e::LAMPRUN> lamp;
+    // One look at the interactive step's run; true once it has ended.
+    bool pollrun(TAVIAPP& editor)
+    {
+        if (step == "interactivebench") {
+            if (!bench)
+                bench = std::make_unique<e2e::INTERACTIVEBENCH>(editor, out, projectpath);
+            return bench->poll();
+        }
+        if (!circuit)
+            circuit = std::make_unique<e2e::SWITCHRUN>(editor, out, projectpath,
+                step == "lamp" ? e2e::SWITCHCIRCUIT { "LAMP", nullptr, "interactive-lamp" }
+                               : e2e::SWITCHCIRCUIT { "LED-RED", "820", "interactive-led" });
+        return circuit->poll();
+    }
+
+    std::unique_ptr<e2e::SWITCHRUN> circuit;
+    std::unique_ptr<e2e::INTERACTIVEBENCH> bench;
     bool busy = false;
 };
 

@@ -1,4 +1,4 @@
-#include "schematic/app/tests/e2e/lampcircuit.h"
+#include "schematic/app/tests/e2e/switchcircuit.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +12,8 @@
 #include "platform/win/messagequeue.h"
 #include "platform/win/messages.h"
 #include "schematic/app/taviapp.h"
+#include "schematic/app/tests/e2e/activesheet.h"
+#include "schematic/app/tests/e2e/framewatch.h"
 #include "schematic/app/tests/e2e/sheetuser.h"
 #include "schematic/design/design.h"
 #include "schematic/design/refreshstyles.h"
@@ -32,64 +34,16 @@ constexpr unsigned short CMD_RUN = 89;
 constexpr unsigned short CMD_STOP = 585;
 // How many looks a phase waits for its moment (the module looks every 50 ms).
 constexpr int PATIENCE = 200;
+// The indicators' brightest state of their four.
+constexpr const char* BRIGHTEST = "3";
 
 POINT at(int x, int y)
 {
     return POINT(x * G, y * G);
 }
 
-ACTIVECOMPONENT* part(const char* device)
-{
-    for (BASE* item = getobjectlist()->first(); item; item = item->getnext())
-        if (auto* found = dynamic_cast<ACTIVECOMPONENT*>(item);
-            found && found->getdevice() && std::string(found->getdevice()->name) == device)
-            return found;
-    return nullptr;
-}
-
-std::string state(const char* device)
-{
-    ACTIVECOMPONENT* found = part(device);
-    const char* value = found ? found->getprop("STATE") : nullptr;
-    return value ? value : "none";
-}
-
-std::string colour(WIRE* wire)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%06X", wire ? unsigned(wire->getanimcolour()) : 0xFFFFFFFFu);
-    return text;
-}
-
-WIRE* wireon(const char* device, int pin)
-{
-    ACTIVECOMPONENT* found = part(device);
-    PINCONN* connection = found ? found->getpin(pin) : nullptr;
-    return connection ? connection->getwire() : nullptr;
-}
-
-COMPONENT* battery()
-{
-    for (BASE* item = getobjectlist()->first(); item; item = item->getnext())
-        if (auto* found = dynamic_cast<COMPONENT*>(item);
-            found && found->getdevice() && std::string(found->getdevice()->name) == "BATTERY")
-            return found;
-    return nullptr;
-}
-
-void clicktoggle(TAVIAPP& editor)
-{
-    ACTIVECOMPONENT* onoff = part("SWITCH");
-    if (!onoff)
-        return;
-    const BOX marker = onoff->markerbox(MARKER_TOGGLE);
-    const POINT middle((marker.x1 + marker.x2) / 2, (marker.y1 + marker.y2) / 2);
-    pointat(*editor.getmaindevice(), middle);
-    click(*editor.getmaindevice(), middle);
-}
-
 // Under a real X server the frame as it is now, in the screenshot's folder under the name.
-void keep(TAVIAPP& editor, std::ostream& out, const char* name, const char* key)
+void keep(TAVIAPP& editor, std::ostream& out, const std::string& name, const char* key)
 {
     const char* path = std::getenv("VKT_SCREENSHOT_PATH");
     if (!path)
@@ -104,29 +58,40 @@ void keep(TAVIAPP& editor, std::ostream& out, const char* name, const char* key)
 
 } // namespace
 
-LAMPRUN::LAMPRUN(TAVIAPP& editor, std::ostream& out, const std::string& project)
+SWITCHRUN::SWITCHRUN(
+    TAVIAPP& editor, std::ostream& out, const std::string& project, const SWITCHCIRCUIT& circuit)
     : editor(editor)
     , out(out)
+    , circuit(circuit)
 {
     SHEETUSER user(editor, out);
-    for (const char* device : { "BATTERY", "SWITCH", "LAMP" })
+    for (const char* device : { "BATTERY", "SWITCH", circuit.indicator })
         user.pickdevice(device);
+    if (circuit.resistor)
+        user.pickdevice("RES");
     OBJECT* cell = user.placepart("BATTERY", at(-20, 0));
     OBJECT* onoff = user.placepart("SWITCH", at(-5, 8));
-    OBJECT* lamp = user.placepart("LAMP", at(10, 8));
+    OBJECT* resistor = circuit.resistor ? user.placepart("RES", at(5, 8)) : nullptr;
+    OBJECT* indicator = user.placepart(circuit.indicator, at(circuit.resistor ? 18 : 10, 8));
     OBJECT* ground1 = user.dropterminal("$TERGROUND", ET_POWERTERM, at(-20, -8));
-    OBJECT* ground2 = user.dropterminal("$TERGROUND", ET_POWERTERM, at(16, 2));
-    const OBJECT* placed[] = { cell, onoff, lamp, ground1, ground2 };
-    int count = 0;
+    OBJECT* ground2 = user.dropterminal("$TERGROUND", ET_POWERTERM, at(circuit.resistor ? 24 : 16, 2));
+    const OBJECT* placed[] = { cell, onoff, indicator, ground1, ground2 };
+    int count = resistor != nullptr;
     for (const OBJECT* object : placed)
         count += object != nullptr;
     out << "placed=" << count << '\n';
-    if (count != 5)
+    if (count != (circuit.resistor ? 6 : 5))
         return;
     static_cast<COMPONENT*>(cell)->getvalue().settext("12");
     user.wire(cell, 0, onoff, 0);
-    user.wire(onoff, 1, lamp, 0);
-    user.wire(lamp, 1, ground2, 0);
+    if (resistor) {
+        static_cast<COMPONENT*>(resistor)->getvalue().settext(circuit.resistor);
+        user.wire(onoff, 1, resistor, 0);
+        user.wire(resistor, 1, indicator, 0);
+    } else {
+        user.wire(onoff, 1, indicator, 0);
+    }
+    user.wire(indicator, 1, ground2, 0);
     user.wire(cell, 1, ground1, 0);
     out << "wires=" << getwirelist()->count() << '\n';
     getdesign().animation.flags |= ANIM_WIRECOLOURS;
@@ -135,13 +100,17 @@ LAMPRUN::LAMPRUN(TAVIAPP& editor, std::ostream& out, const std::string& project)
     drawn = true;
 }
 
-bool LAMPRUN::poll()
+SWITCHRUN::~SWITCHRUN() = default;
+
+bool SWITCHRUN::poll()
 {
     ISIMULATIONHOST* host = editor.getdebughost();
     if (!drawn || !host)
         return true;
     ++waited;
     const double timestep = getdesign().animation.timestep;
+    ACTIVECOMPONENT* indicator = activepart(circuit.indicator);
+    ACTIVECOMPONENT* onoff = activepart("SWITCH");
     switch (phase) {
     case 0:
         PostMessageA(editor.getprocess()->getframe(0)->hwnd, WM_COMMAND, CMD_RUN, 0);
@@ -152,43 +121,52 @@ bool LAMPRUN::poll()
         if (!(host->isrunning() && host->getsimtime() >= 4 * timestep) && waited < PATIENCE)
             return false;
         out << "started=" << host->isrunning() << '\n';
-        out << "lampoff=" << state("LAMP") << '\n';
-        out << "batterywire="
-            << colour(battery() && battery()->getpin(0) ? battery()->getpin(0)->getwire() : nullptr) << '\n';
+        out << "dark=" << stateof(indicator) << '\n';
+        out << "batterywire=" << colourof(wireon(placedpart("BATTERY"), 0)) << '\n';
         {
             char positive[16];
             std::snprintf(positive, sizeof positive, "%06X", unsigned(drawsettings().positive));
             out << "positive=" << positive << '\n';
         }
-        out << "lampwireoff=" << colour(wireon("LAMP", 0)) << '\n';
-        keep(editor, out, "interactive-lamp-off.png", "off");
-        clicktoggle(editor);
+        out << "wireoff=" << colourof(wireon(indicator, 0)) << '\n';
+        // Every tick is watched: the frames from the click to the light count ticks, however late
+        // the looks at the run come.
+        watch = std::make_unique<FRAMEWATCH>(*host, [this](double before, double after, auto, double) {
+            if (closedat < 0 && stateof(activepart("SWITCH")) == "1")
+                closedat = before;
+            if (closedat >= 0 && litat < 0 && stateof(activepart(this->circuit.indicator)) == BRIGHTEST)
+                litat = after;
+        });
+        watch->attach(editor.getprocess()->getframe(0)->hwnd);
+        keep(editor, out, std::string(circuit.screenshots) + "-off.png", "off");
+        if (onoff)
+            clicktoggle(editor, *onoff);
         phase = 2;
         waited = 0;
         return false;
     case 2:
-        if (state("SWITCH") != "1" && waited < PATIENCE)
+        if (stateof(onoff) != "1" && waited < PATIENCE)
             return false;
-        out << "switchon=" << state("SWITCH") << '\n';
-        clicked = host->getsimtime();
+        out << "switchon=" << stateof(onoff) << '\n';
         phase = 3;
         waited = 0;
         return false;
     case 3:
-        if (state("LAMP") != "3" && waited < PATIENCE)
+        if (litat < 0 && waited < PATIENCE)
             return false;
-        out << "lampon=" << state("LAMP") << '\n';
-        out << "frames=" << (host->getsimtime() - clicked) / timestep << '\n';
-        out << "lampwireon=" << colour(wireon("LAMP", 0)) << '\n';
-        keep(editor, out, "interactive-lamp-on.png", "on");
-        clicktoggle(editor);
+        out << "lit=" << stateof(indicator) << '\n';
+        out << "frames=" << (litat - closedat) / timestep << '\n';
+        out << "wireon=" << colourof(wireon(indicator, 0)) << '\n';
+        keep(editor, out, std::string(circuit.screenshots) + "-on.png", "on");
+        if (onoff)
+            clicktoggle(editor, *onoff);
         phase = 4;
         waited = 0;
         return false;
     case 4:
-        if (state("LAMP") != "0" && waited < PATIENCE)
+        if (stateof(indicator) != "0" && waited < PATIENCE)
             return false;
-        out << "lampagain=" << state("LAMP") << '\n';
+        out << "darkagain=" << stateof(indicator) << '\n';
         host->docommand(CMD_STOP);
         phase = 5;
         waited = 0;
@@ -197,8 +175,8 @@ bool LAMPRUN::poll()
         if (host->issimulating() && waited < PATIENCE)
             return false;
         out << "ended=" << !host->issimulating() << '\n';
-        out << "lampafter=" << state("LAMP") << '\n';
-        out << "switchafter=" << state("SWITCH") << '\n';
+        out << "stateafter=" << stateof(indicator) << '\n';
+        out << "switchafter=" << stateof(onoff) << '\n';
         APPLNPROJECT* project = getdesign().getproject();
         out << "dirty=" << (project ? project->isdirty() : -1) << '\n';
         return true;

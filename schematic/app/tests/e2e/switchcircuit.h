@@ -1,0 +1,50 @@
+#pragma once
+
+// An interactive circuit, worked as a user works it: a 12 V battery, a switch, an indicator (a lamp
+// or an LED, with a resistor before it when one is named) and their grounds placed and wired by
+// mouse input, wire colours switched on, the project saved, then Run; once the run goes, a click on
+// the switch's toggle marker lights the indicator and a second puts it out, and Stop ends the run.
+// Driven a step at a time from the module's timer while the run goes on beside the program.
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+class TAVIAPP;
+
+namespace e2e {
+
+class FRAMEWATCH;
+
+struct SWITCHCIRCUIT {
+    const char* indicator; // its device
+    const char* resistor; // the value of the resistor before the indicator; null for none
+    const char* screenshots; // kept as NAME-off.png and NAME-on.png under a real X server
+};
+
+class SWITCHRUN {
+public:
+    // Draws the circuit and saves the project (reported as "placed", "wires", "saved").
+    SWITCHRUN(TAVIAPP& editor, std::ostream& out, const std::string& project, const SWITCHCIRCUIT& circuit);
+    ~SWITCHRUN();
+    // One look at the run, acting when its moment has come; true once the run has ended and
+    // everything is reported: "started", "dark" (the indicator's state before the click),
+    // "batterywire", "positive", "switchon", "lit", "frames" (the run's ticks from the one that took
+    // the switch's closing to the one that lit the indicator), "wireoff" and "wireon" (the colour of
+    // the indicator's wire before and after the click), "darkagain", "stateafter", "switchafter",
+    // "dirty", "ended", "screenshot.off" and "screenshot.on" under a real X server.
+    bool poll();
+
+private:
+    TAVIAPP& editor;
+    std::ostream& out;
+    SWITCHCIRCUIT circuit;
+    int phase = 0;
+    int waited = 0;
+    std::unique_ptr<FRAMEWATCH> watch;
+    double closedat = -1; // the simulated time the kernel took the switch's closing at
+    double litat = -1; // the simulated time of the tick that lit the indicator
+    bool drawn = false;
+};
+
+} // namespace e2e

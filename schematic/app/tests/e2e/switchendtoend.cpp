@@ -1,0 +1,79 @@
+// Interactive circuits end to end: a battery, a switch and an indicator drawn in a new project by
+// mouse input with wire colours on, then Run. The indicator shows its off state and the battery's
+// wire the positive colour; a click on the switch's toggle marker closes the switch, and within two
+// frames the indicator is at its brightest and its wire changes colour; a second click puts it out;
+// Stop ends the run with the states reset and the project unchanged by it. The lamp's project is
+// kept as build/artifacts/interactive-lamp.vktprj; under a real X server (VKT_SCREENSHOT_PATH set)
+// the frame with the indicator off and on as interactive-lamp-off.png and interactive-lamp-on.png
+// (interactive-led-*.png for the LED).
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "schematic/app/tests/e2e/runstep.h"
+#include "testsupport/temp_folder.h"
+
+namespace {
+
+using e2e::at;
+
+// The step run in a new project kept as the named project (in the artifacts' folder when there is
+// one); its report.
+e2e::REPORT runcircuit(const char* step, const char* project, std::string& output)
+{
+    setenv("VKT_REGISTRY_DIR", vkt::test::makeTempSubfolder("registry").c_str(), 1);
+    const std::filesystem::path folder = vkt::test::makeTempSubfolder(step);
+    const char* artifacts = std::getenv("VKT_ARTIFACTS_DIR");
+    const std::filesystem::path kept
+        = artifacts ? std::filesystem::path(artifacts) / project : folder / project;
+    return e2e::runstep("", std::string(step) + " " + (folder / "report.txt").string() + " " + kept.string(),
+        folder / "report.txt", std::getenv("VKT_SCREENSHOT_PATH") ? "xcb" : "offscreen",
+        vkt::test::makeTempSubfolder("results"), output);
+}
+
+// What every switched indicator shows, from its start to its run's end.
+void expectswitched(const e2e::REPORT& run, const std::string& output)
+{
+    ASSERT_EQ(at(run, "started"), "1") << output;
+    EXPECT_EQ(at(run, "dark"), "0");
+    EXPECT_EQ(at(run, "batterywire"), at(run, "positive"));
+    EXPECT_EQ(at(run, "switchon"), "1");
+    EXPECT_EQ(at(run, "lit"), "3") << "the brightest of its four states";
+    EXPECT_LE(std::stod(at(run, "frames")), 2.0);
+    EXPECT_NE(at(run, "wireon"), at(run, "wireoff"));
+    EXPECT_EQ(at(run, "darkagain"), "0");
+    EXPECT_EQ(at(run, "ended"), "1");
+    EXPECT_EQ(at(run, "stateafter"), "none") << "an indicator that started without a state loses it";
+    EXPECT_EQ(at(run, "switchafter"), "0") << "the switch keeps the state the user left it in";
+    EXPECT_EQ(at(run, "dirty"), "0") << "a run leaves the design as it was";
+    if (std::getenv("VKT_SCREENSHOT_PATH")) {
+        EXPECT_EQ(at(run, "screenshot.off"), "saved");
+        EXPECT_EQ(at(run, "screenshot.on"), "saved");
+    }
+}
+
+TEST(LampEndToEnd, AClickOnTheSwitchLightsTheLampWhileTheCircuitRuns)
+{
+    std::string output;
+    const e2e::REPORT run = runcircuit("lamp", "interactive-lamp.vktprj", output);
+    EXPECT_EQ(at(run, "placed"), "5") << output;
+    EXPECT_EQ(at(run, "wires"), "4");
+    EXPECT_EQ(at(run, "saved"), "1");
+    expectswitched(run, output);
+    EXPECT_EQ(at(run, "wireon"), at(run, "positive")) << "the lamp's wire carries the battery's voltage";
+}
+
+TEST(LedEndToEnd, AClickOnTheSwitchLightsTheLedThroughItsResistor)
+{
+    std::string output;
+    const e2e::REPORT run = runcircuit("led", "interactive-led.vktprj", output);
+    EXPECT_EQ(at(run, "placed"), "6") << output;
+    EXPECT_EQ(at(run, "wires"), "5");
+    EXPECT_EQ(at(run, "saved"), "1");
+    expectswitched(run, output);
+}
+
+} // namespace
