@@ -1,26 +1,35 @@
 // Make Device in the module: the tagged pieces of the sheet checked, the dialog run, the device
 // stored in the user's library under the name the dialog leaves, after the questions its name and
-// the library ask.
+// the library ask; and picked from the device pick dialog and placed.
 
 #include <gtest/gtest.h>
 
+#include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 
 #include "platform/kelmar/primitive.h"
 #include "platform/lunder/dlib.h"
 #include "schematic/app/tavicommands.h"
+#include "schematic/app/tests/dropat.h"
 #include "schematic/app/tests/formdriver.h"
 #include "schematic/app/tests/recordedboxes.h"
 #include "schematic/app/tests/userlibrary.h"
+#include "schematic/app/tests/windowed.h"
 #include "schematic/app/tests/withtavi.h"
 #include "schematic/design/design.h"
 #include "schematic/design/libraries.h"
+#include "schematic/editing/editmodes.h"
+#include "schematic/objects/component.h"
 #include "schematic/objects/device.h"
 #include "schematic/objects/graphic.h"
 #include "schematic/objects/pinobj.h"
 #include "schematic/objects/script.h"
 #include "schematic/objects/styletables.h"
 #include "schematic/objects/tests/symbolfixture.h"
+#include "shell/main/userlibraries.h"
+#include "testsupport/testpaths.h"
 
 namespace {
 
@@ -157,6 +166,54 @@ TEST_F(TaviMakeDevice, ReplacingADeviceIsAskedAndNoStoresNothing)
         EXPECT_EQ(storeddevice("BUF")->numpins(), 1);
         getobjectlist()->clear();
     });
+}
+
+// End to end as the user works: the device made is found in the device pick dialog by its name,
+// picked with OK and placed with a click on the sheet.
+TEST_F(TaviMakeDevice, ADeviceMadeIsPickedFromThePickDialogAndPlaced)
+{
+    tavitest::withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        tavitest::WINDOWED window(process, tavi);
+        getdesign().symbols->add(symbols.get("PIN900")->clone());
+        // As the program starts: the user's own folder of the data folder leads the shipped
+        // libraries, which are read-only.
+        strnzcpy(library_paths, towindowspath(VKT_STARTER_LIBRARIES).c_str(), LIBRARYPATHSIZE - 1);
+        const std::string data = towindowspath(vkt::test::makeTempSubfolder("data").string());
+        std::string problem;
+        ASSERT_TRUE(adduserlibraries((data + "\\Library").c_str(), library_paths, LIBRARYPATHSIZE, problem))
+            << problem;
+        tavi.closelibraries();
+        tavi.openlibraries();
+        ASSERT_EQ(devicelibraries().wrcount(), 1);
+        draw({ { "IN", POINT(-G, 2 * G) }, { "OUT", POINT(4 * G, 2 * G) } },
+            "*DEVICE\nNAME=MYBUF\nPREFIX=U\n*INDEX\nCAT=Buffers\n");
+        ASSERT_TRUE(makewithok(tavi));
+        ASSERT_NE(userlibrary().entry("MYBUF"), nullptr);
+        getobjectlist()->clear();
+
+        ASSERT_TRUE(withform(tavi, CMD_PICKDEVICE, "resList", [](QWidget& form) {
+            child<QLineEdit>(form, "keywordsEdit").setText("MYBUF");
+            auto& results = child<QTableWidget>(form, "resList");
+            ASSERT_TRUE(wintest::turnuntil([&] { return results.rowCount() == 1; }, 5000))
+                << results.rowCount() << " rows";
+            results.setCurrentCell(0, 0);
+            child<QDialogButtonBox>(form, "buttonBox").button(QDialogButtonBox::Ok)->click();
+        }));
+        EXPECT_TRUE(window.messages.empty()) << window.messages.front();
+        ASSERT_NE(tavi.getdevices()["MYBUF"], nullptr) << "the pick loads the device";
+        EXPECT_EQ(tavi.getmode(), MODE_COMPONENT);
+
+        tavitest::dropat(tavi, EDITCMD_LEFTCLICK, POINT(-2 * G, -2 * G), POINT(0, 0));
+        auto* part = dynamic_cast<COMPONENT*>(getobjectlist()->last());
+        ASSERT_NE(part, nullptr);
+        EXPECT_STREQ(part->getdevice()->name, "MYBUF");
+        EXPECT_STREQ(part->getprop("REF"), "U1");
+        ASSERT_EQ(part->numpins(), 2);
+        EXPECT_STREQ(part->getpinname(0), "IN");
+        EXPECT_STREQ(part->getpinname(1), "OUT");
+        getobjectlist()->clear();
+    });
+    library_paths[0] = 0;
 }
 
 } // namespace
