@@ -4,6 +4,7 @@
 // sets of elements and nets so that neither the order objects were drawn in nor element ids
 // matter. The sample's generator and probe are its graphs' stimulus and measurement, which no
 // operation of the interface draws: their elements, and their pins on the nets, are left out.
+// And its terminals of every kind.
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,13 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 #include "core/text/strutil.h"
 #include "platform/hulvane/librarypaths.h"
-#include "platform/hulvane/netgen.h"
 #include "platform/hulvane/netlist.h"
+#include "platform/hulvane/tests/netlisttext.h"
 #include "platform/win/pathboundary.h"
 #include "schematic/app/taviautodraw.h"
 #include "schematic/app/tests/recordedboxes.h"
@@ -26,6 +28,8 @@
 #include "schematic/design/design.h"
 #include "schematic/design/designdocument.h"
 #include "schematic/objects/netlistwords.h"
+#include "schematic/objects/objectlist.h"
+#include "schematic/objects/terminal.h"
 #include "shell/project/vktarchive.h"
 #include "testsupport/testpaths.h"
 
@@ -103,18 +107,14 @@ std::string circuit(const std::string& dump)
     return text;
 }
 
-// The current design compiled for the simulator as the simulation host compiles it.
+// The current design compiled for the simulator as the simulation host compiles it, with the
+// log's warnings and errors.
 std::string compiled()
 {
     NETLIST netlist;
     getdesign().compilenetlist(
         &netlist, KIND_SIMULATION, OPT_CURRENTROOT | OPT_DESCEND | OPT_PROBEELEMENTS, 1, 1);
-    std::ostringstream out;
-    net_gen(netlist, out, NETFORMAT_DUMP);
-    for (const NETLOG::LINE& line : netlist.log.lines())
-        if (line.kind != NETLOG::INFO)
-            out << "log " << line.text << '\n';
-    return out.str();
+    return hulvanetest::dump(netlist) + hulvanetest::problems(netlist, NETLOG::WARNING);
 }
 
 std::string shippedsample()
@@ -165,6 +165,47 @@ TEST(AutomationSample, TheRcLowPassDrawnThroughTheInterfaceCompilesToTheShippedS
     EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
     ASSERT_NE(shipped.find("element R1 "), std::string::npos) << shipped;
     EXPECT_EQ(circuit(drawn), circuit(shipped)) << "drawn:\n" << drawn << "shipped:\n" << shipped;
+}
+
+// Each terminal drawn takes the type of its kind, as when the user places it, with no window open;
+// a module port, on a sub-circuit's edge, its own.
+TEST(AutomationTerminals, TakeTheTypeOfTheirKindAndAModulePortItsOwn)
+{
+    STARTERFOLDERS folders;
+    const struct {
+        const char* type;
+        int moduleport;
+        unsigned kind; // 0: nothing placed
+    } terminals[] = { { "GROUND", 0, ET_POWERTERM }, { "POWER", 0, ET_POWERTERM },
+        { "input", 0, ET_INPUTTERM }, { "OUTPUT", 0, ET_OUTPUTTERM }, { "DEFAULT", 0, ET_GLOBAL },
+        { "NC", 0, ET_NC }, { "DYNAMIC", 0, ET_GLOBAL }, { "NOSUCH", 0, 0 }, { "INPUT", 1, 0 } };
+    tavitest::withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        tavi.newdocument("ROOT.DSN");
+        auto* draw = dynamic_cast<IAUTODRAW*>(process.getmoduleinterface("TAVI", 24));
+        ASSERT_NE(draw, nullptr);
+        int x = 0;
+        for (const auto& t : terminals) {
+            SCOPED_TRACE(std::string(t.type) + (t.moduleport ? " port off any sub-circuit" : ""));
+            const int before = getobjectlist()->count();
+            const BOX placed = draw->placeterminal(t.type, "T", CTS(POINT(x += 10 * G, 0)), t.moduleport);
+            ASSERT_EQ(placed.isvalid(), t.kind != 0);
+            if (!t.kind) {
+                EXPECT_EQ(getobjectlist()->count(), before);
+                continue;
+            }
+            auto* terminal = dynamic_cast<TERMINAL*>(getobjectlist()->last());
+            ASSERT_NE(terminal, nullptr);
+            EXPECT_EQ(terminal->gettype(), t.kind);
+            EXPECT_STREQ(terminal->getlabel().gettext(), "T");
+            EXPECT_EQ((terminal->getlabel().flags & 2) != 0, strcasecmp(t.type, "DYNAMIC") == 0);
+        }
+        ASSERT_TRUE(draw->placesubcircuit("sub", "child", BOX(0, 10 * G, 6 * G, 20 * G)).isvalid());
+        ASSERT_TRUE(draw->placeterminal("INPUT", "IN", CTS(POINT(0, 15 * G)), 1).isvalid());
+        auto* port = dynamic_cast<TERMINAL*>(getobjectlist()->last());
+        ASSERT_NE(port, nullptr);
+        EXPECT_EQ(port->gettype(), unsigned(ET_MODULEPORT));
+        tavi.newdocument("ROOT.DSN");
+    });
 }
 
 } // namespace
