@@ -89,7 +89,8 @@ long ACTUATORLOOP::msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         step(false);
         return 0;
     }
-    if (message == WM_CAPTURECHANGED)
+    // The loop's own end lets the pointer go too: a release that ended it stays a release.
+    if (message == WM_CAPTURECHANGED && state != DONE)
         setstate(CANCELLED);
     return INPUTLOOP::msghlr(window, message, wParam, lParam);
 }

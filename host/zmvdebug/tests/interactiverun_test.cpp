@@ -247,6 +247,7 @@ TEST_F(InteractiveRun, AFailedTickEndsTheRunThatTheKernelTerminated)
     EXPECT_EQ(run->finish(), 3);
     EXPECT_EQ(calls(), (CALLS { "initialize", "execute 0 0", "execute 3 0.05", "animate none" }))
         << "no second termination";
+    EXPECT_NE(run->getlog().find("a text of the tick"), std::string::npos) << "the log the host shows";
 }
 
 TEST_F(InteractiveRun, ATickThatOutlastsItsSlotIsSuspended)

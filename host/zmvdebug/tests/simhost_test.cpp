@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "core/containers/dpa.h"
 #include "framework/appln/tests/testprocess.h"
@@ -26,6 +27,7 @@
 #include "schematic/app/taviinterfaces.h"
 #include "schematic/graphs/graphkinds.h"
 #include "schematic/objects/animstate.h"
+#include "schematic/sim/active/activecomponent.h"
 #include "schematic/sim/graphrun.h"
 #include "schematic/sim/tests/probesheet.h"
 #include "simulator/kernel/activeevent.h"
@@ -51,8 +53,12 @@ public:
     double getframestep() override { return 0.05; }
     double getsinglestep() override { return 0.05; }
     double getmaxspicestep() override { return 0.025; }
-    int loadmodel(OBJECT*, IMODELHOST*) override { return 0; }
-    void unloadmodel(OBJECT*) override { }
+    int loadmodel(OBJECT* component, IMODELHOST*) override
+    {
+        loaded.push_back(component);
+        return 0;
+    }
+    void unloadmodel(OBJECT* component) override { unloaded.push_back(component); }
     IPOPUPWINDOW* createpopup(unsigned, uint32_t, const BOX&, uint32_t) override { return nullptr; }
     void simstate(int) override { }
     void beginanimate() override { }
@@ -77,6 +83,8 @@ public:
 
     int animflags = 0;
     double strongestcurrent = 0; // of the wires' records
+    std::vector<OBJECT*> loaded; // the components whose models a run asked for, in order
+    std::vector<OBJECT*> unloaded;
 };
 
 class HostRun : public ProbeSheet {
@@ -220,6 +228,47 @@ TEST_F(HostRun, AnInteractiveGraphRunsInRealTimeAndFetchesItsTraceWhenItsStopTim
         worst = std::max(worst, std::abs(trace->valueat(t, 0) - sineresponse(t, 5)));
     EXPECT_LT(worst, 5e-3) << "of the one-volt amplitude";
     EXPECT_NE(graph.getlog().find("#I:Results written to '"), std::string::npos) << graph.getlog();
+}
+
+TEST_F(HostRun, AnInteractiveRunLoadsTheModelsOfItsActivePartsAndUnloadsThemAtItsEnd)
+{
+    lowpass("20");
+    // A switch of two states, placed as the schematic module places active parts.
+    struct ACTIVEMAKERS {
+        ACTIVEMAKERS() { registeractivecomponents(); }
+        ~ACTIVEMAKERS()
+        {
+            setactivemaker(nullptr);
+            setactivereader(nullptr);
+        }
+    } makers;
+    const SYMBOLINDEX states { library.add("ONOFF_0"), library.add("ONOFF_1") };
+    DEVICE* onoff = schematictest::makedevice(library, "ONOFF",
+        { { "PIN900", "1", "1", POINT(0, INCH / 10) }, { "PIN900", "2", "2", POINT(0, INCH / 5) } },
+        "*DEVICE\nPREFIX=S\nACTIVE=ONOFF,2\n", states);
+    devices.emplace_back(onoff);
+    auto* s1 = dynamic_cast<ACTIVECOMPONENT*>(newcomponent(CTS(POINT(40 * INCH, 0)), onoff, 0));
+    ASSERT_NE(s1, nullptr);
+    s1->getref().settext("S1");
+    s1->getprops().settext("PRIMITIVE=ANALOG,RTSWITCH\nR(0)=OFF\nR(1)=0\n");
+    getobjectlist()->add(s1, 1);
+    // Placed: the design gives it its element id.
+    BOX old, now;
+    s1->update(old, now);
+    straight(s1, 0, terminal("$TERGROUND", "", ET_POWERTERM), 0);
+    straight(s1, 1, terminal("$TERGROUND", "", ET_POWERTERM), 0);
+    INTERACTIVE graph(BOX(0, 0, 6 * INCH, 4 * INCH));
+    graph.setrange(0, 0.1);
+    GRAPHRUN run(graph, getdesign().animation);
+    shownto().loaded.clear();
+    shownto().unloaded.clear();
+    withhost([&](ISIMULATIONHOST& host) {
+        EXPECT_LE(simulate(host, &run), 1) << graph.getlog();
+        EXPECT_EQ(shownto().loaded, std::vector<OBJECT*> { s1 }) << "the active part alone, at the start";
+        EXPECT_TRUE(shownto().unloaded.empty());
+        waitforend(host);
+    });
+    EXPECT_EQ(shownto().unloaded, std::vector<OBJECT*> { s1 }) << graph.getlog();
 }
 
 TEST_F(HostRun, WiresShowTheirCurrentOnlyWhenArrowsAreAskedFor)

@@ -84,6 +84,28 @@ public:
     using BLOCK::uistate;
 };
 
+// A part with the properties it is given, as an actuator of a gang.
+class GANGED final : public BLOCK {
+public:
+    GANGED(const BOX& body, std::map<std::string, std::string> props)
+        : BLOCK(body)
+        , props(std::move(props))
+    {
+    }
+    const char* getprop(const char* name) override
+    {
+        const auto found = props.find(name);
+        return found == props.end() ? nullptr : found->second.c_str();
+    }
+    int setprop(const char*, const char* name, const char* value, int) override
+    {
+        props[name] = value;
+        return 1;
+    }
+
+    std::map<std::string, std::string> props;
+};
+
 // A part whose edit dialog the user always accepts.
 class EDITABLE final : public BLOCK {
 public:
@@ -154,6 +176,12 @@ public:
     int diagnostics(BASE* object) override
     {
         diagnosed.push_back(object);
+        return 1;
+    }
+    int actuate(unsigned short id, std::vector<BASE*>& actuators) override
+    {
+        actuatedby = id;
+        actuated = actuators;
         return 1;
     }
     int explorertakes(unsigned short id) override { return explorer; }
@@ -237,6 +265,8 @@ public:
     int snippetsallowed = 1;
     int hasoperatingpoint = 0;
     int explorer = 0;
+    unsigned short actuatedby = 0;
+    std::vector<BASE*> actuated;
     std::vector<BASE*> measured;
     std::vector<BASE*> diagnosed;
     std::vector<unsigned short> shownin;
@@ -599,6 +629,33 @@ TEST(ContextChain, TheOperatingPointIsShownOnlyWhileASimulationIsPaused)
             }
             EXPECT_EQ(host.messages, c.messages) << c.what;
         }
+    });
+}
+
+TEST(ContextChain, AnActuatorOfAGangRunsWithEveryMemberTakingItsState)
+{
+    runwithdemo(10, [&](auto&, DEMOEDITOR& demo, APPLNVIEWDVC& device) {
+        setupview(demo, device);
+        FAKEHOST host(demo, &device);
+        auto* master = new GANGED(BOX(-G, -G, G, G), { { "GANG", "MASTER" }, { "STATE", "1" } });
+        auto* member = new GANGED(BOX(4 * G, -G, 6 * G, G), { { "GANG", "master" }, { "STATE", "0" } });
+        auto* stateless = new GANGED(BOX(8 * G, -G, 10 * G, G), { { "GANG", "MASTER" } });
+        auto* other = new GANGED(BOX(12 * G, -G, 14 * G, G), { { "GANG", "B" }, { "STATE", "0" } });
+        auto* alone = new GANGED(BOX(-6 * G, -G, -4 * G, G), { { "STATE", "0" } });
+        for (GANGED* part : { master, member, stateless, other, alone })
+            host.objects.add(part, 1);
+
+        host.pointat(POINT(0, 0));
+        EXPECT_EQ(runcontextchain(host, CTXCMD_TOGGLE), 1);
+        EXPECT_EQ(host.actuatedby, CTXCMD_TOGGLE);
+        EXPECT_EQ(host.actuated, (std::vector<BASE*> { master, member }))
+            << "the gang's members with a state, its name in any case";
+        EXPECT_EQ(member->props["STATE"], "1") << "a member takes the clicked part's state first";
+        EXPECT_EQ(other->props["STATE"], "0");
+
+        host.pointat(POINT(-5 * G, 0));
+        EXPECT_EQ(runcontextchain(host, CTXCMD_INCREMENT), 1);
+        EXPECT_EQ(host.actuated, std::vector<BASE*> { alone }) << "a part of no gang runs alone";
     });
 }
 
