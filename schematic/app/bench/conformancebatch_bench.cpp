@@ -8,26 +8,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "schematic/app/bench/stepbench.h"
+
 namespace {
 
 constexpr double GOALMS = 20000;
-
-// The report's "key=value" lines.
-std::map<std::string, std::string> readreport(const std::filesystem::path& path)
-{
-    std::map<std::string, std::string> values;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);)
-        if (const size_t equals = line.find('='); equals != std::string::npos)
-            values[line.substr(0, equals)] = line.substr(equals + 1);
-    return values;
-}
 
 } // namespace
 
@@ -40,19 +29,8 @@ int main(int argc, char** argv)
     for (int i = 0; i < runs; ++i) {
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
-        const std::filesystem::path report = folder / "bench.txt";
-        const std::string line = "env VKT_REGISTRY_DIR=" + (folder / "registry").string()
-            + " XDG_CONFIG_HOME=" + (folder / "config").string() + " XDG_DATA_HOME="
-            + (folder / "data").string() + " XDG_CACHE_HOME=" + (folder / "cache").string() + " RESULTS="
-            + (folder / "results").string() + (std::getenv("DISPLAY") ? "" : " QT_QPA_PLATFORM=offscreen")
-            + " timeout 300 " + VKT_BENCH_PROGRAM + " -q '{RCE2E conformancebench " + report.string() + " "
-            + (folder / "bench.vktprj").string() + "}' >/dev/null 2>&1";
-        std::system(line.c_str());
-        const auto values = readreport(report);
-        const auto at = [&](const char* key) {
-            const auto found = values.find(key);
-            return found == values.end() ? std::string("(absent)") : found->second;
-        };
+        const stepbench::REPORT values = stepbench::runstep(folder, "conformancebench", "offscreen");
+        const auto at = [&](const char* key) { return stepbench::at(values, key); };
         if (at("saved") != "20" || at("conforming") != "20") {
             std::fprintf(stderr, "run %d: saved %s designs, %s found conforming\n", i + 1,
                 at("saved").c_str(), at("conforming").c_str());

@@ -13,25 +13,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <unistd.h>
+
+#include "schematic/app/bench/stepbench.h"
 
 namespace {
 
 constexpr double GOALMS = 25;
 constexpr double FRAME = 0.05; // seconds, at the design's 20 frames per second
-
-// The report's "key=value" lines.
-std::map<std::string, std::string> readreport(const std::filesystem::path& path)
-{
-    std::map<std::string, std::string> values;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);)
-        if (const size_t equals = line.find('='); equals != std::string::npos)
-            values[line.substr(0, equals)] = line.substr(equals + 1);
-    return values;
-}
 
 } // namespace
 
@@ -43,25 +33,14 @@ int main(int argc, char** argv)
     bool met = true;
     for (int i = 0; i < runs; ++i) {
         std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder / "results");
+        std::filesystem::create_directories(folder);
         // A screen of a desktop's size: the platform's own offscreen screen is 800 x 600.
         const std::filesystem::path screen = folder / "screen.json";
         std::ofstream(screen) << R"({ "screens": [ { "name": "desktop", "x": 0, "y": 0, "width": 1600, )"
                                  R"("height": 1000, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1 } ] })";
-        const std::filesystem::path report = folder / "bench.txt";
-        const std::string line = "env VKT_REGISTRY_DIR=" + (folder / "registry").string()
-            + " XDG_CONFIG_HOME=" + (folder / "config").string()
-            + " XDG_DATA_HOME=" + (folder / "data").string()
-            + " XDG_CACHE_HOME=" + (folder / "cache").string() + " RESULTS=" + (folder / "results").string()
-            + (std::getenv("DISPLAY") ? "" : " QT_QPA_PLATFORM=offscreen:configfile=" + screen.string())
-            + " timeout 300 " + VKT_BENCH_PROGRAM + " -q '{RCE2E interactivebench " + report.string() + " "
-            + (folder / "bench.vktprj").string() + "}' >/dev/null 2>&1";
-        std::system(line.c_str());
-        const auto values = readreport(report);
-        const auto at = [&](const char* key) {
-            const auto found = values.find(key);
-            return found == values.end() ? std::string("(absent)") : found->second;
-        };
+        const stepbench::REPORT values
+            = stepbench::runstep(folder, "interactivebench", "offscreen:configfile=" + screen.string());
+        const auto at = [&](const char* key) { return stepbench::at(values, key); };
         if (at("placed") != "300" || at("timed") != "1" || at("lit") != at("toggles") || at("ended") != "1") {
             std::fprintf(stderr, "run %d: placed %s parts, timed %s, %s lamps lit by %s clicks, ended %s\n",
                 i + 1, at("placed").c_str(), at("timed").c_str(), at("lit").c_str(), at("toggles").c_str(),

@@ -2,13 +2,45 @@
 
 #include <cstdio>
 
+#include "framework/appln/applnframe.h"
+#include "framework/appln/applnprocess.h"
+#include "platform/win/messagequeue.h"
+#include "platform/win/messages.h"
+#include "schematic/app/simhost.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tests/e2e/sheetuser.h"
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/wire.h"
 #include "schematic/sim/active/activecomponent.h"
+#include "shell/project/ivktproject.h"
 
 namespace e2e {
+
+namespace {
+
+// The schematic's command that simulates the design, which the Debug menu's Run posts.
+constexpr unsigned short CMD_RUN = 89;
+
+} // namespace
+
+bool saveproject(TAVIAPP& editor, const std::string& project)
+{
+    auto* files = static_cast<IVKTPROJECT*>(editor.getprocess()->getmoduleinterface(nullptr, 2));
+    return files && files->save(project.c_str());
+}
+
+void startrun(TAVIAPP& editor)
+{
+    PostMessageA(editor.getprocess()->getframe(0)->hwnd, WM_COMMAND, CMD_RUN, 0);
+}
+
+bool stopped(ISIMULATIONHOST& host, int waited, std::ostream& out)
+{
+    if (host.issimulating() && waited < PATIENCE)
+        return false;
+    out << "ended=" << !host.issimulating() << '\n';
+    return true;
+}
 
 COMPONENT* placedpart(const char* device)
 {

@@ -1,17 +1,30 @@
 #pragma once
 
-// What the end-to-end steps read of active parts on the sheet during an interactive run, and the
-// click a user gives a part's toggle marker.
+// What the end-to-end steps do and read of an interactive run: Run and its end, the active parts
+// on the sheet, and the click a user gives a part's toggle marker.
 
+#include <ostream>
 #include <string>
 
 class ACTIVECOMPONENT;
 class COMPONENT;
+class ISIMULATIONHOST;
 class OBJECT;
 class TAVIAPP;
 class WIRE;
 
 namespace e2e {
+
+// How many looks (the module looks every 50 ms) a step of a run waits for its moment.
+constexpr int PATIENCE = 200;
+
+// The design saved into the project file at the path; whether it was.
+bool saveproject(TAVIAPP& editor, const std::string& project);
+// Debug > Run, as the menu posts it.
+void startrun(TAVIAPP& editor);
+// After a Stop: false while the run still ends and the looks waited are within the patience; then
+// true, the end reported as "ended".
+bool stopped(ISIMULATIONHOST& host, int waited, std::ostream& out);
 
 // The first part of the device on the sheet; null when there is none.
 COMPONENT* placedpart(const char* device);

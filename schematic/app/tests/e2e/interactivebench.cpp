@@ -9,8 +9,6 @@
 #include "framework/appln/applnprocess.h"
 #include "host/zmvdebug/zmvdebug.h"
 #include "platform/hulvane/netlist.h"
-#include "platform/win/messagequeue.h"
-#include "platform/win/messages.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tests/e2e/activesheet.h"
 #include "schematic/app/tests/e2e/framewatch.h"
@@ -21,7 +19,6 @@
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/terminal.h"
 #include "schematic/sim/active/activecomponent.h"
-#include "shell/project/ivktproject.h"
 
 namespace e2e {
 
@@ -35,9 +32,6 @@ constexpr int CHANNELHEIGHT = 20;
 constexpr int32_t SHEETSIDE = 320 * G;
 constexpr double SPAN = 10; // simulated seconds timed
 constexpr double TOGGLEEVERY = 0.5;
-constexpr int PATIENCE = 200; // looks (50 ms each) a phase waits for its moment
-// The schematic's command that simulates the design, which the Debug menu's Run posts.
-constexpr unsigned short CMD_RUN = 89;
 
 POINT at(int x, int y)
 {
@@ -94,8 +88,7 @@ INTERACTIVEBENCH::INTERACTIVEBENCH(TAVIAPP& editor, std::ostream& out, const std
     out << "placed=" << placed << '\n';
     out << "wires=" << getwirelist()->count() << '\n';
     getdesign().animation.flags |= ANIM_WIRECOLOURS;
-    auto* files = static_cast<IVKTPROJECT*>(editor.getprocess()->getmoduleinterface(nullptr, 2));
-    const int saved = files && files->save(project.c_str());
+    const bool saved = saveproject(editor, project);
     out << "saved=" << saved << '\n';
     drawn = placed == COLUMNS * ROWS * 4 && saved
         && std::count(switches.begin(), switches.end(), nullptr)
@@ -113,7 +106,7 @@ bool INTERACTIVEBENCH::poll()
     ++waited;
     switch (phase) {
     case 0:
-        PostMessageA(editor.getprocess()->getframe(0)->hwnd, WM_COMMAND, CMD_RUN, 0);
+        startrun(editor);
         phase = 1;
         waited = 0;
         return false;
@@ -152,10 +145,7 @@ bool INTERACTIVEBENCH::poll()
         return false;
     }
     default:
-        if (host->issimulating() && waited < PATIENCE)
-            return false;
-        out << "ended=" << !host->issimulating() << '\n';
-        return true;
+        return stopped(*host, waited, out);
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 
 #include "shell/main/tests/vktrun.h"
 #include "testsupport/command.h"
@@ -19,12 +18,7 @@ REPORT runstep(const std::string& arguments, const std::string& step, const std:
         + arguments + " " + vkttest::quoted("{RCE2E " + step + " " + report.string() + "}");
     const vkt::test::COMMANDRUN run = vkt::test::runcommand(line);
     output = "exit " + std::to_string(run.exitcode) + "\n" + run.output;
-    REPORT values;
-    std::ifstream in(report);
-    for (std::string text; std::getline(in, text);)
-        if (const size_t equals = text.find('='); equals != std::string::npos)
-            values[text.substr(0, equals)] = text.substr(equals + 1);
-    return values;
+    return readreport(report);
 }
 
 std::string at(const REPORT& report, const std::string& key)

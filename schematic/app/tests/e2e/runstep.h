@@ -4,12 +4,11 @@
 // line), and the "key=value" lines it reported.
 
 #include <filesystem>
-#include <map>
 #include <string>
 
-namespace e2e {
+#include "schematic/app/tests/e2e/stepreport.h"
 
-using REPORT = std::map<std::string, std::string>;
+namespace e2e {
 
 // Runs the program with the module's step on the platform ("offscreen" or "xcb") and reads its
 // report; the simulation host writes its runs' files into the results folder. The program's

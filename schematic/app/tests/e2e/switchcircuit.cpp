@@ -9,8 +9,6 @@
 #include "framework/appln/applnprocess.h"
 #include "framework/documents/applnproject.h"
 #include "platform/hulvane/netlist.h"
-#include "platform/win/messagequeue.h"
-#include "platform/win/messages.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tests/e2e/activesheet.h"
 #include "schematic/app/tests/e2e/framewatch.h"
@@ -22,18 +20,14 @@
 #include "schematic/objects/terminal.h"
 #include "schematic/objects/wire.h"
 #include "schematic/sim/active/activecomponent.h"
-#include "shell/project/ivktproject.h"
 
 namespace e2e {
 
 namespace {
 
 constexpr int G = 254000; // a tenth of an inch
-// The schematic's command that simulates the design, which the Debug menu's Run posts; Stop.
-constexpr unsigned short CMD_RUN = 89;
+// The Debug menu's Stop.
 constexpr unsigned short CMD_STOP = 585;
-// How many looks a phase waits for its moment (the module looks every 50 ms).
-constexpr int PATIENCE = 200;
 // The indicators' brightest state of their four.
 constexpr const char* BRIGHTEST = "3";
 
@@ -95,8 +89,7 @@ SWITCHRUN::SWITCHRUN(
     user.wire(cell, 1, ground1, 0);
     out << "wires=" << getwirelist()->count() << '\n';
     getdesign().animation.flags |= ANIM_WIRECOLOURS;
-    auto* files = static_cast<IVKTPROJECT*>(editor.getprocess()->getmoduleinterface(nullptr, 2));
-    out << "saved=" << (files && files->save(project.c_str())) << '\n';
+    out << "saved=" << saveproject(editor, project) << '\n';
     drawn = true;
 }
 
@@ -113,7 +106,7 @@ bool SWITCHRUN::poll()
     ACTIVECOMPONENT* onoff = activepart("SWITCH");
     switch (phase) {
     case 0:
-        PostMessageA(editor.getprocess()->getframe(0)->hwnd, WM_COMMAND, CMD_RUN, 0);
+        startrun(editor);
         phase = 1;
         waited = 0;
         return false;
@@ -172,9 +165,8 @@ bool SWITCHRUN::poll()
         waited = 0;
         return false;
     default:
-        if (host->issimulating() && waited < PATIENCE)
+        if (!stopped(*host, waited, out))
             return false;
-        out << "ended=" << !host->issimulating() << '\n';
         out << "stateafter=" << stateof(indicator) << '\n';
         out << "switchafter=" << stateof(onoff) << '\n';
         APPLNPROJECT* project = getdesign().getproject();

@@ -34,9 +34,13 @@ e2e::REPORT runcircuit(const char* step, const char* project, std::string& outpu
         vkt::test::makeTempSubfolder("results"), output);
 }
 
-// What every switched indicator shows, from its start to its run's end.
-void expectswitched(const e2e::REPORT& run, const std::string& output)
+// The circuit of its parts and wires saved, and what every switched indicator shows from its start
+// to its run's end.
+void expectswitched(const e2e::REPORT& run, const char* parts, const char* wires, const std::string& output)
 {
+    EXPECT_EQ(at(run, "placed"), parts) << output;
+    EXPECT_EQ(at(run, "wires"), wires);
+    EXPECT_EQ(at(run, "saved"), "1");
     ASSERT_EQ(at(run, "started"), "1") << output;
     EXPECT_EQ(at(run, "dark"), "0");
     EXPECT_EQ(at(run, "batterywire"), at(run, "positive"));
@@ -59,10 +63,7 @@ TEST(LampEndToEnd, AClickOnTheSwitchLightsTheLampWhileTheCircuitRuns)
 {
     std::string output;
     const e2e::REPORT run = runcircuit("lamp", "interactive-lamp.vktprj", output);
-    EXPECT_EQ(at(run, "placed"), "5") << output;
-    EXPECT_EQ(at(run, "wires"), "4");
-    EXPECT_EQ(at(run, "saved"), "1");
-    expectswitched(run, output);
+    expectswitched(run, "5", "4", output);
     EXPECT_EQ(at(run, "wireon"), at(run, "positive")) << "the lamp's wire carries the battery's voltage";
 }
 
@@ -70,10 +71,7 @@ TEST(LedEndToEnd, AClickOnTheSwitchLightsTheLedThroughItsResistor)
 {
     std::string output;
     const e2e::REPORT run = runcircuit("led", "interactive-led.vktprj", output);
-    EXPECT_EQ(at(run, "placed"), "6") << output;
-    EXPECT_EQ(at(run, "wires"), "5");
-    EXPECT_EQ(at(run, "saved"), "1");
-    expectswitched(run, output);
+    expectswitched(run, "6", "5", output);
 }
 
 } // namespace
