@@ -1,14 +1,13 @@
 // Under a real X server (Xvfb), end to end: a body, two pins and a script drawn and tagged on the
 // sheet become a device through Make Device, stored in the user's own library; the drawing is
-// cleared, the device picked from the libraries as the device pick dialog picks it and placed with
-// a click. The screen is grabbed and kept as the artifact named by VKT_SCREENSHOT_PATH.
+// cleared, the device found in the device pick dialog, picked with OK and placed with a click. The
+// screen is grabbed and kept as the artifact named by VKT_SCREENSHOT_PATH.
 
 #include <QApplication>
 #include <QPushButton>
 #include <QTimer>
 
 #include "core/text/strutil.h"
-#include "framework/libraries/libselector.h"
 #include "platform/hulvane/librarypaths.h"
 #include "platform/kelmar/primitive.h"
 #include "platform/lunder/dlib.h"
@@ -19,6 +18,7 @@
 #include "platform/win/qt/tests/screenshot.h"
 #include "schematic/app/screenshot/shownschematic.h"
 #include "schematic/app/tavicommands.h"
+#include "schematic/app/tests/pickdialog.h"
 #include "schematic/app/tests/recordedboxes.h"
 #include "schematic/design/design.h"
 #include "schematic/design/libraries.h"
@@ -86,15 +86,12 @@ TEST(XvfbScreenshot, ADeviceMadeFromTheSheetIsStoredPickedAndPlaced)
         ASSERT_NE(devicelibraries().wrlib(0)->entry("MYBUF"), nullptr) << "stored in the user's library";
 
         getobjectlist()->clear();
-        LIBSELECTOR* devices = tavi.getdeviceselector();
-        ASSERT_NE(devices, nullptr);
-        devices->getbrowser()->pickobject("MYBUF", -1, nullptr, tavi.gethwnd());
+        ASSERT_TRUE(tavitest::pickdevice(tavi, "MYBUF"));
+        ASSERT_EQ(tavi.getmode(), MODE_COMPONENT);
         APPLNVIEWDVC& view = *tavi.getmaindevice();
         POINT origin;
         view.setsnap(origin, G, G, 1);
         tavi.setscale(POINT(0, 0), 170, 1);
-        tavi.setmode(MODE_COMPONENT);
-        devices->set("MYBUF", 0);
         pointat(view, POINT(-2 * G, -2 * G));
         click(view, POINT(0, 0));
         {

@@ -4,16 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <QDialogButtonBox>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 
 #include "platform/kelmar/primitive.h"
 #include "platform/lunder/dlib.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/dropat.h"
 #include "schematic/app/tests/formdriver.h"
+#include "schematic/app/tests/pickdialog.h"
 #include "schematic/app/tests/recordedboxes.h"
 #include "schematic/app/tests/userlibrary.h"
 #include "schematic/app/tests/windowed.h"
@@ -191,14 +189,7 @@ TEST_F(TaviMakeDevice, ADeviceMadeIsPickedFromThePickDialogAndPlaced)
         ASSERT_NE(userlibrary().entry("MYBUF"), nullptr);
         getobjectlist()->clear();
 
-        ASSERT_TRUE(withform(tavi, CMD_PICKDEVICE, "resList", [](QWidget& form) {
-            child<QLineEdit>(form, "keywordsEdit").setText("MYBUF");
-            auto& results = child<QTableWidget>(form, "resList");
-            ASSERT_TRUE(wintest::turnuntil([&] { return results.rowCount() == 1; }, 5000))
-                << results.rowCount() << " rows";
-            results.setCurrentCell(0, 0);
-            child<QDialogButtonBox>(form, "buttonBox").button(QDialogButtonBox::Ok)->click();
-        }));
+        ASSERT_TRUE(tavitest::pickdevice(tavi, "MYBUF"));
         EXPECT_TRUE(window.messages.empty()) << window.messages.front();
         ASSERT_NE(tavi.getdevices()["MYBUF"], nullptr) << "the pick loads the device";
         EXPECT_EQ(tavi.getmode(), MODE_COMPONENT);
