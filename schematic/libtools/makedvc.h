@@ -11,6 +11,9 @@
 // leg, and as many pins as legs bind in order; any other count fails the build. A pin's pad list
 // in the script has one item per element and, within it, per bus bit: the legs bound to a pin of
 // that name in that element and bit, joined by '/', or '*' when there is none.
+//
+// An element asked for with nothing drawn is laid out from the packaging by the body editor: the
+// next element's legs become "DEFAULT" pins of their ports around a rectangle (makedvcbody.h).
 // Callers: the automation object of the schematic module; tests through IMAKEDVC.
 
 #include <cstdarg>
