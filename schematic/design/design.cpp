@@ -443,7 +443,7 @@ void DESIGN::gotochildsheet(OBJECT* object)
     if (module)
         cdb->getchildsheets(module, children);
     if (children.empty())
-        reportfault(MSG_NOCHILDSHEET.id, MSG_NOCHILDSHEET.text);
+        reportfault(MSG_NOCHILDSHEET.id, "%s", MSG_NOCHILDSHEET.text);
     else
         selectsheet(children.front());
 }
@@ -453,7 +453,7 @@ void DESIGN::gotoparentsheet()
     if (curmodule && curmodule->parent)
         selectsheet(curmodule->parent);
     else
-        reportfault(MSG_ATROOT.id, MSG_ATROOT.text);
+        reportfault(MSG_ATROOT.id, "%s", MSG_ATROOT.text);
 }
 
 int DESIGN::gotoelement(const char* name)

@@ -242,7 +242,7 @@ TEST(TaviDelete, AContextMenusHintGoesWithTheMenu)
         for (const auto& [part, chosen] : rows) {
             SCOPED_TRACE(chosen ? "chosen" : "dismissed");
             bool hinted = false;
-            QTimer::singleShot(50, [&] {
+            QTimer::singleShot(50, [&, chosen = chosen] {
                 SendMessageA(win::menuowner(), WM_MENUSELECT, MAKEWPARAM(CTXCMD_DELETE, 0), 0);
                 hinted = tavi.getstatusbar()->showhint();
                 if (chosen)

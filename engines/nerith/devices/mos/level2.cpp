@@ -173,7 +173,8 @@ LevelTwoTerms leveltwoterms(const Model& m, const Scaled& at)
         for (std::size_t n = 0; n < lanes; ++n) {
             const auto [a1, b1, c1, d1] = *q[n];
             double smallest = -1;
-            auto consider = [&](double x) {
+            // Bindings are captured by copy in an initialiser: clang before 16 captures no binding.
+            auto consider = [&smallest, a1 = a1, b1 = b1, c1 = c1, d1 = d1](double x) {
                 const double residual = (((x + a1) * x + b1) * x + c1) * x + d1;
                 if (x > 0 && std::fabs(residual) <= RootResidual && (smallest < 0 || x < smallest))
                     smallest = x;
