@@ -26,6 +26,7 @@ using namespace tavitest;
 void askedstore(const std::function<void(QWidget&)>& script, const std::function<void(int)>& check)
 {
     schematictest::SYMBOLFIXTURE symbols;
+    LIBRARYPATHSKEPT paths;
     withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
         WINDOWED window(process, tavi);
         userlibraryonly(tavi);

@@ -75,6 +75,7 @@ protected:
         tavi.popcontext();
     }
     schematictest::SYMBOLFIXTURE symbols;
+    tavitest::LIBRARYPATHSKEPT paths;
 };
 
 TEST_F(TaviMakeDevice, TaggedPiecesTheDeviceCannotBeMadeOfAreTold)
@@ -204,7 +205,6 @@ TEST_F(TaviMakeDevice, ADeviceMadeIsPickedFromThePickDialogAndPlaced)
         EXPECT_STREQ(part->getpinname(1), "OUT");
         getobjectlist()->clear();
     });
-    library_paths[0] = 0;
 }
 
 } // namespace

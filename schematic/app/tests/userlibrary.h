@@ -21,6 +21,20 @@
 
 namespace tavitest {
 
+// The module's library path as it was, back when the test ends: a later test in the same process
+// must not find the user library of this one.
+class LIBRARYPATHSKEPT {
+public:
+    LIBRARYPATHSKEPT() { strnzcpy(saved, library_paths, LIBRARYPATHSIZE - 1); }
+    ~LIBRARYPATHSKEPT() { strnzcpy(library_paths, saved, LIBRARYPATHSIZE - 1); }
+    LIBRARYPATHSKEPT(const LIBRARYPATHSKEPT&) = delete;
+    LIBRARYPATHSKEPT& operator=(const LIBRARYPATHSKEPT&) = delete;
+
+private:
+    char saved[LIBRARYPATHSIZE] = {};
+};
+
+// Keep a LIBRARYPATHSKEPT for the test's length.
 inline void userlibraryonly(TAVIAPP& tavi)
 {
     const std::string folder = towindowspath(vkt::test::makeTempSubfolder("Library").string());
