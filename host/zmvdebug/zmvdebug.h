@@ -29,8 +29,8 @@ constexpr unsigned short DEBUGCMD_DIAGNOSTICS = 586;
 constexpr unsigned short DEBUGCMD_LOG = 587;
 constexpr unsigned short DEBUGCMD_PAUSE = 588;
 constexpr unsigned short DEBUGCMD_STEP = 589;
-// The schematic's command that simulates the design (its Simulate without the Graph menu).
-constexpr unsigned short SCHEMATICCMD_SIMULATE = 89;
+// The schematic's command that simulates the design alone, whatever graph is current.
+constexpr unsigned short SCHEMATICCMD_SIMULATE = 82;
 
 class ZMVDEBUG : public APPLNMODULE,
                  public ISIMULATIONHOST,

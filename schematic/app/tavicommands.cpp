@@ -92,6 +92,7 @@ const EDITCOMMAND TAVIAPP::commands[] = {
     { CMD_SIMULATIONLOG, edithandler(&TAVIAPP::graph_viewlog), 0 },
     { CMD_EXPORTGRAPHDATA, edithandler(&TAVIAPP::graph_export), 0 },
     { CMD_SIMULATEGRAPH2, edithandler(&TAVIAPP::graph_simulate), 0 },
+    { CMD_SIMULATEDESIGN, edithandler(&TAVIAPP::graph_simulate), 0 },
     { CMD_VERIFYGRAPHS, edithandler(&TAVIAPP::graph_verify), DESIGNEDIT },
     { CMD_VERIFYFILES, edithandler(&TAVIAPP::graph_verifyfiles), DESIGNEDIT },
     // Library.

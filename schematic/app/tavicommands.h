@@ -72,6 +72,8 @@ constexpr unsigned short CMD_VERIFYGRAPHS = 84;
 constexpr unsigned short CMD_SIMULATIONLOG = 85;
 constexpr unsigned short CMD_EXPORTGRAPHDATA = 86;
 constexpr unsigned short CMD_SIMULATEGRAPH2 = 89;
+// The design alone, whatever graph is current: the simulation host's Debug > Run.
+constexpr unsigned short CMD_SIMULATEDESIGN = 82;
 constexpr unsigned short CMD_VERIFYFILES = 91;
 constexpr unsigned short CMD_CLEARGRAPHDATA = 93;
 constexpr unsigned short CMD_SELECTGRAPH = 95; // the graph window's number in bits 12-15

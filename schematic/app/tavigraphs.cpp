@@ -25,13 +25,6 @@
 #include "schematic/objects/objectlist.h"
 #include "schematic/sim/graphrun.h"
 
-namespace {
-
-// The command that simulates the design alone, whatever graph is current.
-constexpr unsigned short CMD_SIMULATEDESIGN = 82;
-
-} // namespace
-
 int TAVIAPP::graph_edit()
 {
     GRAPH* graph = currentgraph();

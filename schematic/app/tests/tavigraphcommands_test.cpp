@@ -130,6 +130,7 @@ TEST(TaviGraphCommands, TheGraphCommandsHaveTheirRowsHandlersAndFlags)
             { CMD_ADDTRACES, edithandler(&TAVIAPP::graph_addtraces), 0x111 },
             { CMD_SIMULATEGRAPH, edithandler(&TAVIAPP::graph_simulate), 0x111 },
             { CMD_SIMULATEGRAPH2, edithandler(&TAVIAPP::graph_simulate), 0 },
+            { CMD_SIMULATEDESIGN, edithandler(&TAVIAPP::graph_simulate), 0 },
             { CMD_SIMULATIONLOG, edithandler(&TAVIAPP::graph_viewlog), 0 },
             { CMD_EXPORTGRAPHDATA, edithandler(&TAVIAPP::graph_export), 0 },
             { CMD_CLEARGRAPHDATA, edithandler(&TAVIAPP::graph_clear), 0x111 },
@@ -192,6 +193,22 @@ TEST(TaviGraphCommands, SimulatingAnInteractiveGraphHandsItToTheHostAndAsksForNo
         currentgraph() = &transient;
         running.host.calls.clear();
         EXPECT_EQ(tavi.graph_simulate(), 1);
+        EXPECT_EQ(running.host.calls, std::vector<std::string> { "query 17" });
+        currentgraph() = nullptr;
+    });
+}
+
+// Debug > Run runs the design interactively even while an interactive graph is current.
+TEST(TaviGraphCommands, TheHostsRunSimulatesTheDesignAloneWhateverGraphIsCurrent)
+{
+    HOSTPROCESS process;
+    withtavi<HOSTPROCESS>(process, [](HOSTPROCESS& running, TAVIAPP& tavi) {
+        tavi::INTERACTIVE graph(BOX(0, 0, 6 * INCH, 4 * INCH));
+        currentgraph() = &graph;
+        running.host.calls.clear();
+        tavi.pushcontext();
+        tavi.docommand(CMD_SIMULATEDESIGN);
+        tavi.popcontext();
         EXPECT_EQ(running.host.calls, std::vector<std::string> { "query 17" });
         currentgraph() = nullptr;
     });

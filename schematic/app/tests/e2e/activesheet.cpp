@@ -18,8 +18,8 @@ namespace e2e {
 
 namespace {
 
-// The schematic's command that simulates the design, which the Debug menu's Run posts.
-constexpr unsigned short CMD_RUN = 89;
+// The schematic's command that simulates the design alone, which the Debug menu's Run posts.
+constexpr unsigned short CMD_RUN = 82;
 
 } // namespace
 
