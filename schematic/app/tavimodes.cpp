@@ -24,7 +24,6 @@
 #include "schematic/design/designdefaults.h"
 #include "schematic/design/refreshstyles.h"
 #include "schematic/editing/editmodes.h"
-#include "schematic/editing/placeobject.h"
 #include "schematic/objects/object.h"
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/styletables.h"
@@ -215,9 +214,6 @@ PLACEPICK TAVIAPP::getpick(int placingmode) const
         pick.entry = library->ptr();
     else if (isfixedpage(page))
         pick.index = fixedplace(fixednamesof(page), pick.name);
-    // The terminal page lists its symbols sorted; a terminal's type is that of its kind's row.
-    if (placingmode == MODE_TERMINAL)
-        pick.index = terminalrow(pick.name.c_str());
     return pick;
 }
 

@@ -165,7 +165,8 @@ void PLACER::make(PASS& pass, const CTS& at)
     case MODE_TERMINAL:
         pick = host.getpick(mode);
         if (SYMBOL* symbol = pickedsymbol(pick)) {
-            pass.object = std::make_unique<TERMINAL>(at, symbol, terminaltype(pick.index));
+            // Its type is its kind's, whatever row of the page (sorted by name) it was picked from.
+            pass.object = std::make_unique<TERMINAL>(at, symbol, terminaltype(terminalrow(pick.name.c_str())));
             pass.drag = 1;
         }
         return;

@@ -221,12 +221,12 @@ TEST(PlaceObject, TerminalsAndSymbolsFollowTheCursorAndAScriptIsPlacedWhereItWas
         SHEET sheet(demo, device);
         const POINT a(-4 * G, 0), b(6 * G, 2 * G);
         sheet.pick.entry = symbols.get("PIN900");
-        sheet.pick.index = 9;
+        sheet.pick.name = "NC";
         ASSERT_EQ(sheet.place(MODE_TERMINAL, a, sheet.click(b)), 1);
         auto terminals = sheet.all<TERMINAL>();
         ASSERT_EQ(terminals.size(), 1u);
         EXPECT_EQ(terminals[0]->getplacement().offset(), b);
-        EXPECT_EQ(terminals[0]->gettype(), terminaltype(9)) << "the kind of the selector's row";
+        EXPECT_EQ(terminals[0]->gettype(), terminaltype(9)) << "the type of the picked kind";
 
         for (int mode : { MODE_2DSYMBOL, MODE_2DMARKER }) {
             ASSERT_EQ(sheet.place(mode, a, sheet.click(b)), 1) << mode;
