@@ -482,7 +482,7 @@ int reloaddesign(DESIGN& design, VFILE& file)
         design.selectsheet(design.getcdb()->getsheet(sheetid));
         return 1;
     }
-    reportfault(MSG_RELOADFAILED.id, MSG_RELOADFAILED.text);
+    reportfault(MSG_RELOADFAILED.id, "%s", MSG_RELOADFAILED.text);
     design.addrootsheet();
     return 0;
 }

@@ -58,7 +58,7 @@ int failed(std::string* fault, const char* reason)
     if (fault)
         *fault = reason;
     else
-        reportfault(MSG_BADOBJECTRECORD.id, MSG_BADOBJECTRECORD.text);
+        reportfault(MSG_BADOBJECTRECORD.id, "%s", MSG_BADOBJECTRECORD.text);
     return -1;
 }
 

@@ -34,12 +34,12 @@ int savetemplate(DESIGN& design, const SETTINGSWRITER& settings, const char* pat
     int ok = savedesign(design, image, allcircuits, DESIGNVERSION) && vfputu16(current ? static_cast<uint16_t>(current->id) : 0, image)
         && (!settings || settings(image));
     if (!ok) {
-        reportfault(MSG_DISKFULL.id, MSG_DISKFULL.text);
+        reportfault(MSG_DISKFULL.id, "%s", MSG_DISKFULL.text);
         return 0;
     }
     if (!replacefilewith(pathforwriting(path), image.buffer, static_cast<size_t>(image.length))) {
         if (errno == ENOSPC || errno == EDQUOT)
-            reportfault(MSG_DISKFULL.id, MSG_DISKFULL.text);
+            reportfault(MSG_DISKFULL.id, "%s", MSG_DISKFULL.text);
         else
             reportfault(MSG_CANNOTCREATE.id, MSG_CANNOTCREATE.text, path);
         return 0;

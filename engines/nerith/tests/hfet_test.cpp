@@ -184,8 +184,9 @@ TEST(Hfet, ThermionicSlopesAreTheSlopesOfTheCurrents)
         const Flow ThermionicFlows::*parts[]
             = { &ThermionicFlows::gatesource, &ThermionicFlows::gatedrain, &ThermionicFlows::correction };
         for (auto part : parts) {
-            const double dvgs = slope([&](double v) { return (at(v, vds).*part).i; }, vgs);
-            const double dvds = slope([&](double v) { return (at(vgs, v).*part).i; }, vds);
+            // Bindings are captured in an initialiser: clang before 16 captures no binding.
+            const double dvgs = slope([&, vds = vds](double v) { return (at(v, vds).*part).i; }, vgs);
+            const double dvds = slope([&, vgs = vgs](double v) { return (at(vgs, v).*part).i; }, vds);
             EXPECT_NEAR((f.*part).dvgs, dvgs, 1e-5 * std::fabs(dvgs) + 1e-18) << vgs << " " << vds;
             EXPECT_NEAR((f.*part).dvds, dvds, 1e-5 * std::fabs(dvds) + 1e-18) << vgs << " " << vds;
         }

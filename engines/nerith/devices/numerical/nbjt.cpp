@@ -122,7 +122,7 @@ template <class Device> struct NumericalBipolar : numerical::Family {
 
     static int check(IFcircuit& ckt, const Instance& d, Hot& h)
     {
-        return numerical::rebuildwhenchanged(ckt, d, h, [&d, &h] {
+        return numerical::rebuildwhenchanged(ckt, d, h, [&] {
             h.type = h.device->ntypestart() ? 1.0 : -1.0;
             h.vbe = h.vce = h.ic = h.ie = 0;
             h.dIeDVce = h.dIeDVbe = h.dIcDVce = h.dIcDVbe = 0;

@@ -29,8 +29,7 @@ constexpr int32_t ClockDelay = 0;
 constexpr int32_t SetDelay = 1;
 constexpr int32_t ResetDelay = 2;
 constexpr int32_t Initial = 3;
-constexpr int32_t Rise = 4;
-constexpr int32_t Fall = 5;
+constexpr int32_t Rise = 4; // the fall delay follows it
 
 State toggled(State s)
 {
