@@ -9,3 +9,12 @@ if(VKT_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# The dynamic type check names the type information of the class it checks. A program that reaches
+# the classes of a module it loads by name, and so does not link, cannot name it: such a program
+# goes without that one check, which the module's own code keeps.
+function(vkt_reaches_loaded_module_classes target)
+  if(VKT_SANITIZE)
+    target_compile_options(${target} PRIVATE -fno-sanitize=vptr)
+  endif()
+endfunction()
