@@ -9,8 +9,10 @@
 
 std::vector<GRAPH*>& graphlist()
 {
-    static std::vector<GRAPH*> graphs;
-    return graphs;
+    // Never destroyed: graphs held by the design, itself static, leave the list at exit, after the
+    // statics made later than the design are gone.
+    static auto* graphs = new std::vector<GRAPH*>;
+    return *graphs;
 }
 
 GRAPH*& currentgraph()
