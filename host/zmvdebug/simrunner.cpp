@@ -70,6 +70,7 @@ int SIMRUNNER::compile(NETLIST& netlist, std::string& log)
     if (graph && mode == 0) {
         DIDX probes;
         graph->getprobes(probes);
+        probes.zap(); // the keys are copies the caller owns
         graph->writeanalysis(netlist, runflags);
     }
     if (interactive()) {

@@ -83,6 +83,7 @@ bool checkgraph(const SAMPLEGRAPH& sample, int index, const std::string& simrun,
     int runflags = 0;
     DIDX probes;
     run.getprobes(probes);
+    probes.zap(); // the keys are copies the caller owns
     run.writeanalysis(netlist, runflags);
     const std::string partition = "GRAPH" + std::to_string(index);
     netlist.fmtdprop("PARTITION", "%s", partition.c_str());
