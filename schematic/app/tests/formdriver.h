@@ -19,23 +19,30 @@ inline bool whileform(
     const char* child, const std::function<void(QWidget&)>& script, const std::function<void()>& run)
 {
     bool seen = false;
+    bool scripting = false;
     QTimer poll;
     poll.setInterval(10);
     QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (scripting)
+            return;
         for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->isVisible() && window->findChild<QWidget*>(child)) {
-                poll.stop();
+            if (!seen && window->isVisible() && window->findChild<QWidget*>(child)) {
                 seen = true;
+                scripting = true;
                 script(*window);
+                scripting = false;
                 // A script a failed assertion stopped leaves its form open: closed here, so that the
                 // test fails instead of waiting on the form for ever.
                 if (::testing::Test::HasFatalFailure() && window->isVisible())
                     window->close();
                 return;
             }
+        // The poll goes on after the form, so that a box the command shows once its form is closed
+        // fails the test too.
         for (QWidget* window : QApplication::topLevelWidgets())
             if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
-                ADD_FAILURE() << "a message box instead of the form: " << box->text().toStdString();
+                ADD_FAILURE() << "a message box " << (seen ? "after" : "instead of") << " the form: "
+                              << box->text().toStdString();
                 box->close();
             }
     });
