@@ -22,6 +22,7 @@
 #include "platform/hulvane/results/partition.h"
 #include "platform/win/messagequeue.h"
 #include "platform/win/messages.h"
+#include "platform/win/replacefile.h"
 #include "platform/win/window.h"
 #include "schematic/app/taviinterfaces.h"
 #include "schematic/sim/igraph.h"
@@ -119,7 +120,10 @@ int ZMVDEBUG::runrealtime(
         SetWindowLongPtrA(realtimewindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     }
     const std::string logfile = resultsfolder + "/SIMULATION.LOG";
-    const int output = open(logfile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // The run's own file: a link or a pipe at its name is replaced, never written through.
+    const int output = clearownfileplace(logfile)
+        ? open(logfile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600)
+        : -1;
     if (output < 0) {
         log += "#E:The simulation log '" + logfile + "' cannot be written.\n";
         return 3;

@@ -7,6 +7,7 @@
 #include "core/windows/crashreport.h"
 #include "platform/tirsk/exceptionhandler.h"
 #include "platform/win/pathboundary.h"
+#include "platform/win/replacefile.h"
 #include "platform/win/system.h"
 
 namespace {
@@ -50,9 +51,12 @@ void EXCEPTION_HANDLER::log(const char* text)
         return;
     }
     // One write of the whole line with O_APPEND keeps lines of threads and processes apart; the
-    // file is never followed through a link.
-    const int fd = open(toposixpath(crashreport.logfile).c_str(),
-        O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // file is never followed through a link: whatever stands at its name that is no regular file
+    // makes room for the log.
+    const std::string path = toposixpath(crashreport.logfile);
+    const int fd = clearownfileplace(path)
+        ? open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600)
+        : -1;
     if (fd < 0 || !writeall(fd, line))
         std::fputs(line.c_str(), stderr);
     if (fd >= 0)

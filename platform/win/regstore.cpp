@@ -99,7 +99,9 @@ bool replacefile(const std::string& file, const std::string& text, bool keepdama
         if (link(file.c_str(), aside.c_str()) != 0)
             return false;
     }
-    return replacefilewith(file, text.data(), text.size());
+    // The settings are the program's own file: a link at the hive's name is replaced, never
+    // written through.
+    return replacefilewith(file, text.data(), text.size(), TARGETKIND::OWNFILE);
 }
 
 // Holds the lock file of a hive for as long as it lives.
@@ -107,7 +109,8 @@ class HiveLock {
 public:
     explicit HiveLock(const std::string& file)
     {
-        fd = open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        const std::string lock = file + ".lock";
+        fd = clearownfileplace(lock) ? open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666) : -1;
         if (fd >= 0 && flock(fd, LOCK_EX) != 0) {
             close(fd);
             fd = -1;

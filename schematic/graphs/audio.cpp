@@ -109,10 +109,10 @@ int AUDIO::editcmd(EDITCMDINFO& info, APPLNVIEWDVC* device)
     return GRAPH::editcmd(info, device);
 }
 
-int AUDIO::makewave(const std::string& path)
+int AUDIO::makewave(const std::string& path, TARGETKIND kind)
 {
     tell(formatted(MSG_CREATINGWAVE, path));
-    if (!writewave(*this, path)) {
+    if (!writewave(*this, path, kind)) {
         reportfault(8709, MSG_WAVEFAILED, path.c_str());
         return 0;
     }
@@ -133,7 +133,8 @@ int AUDIO::play(int remake)
             return 0;
         }
         wavepath = made;
-        if (!makewave(wavepath)) {
+        // The temporary is the graph's own: whatever comes to stand at its name is replaced.
+        if (!makewave(wavepath, TARGETKIND::OWNFILE)) {
             dropwave();
             return 0;
         }

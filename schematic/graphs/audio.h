@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/win/replacefile.h"
 #include "schematic/graphs/graphkinds.h"
 
 namespace tavi {
@@ -48,9 +49,9 @@ public:
     // Plays the wave, made first when remake is set or when its file cannot be read. 0 when there
     // is no audio data or the wave cannot be made.
     int play(int remake);
-    // Makes the wave into the file, telling the status line; 0 with the fault reported when it
-    // cannot be written.
-    int makewave(const std::string& path);
+    // Makes the wave into the file (a file the user chose, or the graph's own temporary), telling
+    // the status line; 0 with the fault reported when it cannot be written.
+    int makewave(const std::string& path, TARGETKIND kind = TARGETKIND::USERFILE);
 
     // Sets the mode and the axis labels that name its channels.
     void setplaymode(int mode);

@@ -150,7 +150,7 @@ int64_t waveframes(const AUDIO& graph)
     return std::max<int64_t>(1, (below + span - 1) / span) * span;
 }
 
-bool writewave(AUDIO& graph, const std::string& path)
+bool writewave(AUDIO& graph, const std::string& path, TARGETKIND kind)
 {
     const AUDIORANGE range = audiorange(graph);
     const int64_t span = spanframes(graph);
@@ -191,7 +191,7 @@ bool writewave(AUDIO& graph, const std::string& path)
     }
 
     std::string temporary;
-    FILE* out = openbeside(path, temporary, TARGETKIND::USERFILE);
+    FILE* out = openbeside(path, temporary, kind);
     if (!out)
         return false;
     const std::vector<unsigned char> head = header(channels, graph.samplerate, bits, uint32_t(databytes));

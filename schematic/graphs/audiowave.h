@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/win/replacefile.h"
+
 namespace tavi {
 
 class AUDIO;
@@ -31,8 +33,9 @@ int64_t spanframes(const AUDIO& graph);
 int64_t waveframes(const AUDIO& graph);
 
 // Writes the wave of the graph's traces to path, complete or not at all (an existing file stays
-// whole on failure). False when there is no audio data, the wave would not fit RIFF's 32-bit
-// sizes, or the file cannot be written.
-bool writewave(AUDIO& graph, const std::string& path);
+// whole on failure): a file the user chose, or the graph's own temporary (OWNFILE), which never
+// follows a link. False when there is no audio data, the wave would not fit RIFF's 32-bit sizes, or
+// the file cannot be written.
+bool writewave(AUDIO& graph, const std::string& path, TARGETKIND kind = TARGETKIND::USERFILE);
 
 } // namespace tavi

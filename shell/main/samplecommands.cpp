@@ -2,8 +2,6 @@
 // the description editor of the open project, and the cache's build in the background at the first
 // start of a version.
 
-#include <QSettings>
-
 #include "core/windows/registry.h"
 #include "framework/appln/applnframe.h"
 #include "platform/win/input.h"
@@ -32,10 +30,7 @@ SampleProjectBrowser* VKTPROCESS::makesamplebrowser()
 void VKTPROCESS::onfirstrun(unsigned long, unsigned long)
 {
     showsplashmessage("Configuring this version for first use");
-    std::unique_ptr<QSettings> cache(getsamplecachesettings(posix(getdatapath())));
-    cache->remove(SAMPLECACHEKEY);
-    cache->sync();
-    cache.reset();
+    SampleCacheFile(posix(getdatapath())).remove();
     // Never shown: it deletes itself once its build is stored.
     makesamplebrowser()->beginConstructSearchCache(true);
 }

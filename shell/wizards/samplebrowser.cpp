@@ -5,7 +5,6 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QFutureWatcher>
-#include <QSettings>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include "shell/wizards/descriptioneditor.h"
@@ -41,6 +40,7 @@ SampleProjectBrowser::SampleProjectBrowser(const QString& samples, const QString
     , ui(std::make_unique<Ui::SampleProjectBrowser>())
     , samplesRoot(samples)
     , dataFolder(data)
+    , cacheSettings(data)
 {
     ui->setupUi(this);
     connect(ui->categoryListWidget, SIGNAL(currentTextChanged(const QString&)), this,
@@ -54,15 +54,10 @@ SampleProjectBrowser::SampleProjectBrowser(const QString& samples, const QString
     connect(ui->buttonBox, SIGNAL(accepted()), this, SLOT(openSample()));
     connect(ui->buttonBox, SIGNAL(rejected()), this, SLOT(reject()));
     connect(ui->detailsLabel, SIGNAL(linkActivated(const QString&)), this, SLOT(runTool(const QString&)));
-    cacheSettings = getsamplecachesettings(dataFolder);
-    cacheSettings->setParent(this);
     registersampletypes();
 }
 
-SampleProjectBrowser::~SampleProjectBrowser()
-{
-    cacheSettings->sync();
-}
+SampleProjectBrowser::~SampleProjectBrowser() = default;
 
 void SampleProjectBrowser::setSampleTools(bool on)
 {
@@ -88,10 +83,10 @@ void SampleProjectBrowser::initialise()
     ui->resultsTableWidget->horizontalHeader()->setStretchLastSection(true);
 
     cache = SampleCache {};
-    const QVariant stored = cacheSettings->value(SAMPLECACHEKEY);
+    const QVariant stored = cacheSettings.value();
     if (stored.isValid() && stored.canConvert<SampleCache>())
         cache = stored.value<SampleCache>();
-    else if (!cacheSettings->isWritable())
+    else if (!cacheSettings.isWritable())
         cache = memorycache();
     if (cache.incomplete()) {
         cache.clear();
@@ -139,13 +134,13 @@ void SampleProjectBrowser::fillSearchCache(const QList<SampleInfo>& results)
 
 void SampleProjectBrowser::storecache()
 {
-    if (!cacheSettings->isWritable()) {
+    if (!cacheSettings.isWritable()) {
         memorycache() = cache;
         qDebug().noquote() << "Samples cache kept in memory for this run: " + dataFolder + " takes no file";
         return;
     }
-    cacheSettings->setValue(SAMPLECACHEKEY, QVariant::fromValue(cache));
-    cacheSettings->sync();
+    if (!cacheSettings.setValue(cache))
+        qDebug().noquote() << "Samples cache not stored: " + dataFolder + " refused the file";
 }
 
 void SampleProjectBrowser::applySearchFilter()
@@ -339,11 +334,7 @@ void SampleProjectBrowser::editDescription()
 void SampleProjectBrowser::reloadCache()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    {
-        std::unique_ptr<QSettings> settings(getsamplecachesettings(dataFolder));
-        settings->remove(SAMPLECACHEKEY);
-        settings->sync();
-    }
+    cacheSettings.remove();
     memorycache() = SampleCache {};
     initialise();
     QApplication::restoreOverrideCursor();

@@ -11,12 +11,11 @@
 
 #include "framework/appln/applndialog.h"
 #include "shell/wizards/samplecache.h"
+#include "shell/wizards/samplecachefile.h"
 
 namespace Ui {
 class SampleProjectBrowser;
 }
-
-class QSettings;
 
 class SampleProjectBrowser : public APPLNDIALOG {
     Q_OBJECT
@@ -67,5 +66,5 @@ private:
     QString dataFolder;
     QString selected;
     SampleCache cache;
-    QSettings* cacheSettings; // a child of the browser
+    SampleCacheFile cacheSettings;
 };

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QSettings>
 
 #include "framework/xml/xmldocument.h"
 #include "framework/xml/xmlelement.h"
@@ -67,14 +66,6 @@ void registersampletypes()
 {
     qRegisterMetaType<SampleInfo>("SampleInfo");
     qRegisterMetaType<SampleCache>("SampleCache");
-}
-
-QSettings* getsamplecachesettings(const QString& dataFolder)
-{
-    // The file's value is read through the types' stream operators.
-    registersampletypes();
-    QDir().mkpath(dataFolder);
-    return new QSettings(dataFolder + "/" + SAMPLECACHEFILE, QSettings::IniFormat);
 }
 
 SampleInfo parseSample(const SampleInfo& sample)

@@ -3,7 +3,7 @@
 // The sample search cache: one record per sample project (title, description, keywords, category
 // and controller) with the indexes the sample browser searches, read from the project files below
 // the samples folder (a category per folder) and stored between runs as the one value "Cache" of
-// the ini file "SampleSearchCache.ini" in the data folder.
+// the ini file "SampleSearchCache.ini" in the data folder (samplecachefile.h).
 //
 // Stored form (QDataStream, through the registered meta-types): a SampleInfo is its eight QStrings
 // and QStringList in field order; a SampleCache is searchIndex, then a 32-bit count and that many
@@ -16,8 +16,6 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-
-class QSettings;
 
 inline constexpr const char* SAMPLECACHEFILE = "SampleSearchCache.ini";
 inline constexpr const char* SAMPLECACHEKEY = "Cache";
@@ -61,9 +59,6 @@ Q_DECLARE_METATYPE(SampleCache)
 
 // Registers both meta-types (with their stream operators); once is enough, more does no harm.
 void registersampletypes();
-// A new settings object on the cache file in the data folder (the folder made first, the types
-// registered); the caller owns it. dataFolder: the data folder, with '/' separators.
-QSettings* getsamplecachesettings(const QString& dataFolder);
 // One sample read from its project file: sample holds path and category. The project's PROJECT.XML
 // (and FIRMWARE.XML when there is one) fill the rest; an unreadable file, or one without a readable
 // PROJECT.XML, gives an empty record. Safe on any thread: it shares nothing.

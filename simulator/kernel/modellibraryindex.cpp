@@ -3,6 +3,7 @@
 #include "core/text/proptext.h"
 #include "platform/win/boundedread.h"
 #include "platform/win/pathboundary.h"
+#include "platform/win/replacefile.h"
 #include "simulator/kernel/modellibrarybytes.h"
 
 #include <array>
@@ -207,7 +208,9 @@ void DLIB::writecache()
     indexcachename(name, path, cachefolder);
     if (!*name)
         return;
-    if (replacefile(pathforwriting(name), bytes))
+    // The cache is the program's own copy, made again when it cannot be read: a link at its name
+    // is replaced, never written through.
+    if (replacecopywith(pathforwriting(name), bytes.data(), bytes.size()))
         dirty = 0;
 }
 

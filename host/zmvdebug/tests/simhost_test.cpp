@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "schematic/sim/graphrun.h"
 #include "schematic/sim/tests/probesheet.h"
 #include "simulator/kernel/activeevent.h"
+#include "testsupport/linked_place.h"
 #include "testsupport/temp_folder.h"
 
 using namespace tavi;
@@ -228,6 +230,32 @@ TEST_F(HostRun, AnInteractiveGraphRunsInRealTimeAndFetchesItsTraceWhenItsStopTim
         worst = std::max(worst, std::abs(trace->valueat(t, 0) - sineresponse(t, 5)));
     EXPECT_LT(worst, 5e-3) << "of the one-volt amplitude";
     EXPECT_NE(graph.getlog().find("#I:Results written to '"), std::string::npos) << graph.getlog();
+}
+
+TEST_F(HostRun, TheRunsOwnFilesReplaceLinksAtTheirNamesAndNeverWriteThroughThem)
+{
+    VPROBE* probe = lowpass("5");
+    for (const bool interactive : { false, true }) {
+        std::vector<std::unique_ptr<vkt::test::LINKEDPLACE>> places;
+        for (const char* name : { "SIMULATION.LOG", "SIMULATION.SDF" })
+            places.push_back(std::make_unique<vkt::test::LINKEDPLACE>(vkt::test::tempFolder() / name));
+        std::unique_ptr<GRAPH> graph;
+        if (interactive)
+            graph = std::make_unique<INTERACTIVE>(BOX(0, 0, 6 * INCH, 4 * INCH));
+        else
+            graph = std::make_unique<TRANSIENT>(BOX(0, 0, 6 * INCH, 4 * INCH), 1, 0);
+        graph->setrange(0, 0.1);
+        graph->properties().add("USER", "TMAX", "1m", 0);
+        traceof(*graph, probe);
+        GRAPHRUN run(*graph, getdesign().animation);
+        withhost([&](ISIMULATIONHOST& host) {
+            EXPECT_LE(simulate(host, &run), 1) << graph->getlog();
+            waitforend(host);
+        });
+        EXPECT_EQ(static_cast<ATRACE*>(graph->gettrace(0))->numruns(), 1) << graph->getlog();
+        for (const auto& place : places)
+            EXPECT_TRUE(place->replaced()) << (interactive ? "interactive run" : "batch run");
+    }
 }
 
 TEST_F(HostRun, AnInteractiveRunLoadsTheModelsOfItsActivePartsAndUnloadsThemAtItsEnd)

@@ -12,6 +12,7 @@
 #include "core/windows/crashreport.h"
 #include "platform/tirsk/exceptionhandler.h"
 #include "platform/win/pathboundary.h"
+#include "testsupport/linked_place.h"
 #include "testsupport/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -78,13 +79,12 @@ TEST_F(Reporting, SilentErrorsGoToTheLogAndReportsCarryIt)
     }
 }
 
-TEST_F(Reporting, LogIsNeverWrittenThroughALink)
+TEST_F(Reporting, LogIsNeverWrittenThroughALinkButReplacesIt)
 {
-    const fs::path elsewhere = folder / "elsewhere.txt";
-    std::ofstream(elsewhere) << "kept";
-    fs::create_symlink(elsewhere, folder / "logfile.txt");
+    const vkt::test::LINKEDPLACE place(folder / "logfile.txt");
     excp.log("line");
-    EXPECT_EQ(readall(elsewhere), "kept");
+    EXPECT_TRUE(place.replaced());
+    EXPECT_EQ(readall(folder / "logfile.txt"), "line\n") << "the line is kept";
 }
 
 TEST_F(Reporting, StatusCallsReachTheHook)

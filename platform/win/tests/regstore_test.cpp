@@ -13,6 +13,7 @@
 
 #include "platform/win/winerror.h"
 #include "platform/win/winreg.h"
+#include "testsupport/linked_place.h"
 #include "testsupport/temp_folder.h"
 
 namespace {
@@ -371,6 +372,26 @@ TEST_F(RegStore, AHostileHiveIsRefusedWholeWithItsReasonAndLeftUntouched)
     }
     std::filesystem::remove(hive);
     EXPECT_EQ(regstore::refusal(regstore::Hive::user), "") << "no file: nothing refused";
+}
+
+TEST_F(RegStore, ALinkAtTheHiveOrItsLockIsReplacedAndNeverWrittenThrough)
+{
+    for (const char* name : { "user.reg", "user.reg.lock" }) {
+        std::filesystem::remove(folder / "user.reg");
+        std::filesystem::remove(folder / "user.reg.lock");
+        const vkt::test::LINKEDPLACE place(
+            folder / name, "VKT registry hive 1\n[Software\\Maker]\n\"Data\"=sz:\"kept\"\n");
+        HKEY key;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Maker", 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                      nullptr),
+            ERROR_SUCCESS)
+            << name;
+        EXPECT_EQ(RegSetValueExA(key, "Data", 0, REG_SZ, reinterpret_cast<const BYTE*>("new"), 4), ERROR_SUCCESS)
+            << name;
+        RegCloseKey(key);
+        EXPECT_TRUE(place.replaced()) << name;
+        EXPECT_NE(readtext(folder / "user.reg").find("\"Data\"=sz:\"new\""), std::string::npos) << name;
+    }
 }
 
 TEST_F(RegStore, MachineHiveIsReadOnly)

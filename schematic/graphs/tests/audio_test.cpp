@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <numbers>
 
 #include "core/files/ramfile.h"
@@ -14,6 +15,7 @@
 #include "schematic/graphs/tests/graphfixture.h"
 #include "schematic/objects/modelfaults.h"
 #include "simulator/models/builtin/wavfile.h"
+#include "testsupport/linked_place.h"
 #include "testsupport/temp_folder.h"
 
 using namespace graphtest;
@@ -295,6 +297,22 @@ TEST_F(AudioGraph, AfterARunTheWaveIsMadeInTheResultsFolderAndPlayed)
     EXPECT_FALSE(std::filesystem::exists(last)) << "the graph takes its wave with it";
     unsetenv("RESULTS");
     setaudiooutput(previous);
+}
+
+TEST_F(AudioGraph, TheWaveTemporaryReplacesALinkAtItsNameWhereAnExportWritesThroughTheUsersLink)
+{
+    analog(graph, "IN", sine(100, 1, 0, 0.5));
+    const vkt::test::LINKEDPLACE temporary(folder / "WAVTEMP01");
+    ASSERT_EQ(graph.makewave(temporary.name().string(), TARGETKIND::OWNFILE), 1);
+    EXPECT_TRUE(temporary.replaced());
+    EXPECT_EQ(readwave(temporary.name().string()).frames, 4 * 11025);
+
+    const std::filesystem::path chosen = folder / "chosen.wav";
+    std::ofstream(folder / "kept.wav") << "an older wave";
+    std::filesystem::create_symlink(folder / "kept.wav", chosen);
+    ASSERT_EQ(graph.makewave(chosen.string()), 1);
+    EXPECT_TRUE(std::filesystem::is_symlink(chosen)) << "the user's link stays";
+    EXPECT_EQ(readwave((folder / "kept.wav").string()).frames, 4 * 11025);
 }
 
 TEST_F(AudioGraph, AWaveThatCannotBeWrittenIsReportedAndNothingPlays)

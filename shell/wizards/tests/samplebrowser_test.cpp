@@ -11,7 +11,6 @@
 #include <QHeaderView>
 #include <QListWidget>
 #include <QPointer>
-#include <QSettings>
 #include <QTableWidget>
 #include <QTextEdit>
 
@@ -19,6 +18,7 @@
 #include <fstream>
 
 #include "shell/wizards/tests/wizardtesting.h"
+#include "testsupport/linked_place.h"
 #include "testsupport/temp_folder.h"
 #include "ui_SampleProjectBrowser.h"
 
@@ -181,8 +181,7 @@ TEST_F(SampleBrowser, TheCacheIsStoredReadBackAndRebuiltOnReload)
     EXPECT_EQ(titles(*again).size(), 4) << "read from the stored cache, not the folder";
     again->runTool("reload");
     EXPECT_EQ(titles(*again).size(), 3);
-    std::unique_ptr<QSettings> settings(getsamplecachesettings(data));
-    EXPECT_EQ(settings->value(SAMPLECACHEKEY).value<SampleCache>().samples.size(), 3);
+    EXPECT_EQ(SampleCacheFile(data).value().value<SampleCache>().samples.size(), 3);
 }
 
 TEST_F(SampleBrowser, TheBackgroundBuildStoresTheCacheAndTheBrowserGoes)
@@ -198,8 +197,7 @@ TEST_F(SampleBrowser, TheBackgroundBuildStoresTheCacheAndTheBrowserGoes)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     EXPECT_TRUE(background.isNull());
-    std::unique_ptr<QSettings> settings(getsamplecachesettings(data));
-    const SampleCache stored = settings->value(SAMPLECACHEKEY).value<SampleCache>();
+    const SampleCache stored = SampleCacheFile(data).value().value<SampleCache>();
     EXPECT_EQ(stored.samples.size(), 4);
     EXPECT_EQ(stored.searchIndex.size(), 4);
     EXPECT_EQ(stored.categoryFeatures.keys(), (QStringList { "Lights", "Micro" }));
@@ -213,6 +211,18 @@ TEST_F(SampleBrowser, ADataFolderThatTakesNoFileKeepsTheCacheInMemoryForTheRun)
     EXPECT_EQ(titles(*browser(nowhere)).size(), 4);
     fs::remove(root / "Lights/Beacon.vktprj");
     EXPECT_EQ(titles(*browser(nowhere)).size(), 4) << "the run's cache, not a new build";
+}
+
+TEST_F(SampleBrowser, TheStoredCacheReplacesALinkAtItsNameAndNeverWritesThroughIt)
+{
+    const vkt::test::LINKEDPLACE place(fs::path(data.toStdString()) / SAMPLECACHEFILE);
+    EXPECT_EQ(titles(*browser()).size(), 4);
+    EXPECT_TRUE(place.replaced());
+    EXPECT_EQ(SampleCacheFile(data).value().value<SampleCache>().samples.size(), 4);
+
+    const vkt::test::LINKEDPLACE again(place.name());
+    browser()->runTool("reload");
+    EXPECT_TRUE(again.replaced()) << "the rebuild removes the stored cache through the same writer";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // search texts, the category folders and their features, blocking and concurrent builds, and the
 // ini file's round trip.
 #include "shell/wizards/samplecache.h"
+#include "shell/wizards/samplecachefile.h"
 
 #include <gtest/gtest.h>
 
@@ -141,15 +142,12 @@ TEST_F(SampleCacheTree, TheIniFileGivesBackTheSameCache)
     const SampleCache built = build(true);
     const QString data
         = QString::fromStdString(vkt::test::makeTempSubfolder("data").string()) + "/new/folder";
-    {
-        std::unique_ptr<QSettings> settings(getsamplecachesettings(data));
-        settings->setValue(SAMPLECACHEKEY, QVariant::fromValue(built));
-        settings->sync();
-        EXPECT_EQ(settings->status(), QSettings::NoError);
-    }
-    std::unique_ptr<QSettings> settings(getsamplecachesettings(data));
-    const QVariant value = settings->value(SAMPLECACHEKEY);
+    EXPECT_FALSE(SampleCacheFile(data).value().isValid()) << "no file yet";
+    ASSERT_TRUE(SampleCacheFile(data).setValue(built));
+    // The file keeps the ini form QSettings reads and writes.
+    const QVariant value = QSettings(data + "/" + SAMPLECACHEFILE, QSettings::IniFormat).value(SAMPLECACHEKEY);
     ASSERT_TRUE(value.isValid());
+    EXPECT_EQ(SampleCacheFile(data).value().value<SampleCache>().samples.size(), built.samples.size());
     const SampleCache read = value.value<SampleCache>();
     ASSERT_EQ(read.samples.size(), built.samples.size());
     for (qsizetype i = 0; i < built.samples.size(); ++i) {
@@ -163,6 +161,9 @@ TEST_F(SampleCacheTree, TheIniFileGivesBackTheSameCache)
     EXPECT_EQ(read.searchIndex, built.searchIndex);
     EXPECT_EQ(read.categoryFeatures, built.categoryFeatures);
     EXPECT_EQ(read.keywords, built.keywords);
+
+    ASSERT_TRUE(SampleCacheFile(data).remove());
+    EXPECT_FALSE(SampleCacheFile(data).value().isValid()) << "removed";
 }
 
 TEST(SampleCacheStream, ADamagedValueReadsAsAnEmptyCache)

@@ -4,6 +4,7 @@
 #include "platform/win/pathboundary.h"
 #include "simulator/kernel/modellibrarybytes.h"
 #include "simulator/kernel/simlog.h"
+#include "testsupport/linked_place.h"
 #include "testsupport/module_output.h"
 #include "testsupport/temp_folder.h"
 
@@ -310,8 +311,15 @@ TEST_F(ModelLibrary, IndexCacheIsWrittenReadAndRefreshedByStamp)
     }
     // A damaged cache is rebuilt.
     writefile(cachefile, { 1, 2, 3 });
+    {
+        auto lib = opened();
+        EXPECT_EQ(texts(lib->find("Q1")), "Changed|-|-|-|-|-|");
+    }
+    // So is one whose name holds a link, never written through.
+    const vkt::test::LINKEDPLACE place(cachefile);
     auto lib = opened();
     EXPECT_EQ(texts(lib->find("Q1")), "Changed|-|-|-|-|-|");
+    EXPECT_TRUE(place.replaced());
 }
 
 TEST_F(ModelLibrary, AnIndexCacheNameThatWouldNotFitIsNoCache)
