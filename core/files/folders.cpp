@@ -1,23 +1,13 @@
 #include "core/files/folders.h"
 
-#include <cstring>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
 #include "platform/win/files.h"
-
-namespace {
-
-// The folder joined with a name: unlike addfilename, a ';' in the folder is part of its name, so
-// that emptying "a;b" never empties "a".
-std::string join(const std::string& folder, const char* name)
-{
-    if (folder.empty() || folder.back() == '\\' || folder.back() == ':')
-        return folder + name;
-    return folder + '\\' + name;
-}
-
-} // namespace
+#include "platform/win/folderwalk.h"
+#include "platform/win/pathboundary.h"
 
 int mkpath(const char* path)
 {
@@ -40,33 +30,38 @@ int mkpath(const char* path)
     return result;
 }
 
+namespace {
+
+// Empties folder: its links and files deleted, its sub-folders with subfolders emptied and removed.
+int removecontents(FOLDERWALK& walk, const std::string& folder, int subfolders)
+{
+    std::vector<FOLDERENTRY> entries;
+    if (!walk.list(folder, entries))
+        return 0;
+    bool keptfolder = false;
+    for (const FOLDERENTRY& entry : entries) {
+        // A link goes itself, whatever it names.
+        if (!entry.isfolder || entry.islink) {
+            if (::unlink(entry.path.c_str()) != 0)
+                return -1;
+        } else if (!subfolders) {
+            keptfolder = true;
+        } else if (removecontents(walk, entry.path, 1) != 0 || ::rmdir(entry.path.c_str()) != 0) {
+            return -1;
+        }
+    }
+    return keptfolder ? -1 : 0;
+}
+
+} // namespace
+
 int rmpath(const char* path, int subfolders)
 {
-    std::string folder(path);
+    if (!*path)
+        return 0;
+    const std::string folder = findexistingpath(path);
     if (folder.empty())
         return 0;
-    WIN32_FIND_DATAA entry;
-    HANDLE find = FindFirstFileA(join(folder, "*.*").c_str(), &entry);
-    if (find == INVALID_HANDLE_VALUE)
-        return 0;
-    int result = 0;
-    bool keptfolder = false;
-    do {
-        if (strcmp(entry.cFileName, ".") == 0 || strcmp(entry.cFileName, "..") == 0)
-            continue;
-        std::string full = join(folder, entry.cFileName);
-        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            if (!subfolders) {
-                keptfolder = true;
-                continue;
-            }
-            result = rmpath(full.c_str(), 1);
-            if (result == 0)
-                result = _rmdir(full.c_str());
-        } else {
-            result = _unlink(full.c_str());
-        }
-    } while (result == 0 && FindNextFileA(find, &entry));
-    FindClose(find);
-    return keptfolder ? -1 : result;
+    FOLDERWALK walk(folder);
+    return removecontents(walk, folder, subfolders);
 }

@@ -1,14 +1,12 @@
 #include "schematic/sim/conformancecheck.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <string_view>
 #include <vector>
 
 #include "core/text/encodings.h"
+#include "platform/win/folderwalk.h"
 #include "schematic/design/design.h"
 #include "schematic/graphs/graph.h"
 #include "schematic/objects/objectlist.h"
@@ -32,6 +30,7 @@ constexpr RESULTTEXT RESULTS[] = {
 };
 constexpr RESULTTEXT UNKNOWN { -1, "Internal error - unknown result code!", "????????" };
 constexpr char SKIPPED[] = " SKIPPED";
+constexpr char CANCELLED[] = "*** Cancelled by user\n";
 
 const RESULTTEXT& resulttext(int result)
 {
@@ -67,37 +66,28 @@ bool endswith(const std::string& name, std::string_view extension)
     });
 }
 
-// The entries of a folder by name, so that a report lists its designs in the same order on every
-// file system; none when it cannot be read.
-std::vector<std::filesystem::directory_entry> entries(const std::filesystem::path& folder)
-{
-    std::vector<std::filesystem::directory_entry> found;
-    std::error_code error;
-    for (std::filesystem::directory_iterator at(folder, error), end; !error && at != end; at.increment(error))
-        found.push_back(*at);
-    std::sort(found.begin(), found.end(),
-        [](const auto& one, const auto& other) { return one.path().filename() < other.path().filename(); });
-    return found;
-}
-
 class BATCH {
 public:
-    BATCH(int options, const BATCHCALLS& calls, std::string& report)
-        : options(options)
+    BATCH(const std::string& root, int options, const BATCHCALLS& calls, std::string& report)
+        : walk(root)
+        , options(options)
         , calls(calls)
         , report(report)
     {
     }
 
     // False once the batch is to stop.
-    bool visit(const std::filesystem::path& folder);
+    bool visit(const std::string& folder);
     void summary();
     bool passed() const { return failed + empty + blank == 0; }
 
 private:
-    bool checkfile(const std::filesystem::path& path);
-    void details(const std::filesystem::path& folder);
+    bool cancelled(const std::string& path);
+    bool checkfile(const FOLDERENTRY& design);
+    void details(const std::vector<FOLDERENTRY>& listed);
 
+    // Links out of the root and round loops are not followed, and no folder is visited twice.
+    FOLDERWALK walk;
     int options;
     const BATCHCALLS& calls;
     std::string& report;
@@ -105,42 +95,46 @@ private:
     unsigned skipped = 0, blank = 0, empty = 0, failed = 0;
 };
 
-bool BATCH::visit(const std::filesystem::path& folder)
+bool BATCH::visit(const std::string& folder)
 {
-    const auto listed = entries(folder);
+    // A tree without designs is long to walk too: the form names each folder and Cancel is heard.
+    if (cancelled(folder))
+        return false;
+    std::vector<FOLDERENTRY> listed;
+    if (!walk.list(folder, listed))
+        return true;
     if (options & BATCH_RECURSE)
-        for (const auto& entry : listed) {
-            const std::string name = entry.path().filename().string();
-            std::error_code error;
-            if (entry.is_directory(error) && !name.empty() && name[0] != '.' && !visit(entry.path()))
+        for (const FOLDERENTRY& entry : listed)
+            if (entry.isfolder && entry.name[0] != '.' && !visit(entry.path))
                 return false;
-        }
     for (const char* extension : { ".dsn", ".vktprj" })
-        for (const auto& entry : listed) {
-            std::error_code error;
-            if (entry.is_directory(error) || !endswith(entry.path().filename().string(), extension))
-                continue;
-            if (!checkfile(entry.path()))
+        for (const FOLDERENTRY& entry : listed)
+            if (entry.isfile && endswith(entry.name, extension) && !checkfile(entry))
                 return false;
-        }
     if (options & BATCH_DETAILS)
-        details(folder);
+        details(listed);
     return true;
 }
 
-bool BATCH::checkfile(const std::filesystem::path& path)
+bool BATCH::cancelled(const std::string& path)
 {
-    const std::string full = path.string();
-    if (path.filename().string()[0] == '_') {
+    if (!calls.cancelled || !calls.cancelled(path))
+        return false;
+    report += CANCELLED;
+    return true;
+}
+
+bool BATCH::checkfile(const FOLDERENTRY& design)
+{
+    const std::string& full = design.path;
+    if (design.name[0] == '_') {
         ++found;
         ++skipped;
         report += formatted("%s: \"%s\"\n", SKIPPED, full.c_str());
         return true;
     }
-    if (calls.cancelled && calls.cancelled(full)) {
-        report += "*** Cancelled by user\n";
+    if (cancelled(full))
         return false;
-    }
     ++found;
     std::string said;
     calls.load(full, said);
@@ -161,23 +155,19 @@ bool BATCH::checkfile(const std::filesystem::path& path)
     return false;
 }
 
-void BATCH::details(const std::filesystem::path& folder)
+void BATCH::details(const std::vector<FOLDERENTRY>& listed)
 {
     int number = 0;
-    for (const auto& entry : entries(folder)) {
-        std::error_code error;
-        if (entry.is_directory(error))
+    for (const FOLDERENTRY& entry : listed) {
+        if (!entry.isfile)
             continue;
         // Last-write times: the batch itself has just read every design, which changes their
         // access times.
-        struct stat status { };
-        if (stat(entry.path().c_str(), &status) != 0)
-            continue;
         std::tm written {};
-        gmtime_r(&status.st_mtime, &written);
+        gmtime_r(&entry.modified.tv_sec, &written);
         char size[32];
         report += formatted("             %2d: %s %s (%12s) : %s\n", ++number, dateof(written).c_str(),
-            timeofday(written).c_str(), fmtcsn(long(status.st_size), size), entry.path().filename().c_str());
+            timeofday(written).c_str(), fmtcsn(long(entry.size), size), entry.name.c_str());
     }
 }
 
@@ -244,7 +234,7 @@ bool checkfolder(const std::string& root, int options, const BATCHCALLS& calls, 
     report += formatted(
         "Conformance analysis started at %s on %s...\n", timeofday(start).c_str(), dateof(start).c_str());
     report += formatted("Scanning for designs in '%s':\n\n", root.c_str());
-    BATCH batch(options, calls, report);
+    BATCH batch(root, options, calls, report);
     batch.visit(root);
     batch.summary();
     return batch.passed();

@@ -49,13 +49,15 @@ struct BATCHCALLS {
     std::function<void(const std::string& path, std::string& said)> load;
     // Checks the design loaded.
     std::function<int()> check;
-    // The design about to be checked is shown; true when the user asked to stop.
+    // The folder about to be searched, or the design about to be checked, is shown; true when the
+    // user asked to stop.
     std::function<bool(const std::string& path)> cancelled;
     // The local time now.
     std::function<std::tm()> now;
 };
 
 // Checks the designs ("*.dsn", then "*.vktprj"; a name starting with an underscore skipped) of the
-// folder, and of its sub-folders first when asked, writing the report; true when no design was
-// blank, empty or failed.
+// folder, and of its sub-folders first when asked (each real folder once, never through a link
+// that leads out of the folder), writing the report; true when no design was blank, empty or
+// failed.
 bool checkfolder(const std::string& root, int options, const BATCHCALLS& calls, std::string& report);

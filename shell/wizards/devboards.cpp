@@ -4,8 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <string>
+#include <vector>
+
 #include "framework/xml/xmldocument.h"
 #include "framework/xml/xmlelement.h"
+#include "platform/win/folderwalk.h"
 #include "platform/win/pathboundary.h"
 #include "shell/project/projectentries.h"
 #include "shell/project/vktarchive.h"
@@ -74,18 +78,34 @@ QStringList DEVBOARDLIST::families() const
     return names;
 }
 
-void copyfolder(const QString& source, const QString& target, int depth)
+namespace {
+
+void copylevel(FOLDERWALK& walk, const std::string& source, const QString& target, int depth)
 {
-    const QDir from(source);
-    QDir to(target);
-    if (!to.exists() && !QDir().mkpath(target))
+    // A folder reached again round a loop of links makes no empty copy.
+    std::vector<FOLDERENTRY> entries;
+    const QDir to(target);
+    if (!walk.list(source, entries) || (!to.exists() && !QDir().mkpath(target)))
         return;
-    for (const QString& name : from.entryList(QDir::Files | QDir::Hidden)) {
+    for (const FOLDERENTRY& entry : entries) {
+        if (!entry.isfile)
+            continue;
+        const QString name = QFile::decodeName(entry.name.c_str());
         QFile::remove(to.filePath(name));
-        QFile::copy(from.filePath(name), to.filePath(name));
+        QFile::copy(QFile::decodeName(entry.path.c_str()), to.filePath(name));
     }
     if (depth <= 0)
         return;
-    for (const QString& name : from.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
-        copyfolder(from.filePath(name), to.filePath(name), depth - 1);
+    for (const FOLDERENTRY& entry : entries)
+        if (entry.isfolder)
+            copylevel(walk, entry.path, to.filePath(QFile::decodeName(entry.name.c_str())), depth - 1);
+}
+
+} // namespace
+
+void copyfolder(const QString& source, const QString& target, int depth)
+{
+    const std::string from = QFile::encodeName(source).toStdString();
+    FOLDERWALK walk(from);
+    copylevel(walk, from, target, depth);
 }

@@ -41,5 +41,6 @@ bool readdevboard(const QString& projectpath, DEVBOARD& board);
 
 // The files of the folder source copied into target (made with its parents when missing; a file
 // of the same name replaced), and its sub-folders likewise into target's down to depth levels.
-// A single copy that fails is passed over: the caller checks for what it needs.
+// Nothing is taken through a link that leads out of source, nor from a folder twice. A single copy
+// that fails is passed over: the caller checks for what it needs.
 void copyfolder(const QString& source, const QString& target, int depth);

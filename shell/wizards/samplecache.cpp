@@ -2,11 +2,15 @@
 
 #include <QDebug>
 #include <QDir>
-#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
+
+#include <string>
+#include <vector>
 
 #include "framework/xml/xmldocument.h"
 #include "framework/xml/xmlelement.h"
+#include "platform/win/folderwalk.h"
 #include "shell/project/projectentries.h"
 #include "shell/project/vktarchive.h"
 
@@ -100,14 +104,38 @@ SampleInfo parseSample(const SampleInfo& sample)
     return described ? read : SampleInfo {};
 }
 
+namespace {
+
+// The entries of a folder of the walk that are neither hidden nor anything but a folder or file to
+// take (a link out of the walk's folder, a pipe).
+std::vector<FOLDERENTRY> visible(FOLDERWALK& walk, const std::string& folder)
+{
+    std::vector<FOLDERENTRY> entries;
+    walk.list(folder, entries);
+    std::erase_if(entries, [](const FOLDERENTRY& entry) {
+        return entry.name[0] == '.' || !(entry.isfile || entry.isfolder);
+    });
+    return entries;
+}
+
+void findfiles(FOLDERWALK& walk, const std::string& folder, const QStringList& nameFilters, QStringList& found)
+{
+    const std::vector<FOLDERENTRY> entries = visible(walk, folder);
+    for (const FOLDERENTRY& entry : entries)
+        if (entry.isfile && QDir::match(nameFilters, QFile::decodeName(entry.name.c_str())))
+            found.append(QFile::decodeName(entry.path.c_str()));
+    for (const FOLDERENTRY& entry : entries)
+        if (entry.isfolder)
+            findfiles(walk, entry.path, nameFilters, found);
+}
+
+} // namespace
+
 void findSampleFiles(const QString& folder, const QStringList& nameFilters, QStringList& found)
 {
-    QDirIterator files(folder, nameFilters, QDir::Files);
-    while (files.hasNext())
-        found.append(files.nextFileInfo().absoluteFilePath());
-    QDirIterator folders(folder, QDir::Dirs | QDir::NoDotAndDotDot);
-    while (folders.hasNext())
-        findSampleFiles(folders.next(), nameFilters, found);
+    const std::string top = QFile::encodeName(QDir(folder).absolutePath()).toStdString();
+    FOLDERWALK walk(top);
+    findfiles(walk, top, nameFilters, found);
 }
 
 QString makeSearchText(const SampleInfo& sample)
@@ -126,8 +154,10 @@ QString makeSearchText(const SampleInfo& sample)
 QList<SampleInfo> samplework(const QString& samplesRoot, QMap<QString, QStringList>& categories)
 {
     const QString root = QDir::fromNativeSeparators(samplesRoot);
-    for (const QString& name : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        categories.insert(name, {});
+    FOLDERWALK walk(QFile::encodeName(root).toStdString());
+    for (const FOLDERENTRY& entry : visible(walk, QFile::encodeName(root).toStdString()))
+        if (entry.isfolder)
+            categories.insert(QFile::decodeName(entry.name.c_str()), {});
     QList<SampleInfo> work;
     for (auto category = categories.cbegin(); category != categories.cend(); ++category) {
         QStringList found;

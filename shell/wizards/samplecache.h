@@ -63,15 +63,17 @@ void registersampletypes();
 // (and FIRMWARE.XML when there is one) fill the rest; an unreadable file, or one without a readable
 // PROJECT.XML, gives an empty record. Safe on any thread: it shares nothing.
 SampleInfo parseSample(const SampleInfo& sample);
-// Appends to found the files of folder and its subfolders, depth first, whose names match a
-// filter without regard to case; hidden entries are left out.
+// Appends to found the files of folder and its subfolders, depth first and in name order, whose
+// names match a filter without regard to case; hidden entries are left out, and so are links that
+// lead out of folder, and a folder reached again (round a loop of links) is not searched again.
 void findSampleFiles(const QString& folder, const QStringList& nameFilters, QStringList& found);
 // " W1 W2 ... Wn ": the distinct upper-case words of the file's base name, title, description,
 // category, keywords, family, device and compiler, each with a blank either side.
 QString makeSearchText(const SampleInfo& sample);
-// The work list of a build below the samples folder: each category folder (hidden ones left out)
-// gets its entry in categories (an empty list, replacing one of the same name), and each project
-// file below it, in category order, a record with path and category.
+// The work list of a build below the samples folder: each category folder (hidden ones and links
+// out of the samples folder left out) gets its entry in categories (an empty list, replacing one of
+// the same name), and each project file below it, in category order, a record with path and
+// category.
 QList<SampleInfo> samplework(const QString& samplesRoot, QMap<QString, QStringList>& categories);
 // The results of a build added to the cache in order: searchIndex, samples, keywords and each
 // category's features. An invalid result is dropped with the debug line "Invalid sample discarded".

@@ -225,7 +225,8 @@ TEST_F(ConformanceBatch, WithRecursionSubFoldersComeFirstAndAFailureIsCountedOrS
 TEST_F(ConformanceBatch, CancelStopsBeforeTheNextDesignAndDetailsListTheFiles)
 {
     std::string report;
-    checkfolder(root.string(), BATCH_RECURSE, calls(2), report);
+    // Asked for the root, sub, b.vktprj, then a.dsn.
+    checkfolder(root.string(), BATCH_RECURSE, calls(4), report);
     EXPECT_EQ(lines(report),
         joined(joined(start,
                    { "  FAILED: \"ROOT/sub/b.vktprj\"", "Library 'OLD.LIB' not found.",
@@ -242,6 +243,37 @@ TEST_F(ConformanceBatch, CancelStopsBeforeTheNextDesignAndDetailsListTheFiles)
         if (std::smatch found; std::regex_match(line, found, detail))
             files.push_back(found[1]);
     EXPECT_EQ(files, (std::vector<std::string> { "_x.dsn", "a.dsn", "notes.txt" })) << report;
+}
+
+TEST_F(ConformanceBatch, RecursionKeepsToTheFolderAndVisitsEachFolderOnce)
+{
+    const std::filesystem::path outside = vkt::test::makeTempSubfolder("batch-outside");
+    std::ofstream(outside / "elsewhere.dsn") << "design";
+    std::filesystem::create_directory_symlink(outside, root / "out");
+    std::filesystem::create_directory_symlink(root, root / "sub" / "back");
+    std::filesystem::create_directory_symlink("..", root / "sub" / "up");
+    std::filesystem::create_symlink(root / "loop2", root / "loop1");
+    std::filesystem::create_symlink(root / "loop1", root / "loop2");
+    std::string report;
+    checkfolder(root.string(), BATCH_RECURSE, calls(), report);
+    EXPECT_EQ(loaded, (std::vector<std::string> { "b.vktprj", "a.dsn" })) << report;
+}
+
+TEST_F(ConformanceBatch, CancelIsHeardWhileFoldersWithoutDesignsAreSearched)
+{
+    const std::filesystem::path empty = vkt::test::makeTempSubfolder("batch-nodesigns");
+    for (const char* folder : { "a/b/c", "d/e", "f" })
+        std::filesystem::create_directories(empty / folder);
+    std::vector<std::string> shown;
+    BATCHCALLS made = calls();
+    made.cancelled = [&](const std::string& path) {
+        shown.push_back(std::filesystem::path(path).lexically_relative(empty).string());
+        return shown.size() == 4;
+    };
+    std::string report;
+    EXPECT_TRUE(checkfolder(empty.string(), BATCH_RECURSE, made, report));
+    EXPECT_EQ(shown, (std::vector<std::string> { ".", "a", "a/b", "a/b/c" })) << "the form names each folder";
+    EXPECT_NE(report.find("\n*** Cancelled by user\n\nFound 0 designs:\n"), std::string::npos) << report;
 }
 
 } // namespace

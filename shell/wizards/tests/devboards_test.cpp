@@ -9,8 +9,11 @@
 #include <QRadioButton>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/win/pathboundary.h"
 #include "shell/project/vktproject.h"
@@ -111,6 +114,24 @@ TEST(DevelopmentBoards, AFolderIsCopiedFiveLevelsDeepReplacingFilesOfTheSameName
     EXPECT_EQ(text, "0");
     EXPECT_TRUE(fs::exists(top / "target" / "new" / "sub" / "sub" / "sub" / "sub" / "sub" / "file.txt"));
     EXPECT_FALSE(fs::exists(top / "target" / "new" / "sub" / "sub" / "sub" / "sub" / "sub" / "sub"));
+}
+
+TEST(DevelopmentBoards, ACopyTakesNothingThroughALinkOutOfTheBoardNorRoundALoop)
+{
+    const fs::path top = vkt::test::makeTempSubfolder("copy-links");
+    fs::create_directories(top / "board" / "src");
+    std::ofstream(top / "board" / "src" / "main.c") << "int main() {}";
+    fs::create_directories(top / "outside");
+    std::ofstream(top / "outside" / "secret.txt") << "not the board's";
+    fs::create_directory_symlink(top / "outside", top / "board" / "out");
+    fs::create_symlink(top / "outside" / "secret.txt", top / "board" / "secret.txt");
+    fs::create_directory_symlink(top / "board", top / "board" / "src" / "again");
+    copyfolder(QString::fromStdString((top / "board").string()), QString::fromStdString((top / "copy").string()), 5);
+    std::vector<std::string> copied;
+    for (const auto& entry : fs::recursive_directory_iterator(top / "copy"))
+        copied.push_back(entry.path().lexically_relative(top / "copy").string());
+    std::sort(copied.begin(), copied.end());
+    EXPECT_EQ(copied, (std::vector<std::string> { "src", "src/main.c" }));
 }
 
 TEST(DevelopmentBoards, FinishCopiesTheBoardIntoAFolderOfTheNameAndOpensItAsTheProject)

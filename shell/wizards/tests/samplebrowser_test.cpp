@@ -213,6 +213,24 @@ TEST_F(SampleBrowser, ADataFolderThatTakesNoFileKeepsTheCacheInMemoryForTheRun)
     EXPECT_EQ(titles(*browser(nowhere)).size(), 4) << "the run's cache, not a new build";
 }
 
+TEST_F(SampleBrowser, LinksRoundLoopsAndOutOfTheSamplesFolderListNoSampleTwiceAndNoneFromOutside)
+{
+    const fs::path outside = vkt::test::makeTempSubfolder("OUTSIDE");
+    wizardtest::writeproject(outside / "Stray" / "Elsewhere.vktprj",
+        { "Stray/Elsewhere.vktprj", "Elsewhere", "Lies outside the samples folder", { "Stray" } });
+    fs::create_directory_symlink("..", root / "Micro" / "again");
+    fs::create_directory_symlink(root / "Lights", root / "Micro" / "lights");
+    fs::create_symlink(root / "loop2", root / "loop1");
+    fs::create_symlink(root / "loop1", root / "loop2");
+    fs::create_directory_symlink(outside / "Stray", root / "Lights" / "stray");
+    fs::create_directory_symlink(outside / "Stray", root / "Stray");
+    const auto shown = browser();
+    QStringList found = titles(*shown);
+    found.sort();
+    EXPECT_EQ(found, (QStringList { "Beacon", "Blinky", "Counter", "Traffic Lights" }));
+    EXPECT_EQ(rows(shown->form().categoryListWidget), (QStringList { "[All]", "Lights", "Micro" }));
+}
+
 TEST_F(SampleBrowser, TheStoredCacheReplacesALinkAtItsNameAndNeverWritesThroughIt)
 {
     const vkt::test::LINKEDPLACE place(fs::path(data.toStdString()) / SAMPLECACHEFILE);
