@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 
+#include "schematic/objects/failedroutes.h"
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/router.h"
 #include "schematic/objects/wire.h"
@@ -77,9 +78,15 @@ int WIRE::reroute(const BOX& within)
     changed();
     WIREROUTER router;
     router.markobstacles(getwirelist(), getobjectlist(), &within, this);
-    std::vector<POINT> path;
-    if (!router.route(start, end, within, path, 0, 0, ROUTEPOINTS))
+    if (failedroutes && failedroutes->known(router, start, end, within))
         return 0;
+    std::vector<POINT> path;
+    if (!router.route(start, end, within, path, 0, 0, ROUTEPOINTS)) {
+        if (!failedroutes)
+            failedroutes = std::make_unique<FAILEDROUTES>();
+        failedroutes->remember(router, start, end, within);
+        return 0;
+    }
     setpoints(path.data(), int(path.size()));
     return 1;
 }

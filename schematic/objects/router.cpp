@@ -1,9 +1,11 @@
 #include "schematic/objects/router.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "platform/ombrel/shapes.h"
 #include "schematic/objects/base.h"
+#include "schematic/objects/objectflags.h"
 #include "schematic/objects/objectlist.h"
 
 namespace {
@@ -11,6 +13,27 @@ namespace {
 constexpr int64_t G = ROUTEGRID;
 // How far beside a probe an obstacle still stops it at its far edge.
 constexpr int64_t BESIDE = 2 * G;
+// The side of the tiles in which the items of the lists are marked as the search reaches them.
+constexpr int64_t TILE = 10 * G;
+
+int64_t tileof(int64_t a)
+{
+    return a >= 0 ? a / TILE : -((-a + TILE - 1) / TILE);
+}
+
+uint64_t tilekey(int64_t x, int64_t y)
+{
+    return uint64_t(uint32_t(x)) << 32 | uint32_t(y);
+}
+
+// A mixing step of a 64-bit hash.
+uint64_t mix(uint64_t hash, uint64_t value)
+{
+    hash ^= value + 0x9E3779B97F4A7C15ULL + (hash << 6) + (hash >> 2);
+    hash ^= hash >> 31;
+    hash *= 0xBF58476D1CE4E5B9ULL;
+    return hash ^ (hash >> 29);
+}
 
 // The largest grid line strictly below a, and the smallest strictly above it.
 int64_t snapbelow(int64_t a)
@@ -72,7 +95,11 @@ WIREROUTER::~WIREROUTER() = default;
 
 void WIREROUTER::addobstacle(const BOX& area, BASE* owner)
 {
-    if (area.isvalid())
+    if (!area.isvalid())
+        return;
+    // Its class too: what blocks a probe is the owner's to answer.
+    digestentry(area, owner, owner ? uint64_t(reinterpret_cast<uintptr_t>(&typeid(*owner))) : 0);
+    if (!digestonly)
         obstacles.insert(area, owner);
 }
 
@@ -80,24 +107,78 @@ void WIREROUTER::addtext(const BOX& shown)
 {
     BOX area = shown;
     area.grow(-1);
-    if (area.isvalid())
+    if (!area.isvalid())
+        return;
+    digestentry(area, nullptr, 1);
+    if (!digestonly)
         texts.insert(area, nullptr);
+}
+
+void WIREROUTER::digestentry(const BOX& box, const void* owner, uint64_t kind)
+{
+    uint64_t hash = mix(mix(0, uint64_t(uint32_t(box.x1)) << 32 | uint32_t(box.y1)),
+        uint64_t(uint32_t(box.x2)) << 32 | uint32_t(box.y2));
+    hash = mix(mix(hash, uint64_t(reinterpret_cast<uintptr_t>(owner))), kind);
+    // A sum: the order the items are marked in does not count.
+    digest += hash;
+}
+
+ROUTEREACH WIREROUTER::getreach() const
+{
+    return ROUTEREACH { std::vector<uint64_t>(revealed.begin(), revealed.end()), digest };
+}
+
+uint64_t WIREROUTER::digestover(const std::vector<uint64_t>& tiles)
+{
+    digestonly = true;
+    for (uint64_t tile : tiles)
+        if (revealed.insert(tile).second)
+            revealtile(tile);
+    const uint64_t found = digest;
+    digestonly = false;
+    digest = 0;
+    revealed.clear();
+    marked.clear();
+    return found;
 }
 
 void WIREROUTER::markobstacles(OBJECTLIST* first, OBJECTLIST* second, const BOX* within, const BASE* except)
 {
-    std::vector<BASE*> items;
     for (OBJECTLIST* list : { first, second }) {
         if (!list)
             continue;
-        items.clear();
-        if (within)
-            list->collect(*within, items, 1);
-        else
-            for (BASE* item = list->first(); item; item = item->getnext())
-                items.push_back(item);
-        for (BASE* item : items)
+        if (within) {
+            sources.push_back(SOURCE { list, *within, except });
+            revealed.clear(); // the tiles revealed so far hold this list's items too
+            continue;
+        }
+        for (BASE* item = list->first(); item; item = item->getnext())
             if (item != except)
+                item->markobstacle(*this);
+    }
+}
+
+void WIREROUTER::reveal(const BOX& area)
+{
+    if (sources.empty() || area.isvoid())
+        return;
+    for (int64_t ty = tileof(area.y1); ty <= tileof(area.y2); ++ty)
+        for (int64_t tx = tileof(area.x1); tx <= tileof(area.x2); ++tx)
+            if (const uint64_t tile = tilekey(tx, ty); revealed.insert(tile).second)
+                revealtile(tile);
+}
+
+void WIREROUTER::revealtile(uint64_t key)
+{
+    const int64_t tx = int32_t(key >> 32), ty = int32_t(key & 0xFFFFFFFF);
+    const BOX tile(clampcoord(tx * TILE), clampcoord(ty * TILE), clampcoord((tx + 1) * TILE - 1),
+        clampcoord((ty + 1) * TILE - 1));
+    for (const SOURCE& source : sources) {
+        source.list->collect(tile, met, 1);
+        for (BASE* item : met)
+            if (item != source.except
+                && (item->getrecordedarea().intersects(source.within) || (item->getflags() & OBJ_DRAW))
+                && marked.insert(item).second)
                 item->markobstacle(*this);
     }
 }
@@ -115,12 +196,18 @@ int WIREROUTER::linetest(POINT a, POINT b)
         return 0;
     const LINE probe(a, b);
     const BOX span(a, b);
-    if (avoidtext && !texts.search(span, [](const BOX&, void*) { return false; }))
-        return 1;
-    return !obstacles.search(span, [&](const BOX&, void* tag) {
+    reveal(span);
+    const bool blocked = !obstacles.search(span, [&](const BOX&, void* tag) {
         BOX blocking;
         return tag && !static_cast<BASE*>(tag)->getobstacle(probe, &blocking);
     });
+    if (blocked)
+        return 1;
+    if (avoidtext && !texts.search(span, [](const BOX&, void*) { return false; })) {
+        textmattered = true;
+        return 1;
+    }
+    return 0;
 }
 
 int WIREROUTER::pathtest(const std::vector<POINT>& points)
@@ -171,9 +258,12 @@ int WIREROUTER::route(POINT from, POINT to, const BOX& within, std::vector<POINT
     bendlimit = limit < 2 ? 0 : limit - 1;
     distancelimit = 2 * uint64_t(std::max<int64_t>(0, within.width()) + std::max<int64_t>(0, within.height()));
     fixpath(path, obstacles);
+    textmattered = false;
+    searches = 1;
     std::vector<POINT> corners = attempt(path);
-    if (corners.empty()) {
+    if (corners.empty() && textmattered) {
         avoidtext = 0;
+        searches = 2;
         corners = attempt(path);
     }
     if (!corners.empty())
@@ -255,7 +345,7 @@ void WIREROUTER::search()
     }
 }
 
-int64_t WIREROUTER::steplength(const NODE& node, int direction) const
+int64_t WIREROUTER::steplength(const NODE& node, int direction)
 {
     if (node.direction) {
         if (node.bends < bendlimit ? direction == reverseof(node.direction) : direction != node.direction)
@@ -300,13 +390,20 @@ int64_t WIREROUTER::steplength(const NODE& node, int direction) const
         else if (past > 0 && past < length)
             length = past;
     };
+    reveal(span);
     obstacles.search(span, [&](const BOX& entry, void* tag) {
         BOX blocking = entry;
         shorten(entry, !tag || static_cast<BASE*>(tag)->getobstacle(probe, &blocking), blocking);
         return true;
     });
+    // Text that leaves every step as the obstacles made it cannot change the search.
+    auto textshortens = [&](const BOX& area, auto&& visit) {
+        const int64_t before = length;
+        texts.search(area, visit);
+        textmattered = textmattered || length != before;
+    };
     if (avoidtext)
-        texts.search(span, [&](const BOX& entry, void*) {
+        textshortens(span, [&](const BOX& entry, void*) {
             shorten(entry, true, entry);
             return true;
         });
@@ -329,9 +426,10 @@ int64_t WIREROUTER::steplength(const NODE& node, int direction) const
             shorten(entry, false, entry);
             return true;
         };
+        reveal(corridor);
         obstacles.search(corridor, beside);
         if (avoidtext)
-            texts.search(corridor, beside);
+            textshortens(corridor, beside);
     }
     const POINT to = stepped(node.at, direction, length);
     if (along(to, direction) == edge)

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <deque>
 #include <span>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/ombrel/box.h"
@@ -28,6 +29,14 @@ struct LINE;
 constexpr int ROUTEGRID = 254000; // the grid the router steps on (0.1 inch)
 constexpr int ROUTEPOINTS = 11; // the point limit every caller passes
 constexpr int ROUTEEXPANSIONS = 1500; // the search gives up after this many without a goal
+
+// What the searches of a router met of the lists it marks as they reach them: the tiles whose
+// items were marked, and a digest of the obstacles and text those items put there. A search
+// between the same ends in the same box that meets the same digest over the same tiles runs alike.
+struct ROUTEREACH {
+    std::vector<uint64_t> tiles;
+    uint64_t digest = 0;
+};
 
 class WIREROUTER {
 public:
@@ -43,7 +52,8 @@ public:
     void addtext(const BOX& shown);
     // markobstacle of every item of the lists (either may be null), the first list first: with an
     // area only of the items that may lie in it (those farther away cannot block inside it), and
-    // never of the item left out.
+    // never of the item left out. With an area the items are marked as the search reaches them,
+    // a tile at a time, so that a route costs what lies near its search, not what the area holds.
     void markobstacles(OBJECTLIST* first, OBJECTLIST* second, const BOX* within = nullptr, const BASE* except = nullptr);
 
     // Appends the route from start to target to the path (whose points so far become obstacles):
@@ -67,6 +77,14 @@ public:
 
     // How many nodes the last route expanded.
     int getexpansions() const { return expansions; }
+    // How many searches the last route ran: a second, across text, only where text changed what
+    // the first met.
+    int getsearches() const { return searches; }
+    // What the searches so far met.
+    ROUTEREACH getreach() const;
+    // The digest of what the lists put over the tiles now, for a router that has searched nothing
+    // yet; it is left as it was.
+    uint64_t digestover(const std::vector<uint64_t>& tiles);
 
 private:
     struct NODE {
@@ -82,12 +100,24 @@ private:
     // The path's points so far as obstacles without an object, in the obstacle index or the
     // explored one.
     static void fixpath(const std::vector<POINT>& path, RTREE& index);
+    // A list whose items are marked as the search reaches them.
+    struct SOURCE {
+        OBJECTLIST* list;
+        BOX within;
+        const BASE* except;
+    };
+
+    // Marks the items of the sources that may lie in the area, those of every tile it meets.
+    void reveal(const BOX& area);
+    void revealtile(uint64_t tile);
+    // An entry of the obstacle or the text index into the digest.
+    void digestentry(const BOX& box, const void* owner, uint64_t kind);
     // One search from the start with text kept clear of or not; the corners found, start first, or
     // none.
     std::vector<POINT> attempt(const std::vector<POINT>& path);
     void search();
     // The length of the step from the node in the direction; 0 when none.
-    int64_t steplength(const NODE& node, int direction) const;
+    int64_t steplength(const NODE& node, int direction);
     void makechild(NODE* parent, int direction, int64_t length);
     // The corners of the route found, start first.
     std::vector<POINT> readback() const;
@@ -98,7 +128,16 @@ private:
     RTREE obstacles;
     RTREE texts;
     RTREE explored;
+    std::vector<SOURCE> sources;
+    std::unordered_set<uint64_t> revealed; // the tiles whose items are marked
+    std::unordered_set<const BASE*> marked;
+    std::vector<BASE*> met;
+    uint64_t digest = 0; // of every entry the sources' items made
+    bool digestonly = false; // entries go into the digest alone
     int avoidtext = 1;
+    // Whether text changed what a search or a line test found: only then can a search across text
+    // find what one clear of it did not.
+    bool textmattered = false;
     POINT start;
     POINT target;
     BOX box;
@@ -109,6 +148,7 @@ private:
     NODE* goal = nullptr;
     uint64_t arrivals = 0;
     int expansions = 0;
+    int searches = 0;
 };
 
 // The direction of the step from a to b along one axis; 0 when they are equal or not aligned.

@@ -7,6 +7,7 @@
 #include "framework/views/applnviewdvc.h"
 #include "platform/casq/vgdvc.h"
 #include "platform/kelmar/hittest.h"
+#include "schematic/objects/failedroutes.h"
 #include "schematic/objects/object.h"
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/pinconn.h"

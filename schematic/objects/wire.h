@@ -15,6 +15,7 @@
 // The points run from the end whose field lies first in the file, so the reader, which takes the
 // end met first as the start, gets the same geometry back.
 
+#include <memory>
 #include <vector>
 
 #include "platform/casq/styles.h"
@@ -22,6 +23,7 @@
 #include "schematic/objects/animstate.h"
 #include "schematic/objects/base.h"
 
+class FAILEDROUTES;
 class NETLIST;
 class OBJECT;
 struct NET_PART;
@@ -112,7 +114,8 @@ public:
     int cut(OBJECT* object, POINT p1, POINT p2);
 
     // Routes the path anew inside the box around the sheet's objects and wires; without a route
-    // the wire is left without a path and 0 answered.
+    // the wire is left without a path and 0 answered. A route that failed before is not searched
+    // for again while nothing its search met has changed (failedroutes.h).
     int reroute(const BOX& box);
     // For a wire no route reaches: one square corner between its ends, the clearer of the two,
     // through whatever lies between; never a slanted line the user did not draw.
@@ -210,6 +213,7 @@ private:
     std::vector<POINT> points;
     COLORREF animcolour = ANIM_NOCOLOUR; // of the last animation
     int arrows = 0; // the arrows' sense: -1, 0 (none) or +1
+    std::unique_ptr<FAILEDROUTES> failedroutes; // once a route failed
 };
 
 // Two wires that meet at the junction become one (the wire the saving mark keeps, else a new

@@ -1,8 +1,9 @@
 // A sheet of 20,200 wire segments: 100 rows of 100 two-pin parts, neighbours in a row joined by a
 // wire of two segments, and every row's first part joined to the next row's through a junction
 // dot (a long net down the left edge). Timed: one wire added and taken away again, one wire split
-// by a junction dot and joined again, one part moved with its wires following, each with the walk
-// that finds its net afterwards; and a walk of every net of the sheet.
+// by a junction dot and joined again, one part moved with its wires following (and another whose
+// wire has no route), each with the walk that finds its net afterwards; and a walk of every net of
+// the sheet.
 // Run: build/bin/schematic_objects_bench --benchmark_filter=Wire
 
 #include <benchmark/benchmark.h>
@@ -134,27 +135,72 @@ void WireSplitAndJoin(benchmark::State& state)
 }
 BENCHMARK(WireSplitAndJoin)->Unit(benchmark::kMicrosecond);
 
-void WireMoveAndFollow(benchmark::State& state)
+// A part of the sheet stepped up and down by a grid step with its two wires following, as the
+// steps of a drag: from where it stands and back (start 0), or between one and two steps above it
+// (start 1), so that both parities of the moves are timed. The part and its wires are put back
+// after each run, so that every repetition starts alike.
+void dragsteps(benchmark::State& state, BLOCK* part)
 {
     WIRESHEET& s = sheet();
-    BLOCK* a = s.parts[size_t(50 * COLUMNS + 50)];
     const BOX routebox(-10 * G, -10 * G, COLUMNS * 10 * G, ROWS * 4 * G);
+    WIRE* wires[] = { part->getpin(0)->getwire(), part->getpin(1)->getwire() };
+    std::vector<POINT> paths[] = { wires[0]->getpoints(), wires[1]->getpoints() };
+    POINT ends[] = { wires[0]->getstart(), wires[1]->getstart() };
+    auto move = [&](int by) {
+        part->map(CTS(POINT(0, by)), 0);
+        BOX moved = part->getarea(AREACODES(AREA_ALL));
+        s.wires.followwires(&moved, nullptr, routebox);
+        s.settle();
+    };
+    const int first = int(state.range(0)) * G;
+    move(first);
     int step = G;
     int reached = 0;
     for (auto _ : state) {
-        const POINT by(0, step);
-        a->map(CTS(by), 0);
-        BOX moved = a->getarea(AREACODES(AREA_ALL));
-        s.wires.followwires(&moved, nullptr, routebox);
+        move(step);
         COUNTER walk;
-        walk.visit(a->getpin(0));
+        walk.visit(part->getpin(0));
         reached = walk.wires;
-        s.settle();
         step = -step;
     }
+    part->map(CTS(POINT(0, -first - (step < 0 ? G : 0))), 0);
+    for (int i = 0; i < 2; ++i) {
+        if (wires[i]->getstart() != ends[i])
+            wires[i]->reverse();
+        wires[i]->setpoints(paths[i].data(), int(paths[i].size()));
+    }
+    s.settle();
     state.counters["wires"] = reached;
 }
-BENCHMARK(WireMoveAndFollow)->Unit(benchmark::kMicrosecond);
+
+void WireMoveAndFollow(benchmark::State& state)
+{
+    dragsteps(state, sheet().parts[size_t(50 * COLUMNS + 50)]);
+}
+BENCHMARK(WireMoveAndFollow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The same steps of another part whose right wire has no route: the pin it ends on is walled in
+// two steps out, so that every search for it ends at the expansion cap.
+void WireMoveWithoutRoute(benchmark::State& state)
+{
+    WIRESHEET& s = sheet();
+    BLOCK* part = s.parts[size_t(70 * COLUMNS + 50)];
+    const POINT target = s.parts[size_t(70 * COLUMNS + 51)]->pinnode(0);
+    std::vector<BLOCK*> ring;
+    for (BOX side : { BOX(target.x - 3 * G, target.y + 2 * G, target.x + 3 * G, target.y + 2 * G + 1000),
+             BOX(target.x - 3 * G, target.y - 2 * G - 1000, target.x + 3 * G, target.y - 2 * G),
+             BOX(target.x + 2 * G, target.y - 3 * G, target.x + 2 * G + 1000, target.y + 3 * G),
+             BOX(target.x - 2 * G - 1000, target.y - 3 * G, target.x - 2 * G, target.y + 3 * G) }) {
+        ring.push_back(new BLOCK(side));
+        s.objects.add(ring.back(), 1);
+    }
+    s.settle();
+    dragsteps(state, part);
+    for (BLOCK* wall : ring)
+        wall->unlink(0);
+    s.settle();
+}
+BENCHMARK(WireMoveWithoutRoute)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void WireWalkEveryNet(benchmark::State& state)
 {

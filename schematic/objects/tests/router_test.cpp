@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "schematic/objects/tests/wiresheet.h"
 
 namespace {
@@ -81,6 +83,106 @@ TEST_F(Router, TheSearchGivesUpAfterItsExpansionCap)
     EXPECT_EQ(router.route(POINT(-40 * G, -30 * G), target, BOX(-60 * G, -60 * G, 60 * G, 60 * G), path, 0, 0, ROUTEPOINTS), 0);
     EXPECT_TRUE(path.empty());
     EXPECT_EQ(router.getexpansions(), ROUTEEXPANSIONS);
+}
+
+// A body that counts what the router asks of it, with a label above it when one is given.
+class COUNTED : public BLOCK {
+public:
+    COUNTED(const BOX& body, const BOX& text = VOIDBOX)
+        : BLOCK(body)
+        , text(text)
+    {
+    }
+    BOX getarea(AREACODES code) override
+    {
+        BOX area = BLOCK::getarea(code);
+        area |= text;
+        return area;
+    }
+    void markobstacle(WIREROUTER& router) override
+    {
+        ++marks;
+        BLOCK::markobstacle(router);
+        router.addtext(text);
+    }
+    int getobstacle(const LINE& probe, BOX* box) override
+    {
+        ++asked;
+        return BLOCK::getobstacle(probe, box);
+    }
+    BOX text;
+    static inline int marks = 0;
+    static inline int asked = 0;
+};
+
+TEST_F(Router, AFailedRouteSearchesAcrossTextOnlyWhereTextChangedItsSearch)
+{
+    // The target walled in two steps out, or ringed by text alone one step out; a label far off, or
+    // beside the start where the search meets it.
+    const POINT target(0, 0);
+    const POINT start(-10 * G, -6 * G);
+    struct CASE {
+        const char* what;
+        bool walled;
+        BOX text;
+        int found;
+        int searches;
+    } cases[] = {
+        { "walled in, no text", true, VOIDBOX, 0, 1 },
+        { "walled in, a label far off", true, BOX(18 * G, 18 * G, 19 * G, 19 * G), 0, 1 },
+        { "walled in, a label beside the start", true, BOX(-12 * G, -5 * G - G / 2, -8 * G, -5 * G), 0, 2 },
+        { "ringed by text", false, BOX(-G - G / 2, -G - G / 2, G + G / 2, G + G / 2), 1, 2 },
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.walled)
+            for (BOX side : { BOX(-3 * G, 2 * G, 3 * G, 2 * G + 1000), BOX(-3 * G, -2 * G - 1000, 3 * G, -2 * G),
+                     BOX(2 * G, -3 * G, 2 * G + 1000, 3 * G), BOX(-2 * G - 1000, -3 * G, -2 * G, 3 * G) })
+                wall(side);
+        objects.add(new COUNTED(VOIDBOX, c.text), 1);
+        PATH path;
+        WIREROUTER router;
+        router.markobstacles(&wires, &objects);
+        EXPECT_EQ(router.route(start, target, BOX(-20 * G, -20 * G, 20 * G, 20 * G), path, 0, 0, ROUTEPOINTS), c.found);
+        EXPECT_EQ(router.getsearches(), c.searches);
+        objects.clear();
+    }
+}
+
+// Marked as the search reaches them, the items of an area route as when all are marked at once,
+// and those the search never comes near are not marked at all.
+TEST_F(Router, ItemsMarkedAsTheSearchReachesThemRouteAsWhenAllAreMarked)
+{
+    std::mt19937 random(5);
+    auto grid = [&](int steps) { return int(random() % unsigned(steps)) * G; };
+    for (int i = 0; i < 300; ++i) {
+        const POINT at(grid(200), grid(200));
+        const BOX body(at.x + G / 2, at.y - G / 2, at.x + G / 2 + grid(4) + G, at.y + G / 2 + grid(2));
+        const BOX label = random() % 2 ? BOX(body.x1, body.y2 + G / 4, body.x2 + G, body.y2 + G) : VOIDBOX;
+        objects.add(new COUNTED(body, label), 1);
+    }
+    redraw();
+    const BOX within(-10 * G, -10 * G, 210 * G, 210 * G);
+    for (int i = 0; i < 60; ++i) {
+        const POINT from(grid(200), grid(200)), to(grid(200), grid(200));
+        PATH all, reached;
+        WIREROUTER whole(7);
+        whole.markobstacles(&wires, &objects);
+        const int found = whole.route(from, to, within, all, 0, 0, ROUTEPOINTS);
+        WIREROUTER lazy(7);
+        lazy.markobstacles(&wires, &objects, &within);
+        ASSERT_EQ(lazy.route(from, to, within, reached, 0, 0, ROUTEPOINTS), found) << i;
+        EXPECT_EQ(reached, all) << i;
+        EXPECT_EQ(lazy.getexpansions(), whole.getexpansions()) << i;
+    }
+
+    // A short route in one corner of the field marks only what lies near it.
+    COUNTED::marks = 0;
+    WIREROUTER router;
+    router.markobstacles(&wires, &objects, &within);
+    PATH path;
+    router.route(POINT(-5 * G, -5 * G), POINT(-5 * G, -8 * G), within, path, 0, 0, ROUTEPOINTS);
+    EXPECT_LT(COUNTED::marks, 30);
 }
 
 TEST_F(Router, AWireAlongAProbeBlocksItAndAWireAcrossDoesNot)

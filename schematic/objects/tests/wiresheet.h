@@ -55,6 +55,16 @@ protected:
         objects.update(old, now);
         wires.update(old, now);
     }
+    // Settled and drawn, as the editor leaves the sheet after every command: no change pending.
+    void redraw()
+    {
+        BOX old, now;
+        objects.update(old, now);
+        wires.update(old, now);
+        old |= now;
+        objects.draw(old, 0, nullptr, 0, 0);
+        wires.draw(old, 0, nullptr, 0, 0);
+    }
 
     OBJECTLIST objects;
     OBJECTLIST wires;
