@@ -133,22 +133,23 @@ int TAVIAPP::graph_verifyfiles()
     HWND main = getprocess()->getframe(0) ? getprocess()->getframe(0)->hwnd : nullptr;
     if (main)
         EnableWindow(main, FALSE);
-    // No box waits on the user during the batch: what one would say goes into the report.
+    // No box waits on the user during the batch: what one would say goes into the report. Alerts
+    // go off first, since turning them off puts in a hook of their own.
     std::string held;
     heldmessages = &held;
-    const MESSAGEBOXHOOK previous = setmessageboxhook(holdmessage);
     const int alerting = disablealerts(1);
+    const MESSAGEBOXHOOK previous = setmessageboxhook(holdmessage);
 
     BATCHCALLS calls;
     calls.load = [&](const std::string& path, std::string& said) {
         held.clear();
         const size_t dot = path.rfind('.');
-        if (dot != std::string::npos && strcasecmp(path.c_str() + dot, ".dsn") == 0)
-            project->importdesign(path.c_str());
-        else
-            project->load(path.c_str());
+        const bool loaded = dot != std::string::npos && strcasecmp(path.c_str() + dot, ".dsn") == 0
+            ? project->importdesign(path.c_str())
+            : project->load(path.c_str());
         initsheetview(0);
         said = held;
+        return loaded;
     };
     calls.check = [&] {
         const int result = checkconformance().result;
@@ -164,8 +165,8 @@ int TAVIAPP::graph_verifyfiles()
     std::string report;
     checkfolder(choice.root, choice.options, calls, report);
 
-    disablealerts(alerting);
     setmessageboxhook(previous);
+    disablealerts(alerting);
     heldmessages = nullptr;
     if (main)
         EnableWindow(main, TRUE);

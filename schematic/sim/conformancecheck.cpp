@@ -30,6 +30,7 @@ constexpr RESULTTEXT RESULTS[] = {
 };
 constexpr RESULTTEXT UNKNOWN { -1, "Internal error - unknown result code!", "????????" };
 constexpr char SKIPPED[] = " SKIPPED";
+constexpr char NOLOAD[] = " NO LOAD";
 constexpr char CANCELLED[] = "*** Cancelled by user\n";
 
 const RESULTTEXT& resulttext(int result)
@@ -137,11 +138,14 @@ bool BATCH::checkfile(const FOLDERENTRY& design)
         return false;
     ++found;
     std::string said;
-    calls.load(full, said);
-    const int result = calls.check();
+    // A design that does not load is never checked: what is in memory is another design.
+    const bool loaded = calls.load(full, said);
+    const int result = loaded ? calls.check() : CONFORMANCE_FAILED;
+    if (!loaded && said.empty())
+        said = "The design could not be loaded.";
     blank += result == CONFORMANCE_NOGRAPH;
     empty += result == CONFORMANCE_NODATA;
-    report += formatted("%s: \"%s\"\n", checkword(result), full.c_str());
+    report += formatted("%s: \"%s\"\n", loaded ? checkword(result) : NOLOAD, full.c_str());
     // No box opens during a batch: what the load would have shown is kept with the design.
     report += said;
     if (!said.empty() && said.back() != '\n')

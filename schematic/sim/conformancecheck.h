@@ -45,8 +45,9 @@ constexpr int BATCH_STOPONFAILURE = 2;
 constexpr int BATCH_DETAILS = 4;
 
 struct BATCHCALLS {
-    // Loads the design at the path; what the load would have shown goes into said.
-    std::function<void(const std::string& path, std::string& said)> load;
+    // Loads the design at the path; what the load would have shown goes into said. False when it
+    // could not be loaded: the design is then reported " NO LOAD" with that reason, and failed.
+    std::function<bool(const std::string& path, std::string& said)> load;
     // Checks the design loaded.
     std::function<int()> check;
     // The folder about to be searched, or the design about to be checked, is shown; true when the

@@ -14,30 +14,52 @@ std::string timetext(double t)
     return fmtval(t, 3, 0, nullptr);
 }
 
-// The first difference of the two lists' digital states at the times given; empty when none.
-std::string firstdifference(GRAPH& graph, const std::vector<std::unique_ptr<TRACE>>& stored, double tnew, double told)
+// The first time, from 0 up to the stop, at which the two digital traces' states differ, each
+// trace stepped through at its own sample times and the other's; false when they agree.
+bool firstmismatch(DTRACE& now, DTRACE& before, double stop, double& at)
 {
+    for (double t = 0;;) {
+        if (now.statetext(t) != before.statetext(t)) {
+            at = t;
+            return true;
+        }
+        if (t >= stop)
+            return false;
+        double next = stop;
+        now.nextx(0, t, next);
+        before.nextx(0, t, next);
+        t = next;
+    }
+}
+
+// The earliest difference of the two lists' digital traces (the first in list order among those
+// at the same time), logged, with cursor 0 placed on it; empty when there is none.
+std::string firstdifference(GRAPH& graph, const std::vector<std::unique_ptr<TRACE>>& stored)
+{
+    const double stop = graph.getstop();
+    int found = -1;
+    double earliest = 0;
     for (int i = 0; i < graph.numtraces(); ++i) {
         TRACE* trace = graph.gettrace(i);
         TRACE* old = stored[size_t(i)].get();
         if (trace->getkind() != TRACE_DIGITAL || old->getkind() != TRACE_DIGITAL)
             continue;
-        const std::string now = static_cast<DTRACE*>(trace)->statetext(tnew);
-        const std::string before = static_cast<DTRACE*>(old)->statetext(told);
-        if (now == before)
-            continue;
-        std::string text = tnew == told ? "#W:Data mismatch at time " + timetext(tnew)
-                                        : "#W:Data mismatch at times " + timetext(tnew) + ", " + timetext(told);
-        text += std::string(" in trace '") + trace->getname() + "'.\n";
-        text += "#D:Data signatures were '" + now + "' and '" + before + "'.\n";
-        graph.setcursor(0, tnew, trace, 0);
-        if (tnew == told)
-            graph.clearcursor(1);
-        else
-            graph.setcursor(1, told, trace, 0);
-        return text;
+        double at = 0;
+        if (firstmismatch(*static_cast<DTRACE*>(trace), *static_cast<DTRACE*>(old), stop, at)
+            && (found < 0 || at < earliest)) {
+            found = i;
+            earliest = at;
+        }
     }
-    return {};
+    if (found < 0)
+        return {};
+    auto* trace = static_cast<DTRACE*>(graph.gettrace(found));
+    const std::string now = trace->statetext(earliest);
+    const std::string before = static_cast<DTRACE*>(stored[size_t(found)].get())->statetext(earliest);
+    graph.setcursor(0, earliest, trace, 0);
+    graph.clearcursor(1);
+    return "#W:Data mismatch at time " + timetext(earliest) + " in trace '" + trace->getname() + "'.\n"
+        + "#D:Data signatures were '" + now + "' and '" + before + "'.\n";
 }
 
 } // namespace
@@ -51,25 +73,9 @@ int checkconformance(GRAPH& graph, std::string& log)
         log += "#W:Number of traces differs from stored results.\n";
         consistent = false;
     } else if (!stored.empty()) {
-        const double stop = graph.getstop();
-        double tnew = 0;
-        double told = 0;
-        for (;;) {
-            const std::string difference = firstdifference(graph, stored, tnew, told);
-            if (!difference.empty()) {
-                log += difference;
-                consistent = false;
-                break;
-            }
-            if (tnew >= stop && told >= stop)
-                break;
-            double nextnew = stop;
-            double nextold = stop;
-            graph.gettrace(0)->nextx(0, tnew, nextnew);
-            stored[0]->nextx(0, told, nextold);
-            tnew = nextnew;
-            told = nextold;
-        }
+        const std::string difference = firstdifference(graph, stored);
+        log += difference;
+        consistent = difference.empty();
     }
     // The verdict stands apart from the lines that led to it; a graph without stored results has
     // none to give.

@@ -12,7 +12,8 @@ class PARTITION;
 
 void fetchresults(GRAPH& graph, std::span<PARTITION* const> partitions, const std::string& log);
 
-// The comparison of a conformance graph's traces with its stored results: the log lines it adds
-// (a warning and the signatures at the first difference, then the verdict); 1 when consistent.
-// The cursors mark a difference.
+// The comparison of a conformance graph's traces with its stored results, every digital trace
+// against the stored trace at its position at the sample times of both, from 0 to the graph's
+// stop: the log lines it adds (a warning and the signatures at the earliest difference, then the
+// verdict); 1 when consistent. Cursor 0 marks a difference.
 int checkconformance(GRAPH& graph, std::string& log);

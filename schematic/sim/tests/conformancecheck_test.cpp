@@ -135,8 +135,14 @@ protected:
             loaded.push_back(std::filesystem::path(path).filename().string());
             if (loaded.back() == "b.vktprj")
                 said = "Library 'OLD.LIB' not found.";
+            if (loaded.back().starts_with("damaged"))
+                said = loaded.back() == "damaged.vktprj" ? "Its PROJECT.XML is damaged." : "";
+            return !loaded.back().starts_with("damaged");
         };
-        made.check = [this] { return loaded.back() == "b.vktprj" ? CONFORMANCE_FAILED : CONFORMANCE_OK; };
+        made.check = [this] {
+            checked.push_back(loaded.back());
+            return loaded.back() == "b.vktprj" ? CONFORMANCE_FAILED : CONFORMANCE_OK;
+        };
         made.cancelled = [this, cancelat](const std::string&) { return ++asked == cancelat; };
         made.now = [] {
             std::tm at {};
@@ -187,6 +193,7 @@ protected:
 
     std::filesystem::path root;
     std::vector<std::string> loaded;
+    std::vector<std::string> checked;
     int asked = 0;
     const std::vector<std::string> start { "Conformance analysis started at 10:20:30 on 15/12/2026...",
         "Scanning for designs in 'ROOT':", "" };
@@ -243,6 +250,28 @@ TEST_F(ConformanceBatch, CancelStopsBeforeTheNextDesignAndDetailsListTheFiles)
         if (std::smatch found; std::regex_match(line, found, detail))
             files.push_back(found[1]);
     EXPECT_EQ(files, (std::vector<std::string> { "_x.dsn", "a.dsn", "notes.txt" })) << report;
+}
+
+TEST_F(ConformanceBatch, ADesignThatDoesNotLoadIsReportedWithItsReasonAndNeverChecked)
+{
+    for (const char* name : { "damaged.vktprj", "damaged2.dsn" })
+        std::ofstream(root / name) << "not a design";
+    std::string report;
+    EXPECT_FALSE(checkfolder(root.string(), 0, calls(), report));
+    EXPECT_EQ(lines(report),
+        joined(joined(start,
+                   { " SKIPPED: \"ROOT/_x.dsn\"", "      OK: \"ROOT/a.dsn\"", " NO LOAD: \"ROOT/damaged2.dsn\"",
+                       "The design could not be loaded.", " NO LOAD: \"ROOT/damaged.vktprj\"",
+                       "Its PROJECT.XML is damaged." }),
+            summary(4, 1, 2, "*** Finished with 2 errors! ***")));
+    EXPECT_EQ(checked, std::vector<std::string> { "a.dsn" }) << "what is in memory is not what failed to load";
+
+    report.clear();
+    EXPECT_FALSE(checkfolder(root.string(), BATCH_STOPONFAILURE, calls(), report));
+    EXPECT_NE(report.find(" NO LOAD: \"" + (root / "damaged2.dsn").string()
+                  + "\"\nThe design could not be loaded.\n*** Stopping due to simulation or conformance failure\n"),
+        std::string::npos)
+        << report;
 }
 
 TEST_F(ConformanceBatch, RecursionKeepsToTheFolderAndVisitsEachFolderOnce)

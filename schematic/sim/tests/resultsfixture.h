@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -48,17 +49,25 @@ inline int analogchannel(PARTITION& p, const char* name, const char* label = "")
     return c;
 }
 
+// A digital trace's first run made of the states at the times given, in seconds.
+inline void digitalsamples(TRACE& trace, const std::vector<std::pair<double, uint32_t>>& samples)
+{
+    std::vector<uint32_t> words;
+    for (const auto& [t, state] : samples) {
+        uint32_t time[2];
+        std::memcpy(time, &t, sizeof t);
+        words.insert(words.end(), { time[0], time[1], state });
+    }
+    trace.setrun(0, words.data(), int(samples.size()));
+}
+
 // A digital trace's first run made of the states at times 0, 1, 2 ... µs.
 inline void digitalrow(TRACE& trace, const std::vector<uint32_t>& states)
 {
-    std::vector<uint32_t> words;
-    for (size_t i = 0; i < states.size(); ++i) {
-        const double t = double(i) * 1e-6;
-        uint32_t time[2];
-        std::memcpy(time, &t, sizeof t);
-        words.insert(words.end(), { time[0], time[1], states[i] });
-    }
-    trace.setrun(0, words.data(), int(states.size()));
+    std::vector<std::pair<double, uint32_t>> samples;
+    for (size_t i = 0; i < states.size(); ++i)
+        samples.emplace_back(double(i) * 1e-6, states[i]);
+    digitalsamples(trace, samples);
 }
 
 } // namespace simtest

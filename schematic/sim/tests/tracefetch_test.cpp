@@ -394,4 +394,57 @@ TEST(GraphFetch, ConformanceComparesDigitalStatesWithTheStoredResults)
     EXPECT_EQ(log, "#W:Number of traces differs from stored results.\n");
 }
 
+TEST(GraphFetch, ConformanceComparesEveryTraceAtItsOwnSampleTimes)
+{
+    using SAMPLED = std::vector<std::pair<double, uint32_t>>;
+    const SAMPLED clock { { 0, LOW }, { 1e-6, HIGH }, { 2e-6, LOW } };
+    const struct {
+        const char* what;
+        SAMPLED live0, stored0, live1, stored1;
+        const char* mismatch; // the warning and signature lines; empty: consistent
+        double cursor;
+    } cases[] = {
+        { "a pulse in the second trace between the first trace's samples", clock, clock,
+            { { 0, LOW }, { 0.5e-6, HIGH }, { 0.7e-6, LOW } }, { { 0, LOW } },
+            "#W:Data mismatch at time 500n in trace 'Q1'.\n#D:Data signatures were 'H' and 'L'.\n", 0.5e-6 },
+        { "the first trace's edge come later, every state the same in turn", clock,
+            { { 0, LOW }, { 1.5e-6, HIGH }, { 2e-6, LOW } }, clock, clock,
+            "#W:Data mismatch at time 1.00u in trace 'Q0'.\n#D:Data signatures were 'H' and 'L'.\n", 1e-6 },
+        { "the earliest difference of all traces, not the first trace's", clock,
+            { { 0, LOW }, { 1e-6, HIGH }, { 2e-6, HIGH } }, { { 0, LOW }, { 0.2e-6, HIGH } }, { { 0, LOW } },
+            "#W:Data mismatch at time 200n in trace 'Q1'.\n#D:Data signatures were 'H' and 'L'.\n", 0.2e-6 },
+        { "a difference after the stop", clock, clock, { { 0, LOW }, { 4e-6, HIGH } }, { { 0, LOW } }, "", 0 },
+        { "the same states sampled at other times", clock, clock, { { 0, LOW }, { 1e-6, LOW } },
+            { { 0, LOW }, { 0.3e-6, LOW }, { 2.5e-6, LOW } }, "", 0 },
+    };
+    for (const auto& c : cases) {
+        CONFORMANCE graph(box);
+        graph.setrange(0, 3e-6);
+        const SAMPLED* rows[][2] = { { &c.live0, &c.stored0 }, { &c.live1, &c.stored1 } };
+        for (int i = 0; i < 2; ++i) {
+            const std::string name = "Q" + std::to_string(i);
+            TRACE* trace = addtrace(graph, name.c_str(), nullptr, { { name.c_str(), name.c_str() } },
+                TRACETYPE_DIGITAL);
+            digitalsamples(*trace, *rows[i][0]);
+            auto old = TRACE::make(TRACE_DIGITAL, &graph);
+            digitalsamples(*old, *rows[i][1]);
+            graph.stored.push_back(std::move(old));
+        }
+        std::string log;
+        const bool consistent = !*c.mismatch;
+        EXPECT_EQ(checkconformance(graph, log), consistent ? 1 : 0) << c.what;
+        EXPECT_EQ(log,
+            std::string(c.mismatch)
+                + (consistent
+                        ? "\n#I:Conformance analysis completed - new and previous results are consistent.\n"
+                        : "\n#E:Conformance analysis FAILED - new and previous results are not consistent!\n"))
+            << c.what;
+        if (!consistent) {
+            ASSERT_NE(graph.getcursor(0), nullptr) << c.what;
+            EXPECT_DOUBLE_EQ(graph.getcursor(0)->x, c.cursor) << c.what;
+            EXPECT_EQ(graph.getcursor(1), nullptr) << c.what;
+        }
+    }
+}
+
 } // namespace

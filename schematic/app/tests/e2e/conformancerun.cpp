@@ -47,10 +47,10 @@ QWidget* waitfor(const char* name, int milliseconds = 10000)
     return found;
 }
 
-// Verify Files as the user runs it: the folder typed into its form and OK pressed (the form kept as
-// the screenshot under a real X server), the progress form watched while the batch runs; the
-// report as the module's report viewer shows it.
-std::string verifyfiles(TAVIAPP& editor, const std::string& folder, std::ostream& out)
+// Verify Files as the user runs it: the folder typed into its form, Recurse ticked when asked, and
+// OK pressed (the form kept as the screenshot under a real X server), the progress form watched
+// while the batch runs; the report as the module's report viewer shows it.
+std::string verifyfiles(TAVIAPP& editor, const std::string& folder, std::ostream& out, bool recurse = false)
 {
     QElapsedTimer batch;
     QTimer::singleShot(0, [&] {
@@ -58,6 +58,7 @@ std::string verifyfiles(TAVIAPP& editor, const std::string& folder, std::ostream
         if (!form)
             return;
         form->findChild<QLineEdit*>("PATH")->setText(QString::fromStdString(folder));
+        form->findChild<QAbstractButton*>("RECURSE")->setChecked(recurse);
         if (const char* path = std::getenv("VKT_SCREENSHOT_PATH")) {
             waitfor(nullptr, 500);
             const QRect area = form->window()->frameGeometry();
@@ -115,8 +116,16 @@ void checkcounterfolder(
         if (auto* clock = dynamic_cast<tavi::GENERATOR*>(item))
             clock->getprops().settext("{INIT=LOW}\n{START=0}\n{COUNT=-1}\n{CLOCK=2k}\n");
     out << "savedfail=" << project.save((designs / "counter-fail.vktprj").c_str()) << '\n';
+    // One that does not load, checked after counter-pass is in memory; a link round a loop and one
+    // out of the folder to another copy of the counter.
+    std::ofstream(designs / "damaged.vktprj") << "not a project";
+    const std::filesystem::path outside = std::filesystem::path(folder) / "outside";
+    std::filesystem::create_directories(outside);
+    std::filesystem::copy_file(designs / "counter-pass.vktprj", outside / "elsewhere.vktprj");
+    std::filesystem::create_directory_symlink(designs, designs / "loop");
+    std::filesystem::create_directory_symlink(outside, designs / "out");
 
-    const std::string report = verifyfiles(editor, designs.string(), out);
+    const std::string report = verifyfiles(editor, designs.string(), out, true);
     const std::filesystem::path written = std::filesystem::path(folder) / "conformance-report.txt";
     std::ofstream(written) << report;
     out << "report=" << written.string() << '\n';

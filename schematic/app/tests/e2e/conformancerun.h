@@ -2,7 +2,8 @@
 
 // Conformance end to end: the clocked counter drawn with a conformance graph, simulated and its
 // results stored, kept as a design that conforms and, with its clock doubled, as one that does
-// not; then Verify Files over the folder of both, the report it shows written beside them.
+// not, beside a file that is no design and links round a loop and out of the folder; then Verify
+// Files with Recurse over that folder, the report it shows written beside it.
 
 #include <ostream>
 #include <string>
