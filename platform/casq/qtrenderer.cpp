@@ -103,11 +103,18 @@ QTRENDERER::QTRENDERER(QPainter* painter, bool israster, bool asoutlines, double
         glyphs = std::make_unique<GLYPHCACHE>();
 }
 
-QTRENDERER::~QTRENDERER() = default;
+QTRENDERER::~QTRENDERER()
+{
+    // A device let go in the middle of a page: its painter gets back the state the page saved.
+    if (pageopen && p && p->isActive()) {
+        endpage();
+    }
+}
 
 void QTRENDERER::beginpage(double width, double height, COLORREF background, bool erase)
 {
     flush();
+    pageopen = true;
     prepared.valid = false;
     if (erase) {
         p->fillRect(QRectF(0, 0, width, height), colourof(background, 255));
@@ -119,6 +126,7 @@ void QTRENDERER::beginpage(double width, double height, COLORREF background, boo
 void QTRENDERER::endpage()
 {
     flush();
+    pageopen = false;
     prepared.valid = false;
     p->restore();
     if (overlaid && overlaid->isActive()) {

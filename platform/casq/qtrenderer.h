@@ -97,6 +97,7 @@ private:
     } prepared;
     std::unique_ptr<GLYPHCACHE> glyphs; // raster targets: texts shaped once
     QPainter* overlaid = nullptr; // opened on this page
+    bool pageopen = false; // begun and not yet ended: the painter holds the page's saved state
     bool clipped = false;
     bool blocking = false; // antialiasing was turned off for blocks, the prepared state kept otherwise
     DRECT cliparea;

@@ -248,6 +248,31 @@ TEST(FileDevices, RefusedFolderLeavesNoFileAndKeepsTheOldOne)
     EXPECT_EQ(contents(old), "old");
 }
 
+TEST(FileDevices, ADeviceLetGoInThePageLeavesItsPainterAsItFoundIt)
+{
+    fs::path folder = vkt::test::makeTempSubfolder("letgo");
+    static std::vector<std::string> warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type != QtDebugMsg) {
+            warnings.push_back(text.toStdString());
+        }
+    });
+    for (const char* kind : { "bmp", "pdf", "svg", "emf" }) {
+        const std::string file = (folder / (std::string("page.") + kind)).string();
+        auto device = make(kind, file);
+        device->openoutput(file.c_str());
+        device->begin();
+        device->setmapping(1, 1, 1, 0, 0);
+        device->setwindow(PAGE);
+        onehundredmillimetres(*device);
+        device.reset();
+        EXPECT_TRUE(warnings.empty()) << kind << ": " << warnings.front();
+        warnings.clear();
+    }
+    qInstallMessageHandler(previous);
+}
+
 TEST(FileDevices, PagesGoWhereTheFormatKeepsThem)
 {
     fs::path folder = vkt::test::makeTempSubfolder("pages");
