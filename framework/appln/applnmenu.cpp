@@ -43,10 +43,19 @@ void APPLNMENU::loadmrulist()
 
 void APPLNMENU::savemrulist()
 {
-    reg_removekey(MRUSECTION);
-    for (int i = 0; i < MAXFILES; ++i)
-        if (!files[i].empty())
-            reg_putpath(MRUSECTION, std::to_string(i).c_str(), files[i].c_str());
+    // Entry by entry, each one only when it changed: every write replaces the whole settings file,
+    // and the section is never found empty between writes.
+    for (int i = 0; i < MAXFILES; ++i) {
+        const std::string name = std::to_string(i);
+        std::string stored;
+        const bool present = reg_getpath(MRUSECTION, name.c_str(), stored);
+        if (files[i].empty()) {
+            if (present)
+                reg_removevalue(MRUSECTION, name.c_str());
+        } else if (!present || stored != files[i]) {
+            reg_putpath(MRUSECTION, name.c_str(), files[i].c_str());
+        }
+    }
 }
 
 void APPLNMENU::addmrufile(const char* name)
@@ -62,6 +71,7 @@ void APPLNMENU::addmrufile(const char* name)
     }
     std::move_backward(files, files + found, files + found + 1);
     files[0] = name;
+    savemrulist();
     rebuildmrulist();
 }
 

@@ -2,8 +2,9 @@
 
 // The global menu bar of the program, made for the process and for every module window, with the
 // list of recently used files that all of them share. The list is kept in the per-user registry
-// section "MRU Files" (values "0", "1", ..., paths in the system's form), and shown as the numbered entries of the first popup
-// (the File menu), refreshed whenever that popup opens.
+// section "MRU Files" (values "0", "1", ..., paths in the system's form), written whenever a file
+// is added, and shown as the numbered entries of the first popup (the File menu), refreshed
+// whenever that popup opens.
 
 #include <string>
 
@@ -23,7 +24,7 @@ public:
     static void loadmrulist();
     static void savemrulist();
     // Puts name first (a name in the list, in any case, moves up and takes the new spelling; else
-    // the last entry goes), then rebuilds this menu's entries.
+    // the last entry goes), saves the list, then rebuilds this menu's entries.
     void addmrufile(const char* name);
     void rebuildmrulist();
     // Entry i; null beyond the length or for an empty entry.

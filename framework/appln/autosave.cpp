@@ -1,5 +1,6 @@
 #include "framework/appln/autosave.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -12,6 +13,7 @@
 #include "platform/tirsk/exceptionhandler.h"
 #include "platform/win/files.h"
 #include "platform/win/handles.h"
+#include "platform/win/messagequeue.h"
 #include "platform/win/pathboundary.h"
 #include "platform/win/replacefile.h"
 #include "platform/win/sharemodes.h"
@@ -25,6 +27,8 @@ constexpr const char* pendingextension = "DAZOD";
 constexpr const char* checkedextension = "VASV";
 constexpr unsigned highestnumber = 0xFFFF;
 constexpr DWORD verifierexitwait = 5000;
+// A clock put far back sets the wake no further than this; the timer then comes again.
+constexpr long long longestwake = 24 * 3600;
 
 long long timeofday()
 {
@@ -59,6 +63,8 @@ AUTOSAVE::~AUTOSAVE()
 void AUTOSAVE::setclock(CLOCK replacement)
 {
     clock = replacement ? std::move(replacement) : CLOCK(timeofday);
+    // The wake was timed on the clock replaced: the next poll times it again.
+    wakedue = -1;
 }
 
 void AUTOSAVE::formnames(const char* folder, const char* name)
@@ -131,15 +137,36 @@ long long AUTOSAVE::minutessincesave() const
 
 void AUTOSAVE::poll()
 {
-    if (!interval || !file)
+    if (interval && file && minutessincesave() >= static_cast<long long>(interval)) {
+        if (active && rewrite([this](FILE* stream) { return writeproject(stream); }))
+            verify();
+        lastsave = clock();
+        active = 0;
+    }
+    schedulewake();
+}
+
+void AUTOSAVE::schedulewake()
+{
+    // An idle user's work needs no save: the next input makes a pass of the loop anyway.
+    const long long due = interval && file && active ? lastsave + 60LL * interval : -1;
+    if (due == wakedue)
         return;
-    const long long minutes = minutessincesave();
-    if (minutes < static_cast<long long>(interval))
+    if (due < 0) {
+        endwake();
         return;
-    if (active && rewrite([this](FILE* stream) { return writeproject(stream); }))
-        verify();
-    lastsave = clock();
-    active = 0;
+    }
+    const long long seconds = std::clamp(due - clock(), 0LL, longestwake);
+    waketimer = SetTimer(nullptr, waketimer, static_cast<UINT>(seconds * 1000), nullptr);
+    wakedue = waketimer ? due : -1;
+}
+
+void AUTOSAVE::endwake()
+{
+    if (waketimer)
+        KillTimer(nullptr, waketimer);
+    waketimer = 0;
+    wakedue = -1;
 }
 
 int AUTOSAVE::rewrite(const std::function<int(FILE*)>& write)
@@ -231,6 +258,7 @@ void AUTOSAVE::reset()
 void AUTOSAVE::term(int keep)
 {
     endverifier();
+    endwake();
     if (!file)
         return;
     std::fclose(file);

@@ -33,7 +33,9 @@ public:
     // the temporary folder, fallbackfolder only when that cannot be had. Non-zero when recovered.
     int init(const char* fallbackfolder, const char* prefix);
     // On every idle pass: when the interval has passed since the last save and the user was active,
-    // writes the file and has it verified; then the interval starts again.
+    // writes the file and has it verified; then the interval starts again. While a save can fall
+    // due, a timer of the calling thread wakes its message loop at that moment, so that work left
+    // with no further input is still saved.
     void poll();
     // A new piece of work: the file holds nothing, its companions go, the user counts as active.
     void reset();
@@ -53,6 +55,9 @@ public:
     // Seconds of the clock that the interval is measured on (the time of day unless replaced).
     using CLOCK = std::function<long long()>;
     void setclock(CLOCK replacement);
+    // The clock's time of the last save, or of init before the first; the next falls due one
+    // interval later.
+    long long getlastsave() const { return lastsave; }
 
     // Writes the work at the stream's position; non-zero when written.
     virtual int writeproject(FILE* stream) = 0;
@@ -84,6 +89,9 @@ private:
     void formnames(const char* folder, const char* name);
     // Minutes since the last save; negative when the clock went back.
     long long minutessincesave() const;
+    // Sets (or ends) the timer that wakes the loop when the next save falls due.
+    void schedulewake();
+    void endwake();
     void deletefiles();
 
     char pendingpath[PATHBUFFER] = "";
@@ -95,4 +103,6 @@ private:
     int active = 1;
     int recovered = 0;
     CLOCK clock;
+    UINT_PTR waketimer = 0; // of the thread that polls; 0 when none is set
+    long long wakedue = -1; // the clock's time the timer is set for
 };

@@ -3,8 +3,8 @@
 // The System Settings dialog (command 528): the form "TABBED_SETTINGS" with its four pages, which
 // edits the program's folders and limits in place (the exported folder globals and the library
 // folder lists) and the values handed in. On OK the folders, the locale, the limits and the toolbar
-// size take effect and reach the registry at once; the folder-open mode, the document path and
-// the project's limits follow at the end of the run. Cancel changes nothing.
+// size take effect and reach the registry at once; the caller writes the values handed back.
+// Cancel changes nothing.
 // Callers: the main program's commands; the forms' callbacks through the program's callback table.
 
 #include "core/files/paths.h"

@@ -200,6 +200,7 @@ void VKTPROCESS::editsettings()
     setinterval(autosaveinterval > 0 ? static_cast<unsigned>(autosaveinterval) : 0);
     strnzcpy(backupfolder, settings.backupfolder, PATHBUFFER - 1);
     project.setbackupfolder(backupfolder);
+    writesettings();
 }
 
 void VKTPROCESS::loadcbftable()

@@ -104,6 +104,8 @@ private:
     static void localdatafolder(char* folder);
     void readfolders();
     void readsettings();
+    // The program's own settings into the registry, so that a run that is killed keeps them.
+    void writesettings();
     void startlocalserver();
     void checkpropdefs();
     // The folder the file selectors of New and Open start in, by the folder-open mode.
@@ -128,7 +130,7 @@ private:
     void editdescription();
     void resetproject();
     void importecad();
-    // The System Settings dialog; what the user confirmed takes effect at once.
+    // The System Settings dialog; what the user confirmed takes effect and is written at once.
     void editsettings();
     void idelaunch(const char* inifile);
     // The module, loaded when it is not yet; null, after telling the user, when it is not installed.

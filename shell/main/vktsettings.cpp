@@ -1,5 +1,6 @@
 // The main program's folders and settings: filled at start-up from the installation, the user's
-// folders and the registry, and the program's own settings written back at the end.
+// folders and the registry; the program's own settings are written back when the user changes
+// them and at the end.
 
 #include <QString>
 #include <QUuid>
@@ -171,7 +172,7 @@ void VKTPROCESS::appln_init()
     gdiplus_startup();
 }
 
-void VKTPROCESS::appln_term()
+void VKTPROCESS::writesettings()
 {
     const char* key = getregistrykey();
     reg_putval(key, FOLDEROPENMODE, static_cast<DWORD>(folderopenmode));
@@ -181,6 +182,11 @@ void VKTPROCESS::appln_term()
     reg_putpath(key, BACKUPFOLDER, backupfolder);
     reg_putval(key, AUTOSAVEINTERVAL, static_cast<DWORD>(autosaveinterval));
     reg_putval(key, TOOLBARSIZE, static_cast<DWORD>(CTRLBAR::getsizing()));
+}
+
+void VKTPROCESS::appln_term()
+{
+    writesettings();
     if (*mcad_temp_path) {
         rmpath(mcad_temp_path, 1);
         rmdir(toposixpath(mcad_temp_path).c_str());

@@ -68,6 +68,11 @@ TEST(RecentFiles, MissingFilesCloseUpTheListAndANameAddedAgainMovesUpInItsNewSpe
         menu->addmrufile(c.c_str());
         EXPECT_EQ(APPLNMENU::mrufile(0), c);
         EXPECT_EQ(APPLNMENU::mrufile(2), a);
+        // Written as it changes: a run that is killed keeps it.
+        EXPECT_EQ(stored(0), toposixpath(c.c_str()));
+        EXPECT_EQ(stored(1), toposixpath(upper.c_str()));
+        EXPECT_EQ(stored(2), toposixpath(a.c_str()));
+        EXPECT_EQ(stored(3), "<none>");
 
         menu->setmrulistlen(2, 1);
         EXPECT_EQ(APPLNMENU::getmrulistlen(), 2);

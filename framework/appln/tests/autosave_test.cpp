@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/messagequeue.h"
 #include "platform/win/pathboundary.h"
 #include "testsupport/temp_folder.h"
 
@@ -227,6 +228,33 @@ TEST_F(Autosave, AnActiveUsersWorkIsSavedEachIntervalAndCheckedAndAnIdleUserCaus
     autosave.setactive();
     autosave.poll();
     EXPECT_EQ(autosave.writes, 3);
+}
+
+TEST_F(Autosave, ASaveThatFallsDueWhileTheLoopWaitsForInputHasATimerToWakeIt)
+{
+    TEXTAUTOSAVE autosave;
+    autosave.setinterval(1);
+    autosave.init(fallback.c_str(), "VKT");
+    autosave.now += 58;
+    autosave.poll();
+    EXPECT_EQ(autosave.writes, 0);
+    EXPECT_GT(win::msuntilnexttimer(), 1000);
+    EXPECT_LE(win::msuntilnexttimer(), 2000) << "due two seconds on";
+
+    autosave.now += 2;
+    autosave.poll();
+    EXPECT_EQ(autosave.writes, 1);
+    EXPECT_EQ(win::msuntilnexttimer(), -1) << "an idle user's work needs no wake";
+    autosave.setactive();
+    autosave.poll();
+    EXPECT_GT(win::msuntilnexttimer(), 59000);
+    autosave.setinterval(0);
+    autosave.poll();
+    EXPECT_EQ(win::msuntilnexttimer(), -1) << "never saves";
+    autosave.setinterval(1);
+    autosave.poll();
+    autosave.term(1);
+    EXPECT_EQ(win::msuntilnexttimer(), -1);
 }
 
 TEST_F(Autosave, AWriteThatFailsLeavesTheLastGoodCopyAndStartsNoVerifier)

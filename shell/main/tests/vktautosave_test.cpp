@@ -3,14 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "core/windows/registry.h"
+#include "framework/appln/registrytext.h"
 #include "platform/win/pathboundary.h"
 #include "shell/main/tests/vktrun.h"
 #include "shell/project/vktarchive.h"
@@ -50,7 +54,7 @@ std::string designof(const fs::path& path)
     return design;
 }
 
-// Each test keeps its autosave files in a temporary folder of its own.
+// Each test keeps its autosave files and the program's settings in a temporary folder of its own.
 class VktAutosave : public testing::Test {
 protected:
     void SetUp() override
@@ -58,10 +62,16 @@ protected:
         folder = vkt::test::makeTempSubfolder(testing::UnitTest::GetInstance()->current_test_info()->name());
         report = folder / "report.txt";
         previouscache = std::getenv("XDG_CACHE_HOME");
+        previousregistry = std::getenv("VKT_REGISTRY_DIR");
         setenv("XDG_CACHE_HOME", (folder / "cache").c_str(), 1);
+        setenv("VKT_REGISTRY_DIR", (folder / "registry").c_str(), 1);
         autosaves = folder / "cache" / "vkt" / "tmp";
     }
-    void TearDown() override { setenv("XDG_CACHE_HOME", previouscache.c_str(), 1); }
+    void TearDown() override
+    {
+        setenv("XDG_CACHE_HOME", previouscache.c_str(), 1);
+        setenv("VKT_REGISTRY_DIR", previousregistry.c_str(), 1);
+    }
 
     // An autosave file as the program writes it: the project's path, then the project file.
     fs::path autosavefile(const char* name, const std::string& project, const std::string& description)
@@ -94,6 +104,7 @@ protected:
     fs::path report;
     fs::path autosaves;
     std::string previouscache;
+    std::string previousregistry;
 };
 
 constexpr const char* currentversion = "<ROOT><TIMESTAMP FILEVER='830' RELEASE='812'/></ROOT>";
@@ -137,19 +148,16 @@ TEST_F(VktAutosave, TheVerifierPassesAFileThatLoadsAndLeavesItsCopiesAndFailsOne
     EXPECT_NE(run.exitcode, 0) << run.output;
 }
 
-// The program's own settings, as the verifier reads them.
+// The program's settings, as its runs read them, while it lives.
+struct PROGRAMSETTINGS {
+    PROGRAMSETTINGS() { reg_init(REGISTRY_USERTHENMACHINE, "Software\\Venthorne Electronics\\Corvane 8 Professional"); }
+    ~PROGRAMSETTINGS() { reg_term(); }
+};
+
 void programsetting(const char* name, DWORD value)
 {
-    reg_init(REGISTRY_USERTHENMACHINE, "Software\\Venthorne Electronics\\Corvane 8 Professional");
+    PROGRAMSETTINGS settings;
     reg_putval("CORE", name, value);
-    reg_term();
-}
-
-void removeprogramsetting(const char* name)
-{
-    reg_init(REGISTRY_USERTHENMACHINE, "Software\\Venthorne Electronics\\Corvane 8 Professional");
-    reg_removevalue("CORE", name);
-    reg_term();
 }
 
 TEST_F(VktAutosave, WithoutBackupsTheCheckedCopyLiesBesideTheProjectAndVerifyingOffTakesItUnloaded)
@@ -174,24 +182,46 @@ TEST_F(VktAutosave, WithoutBackupsTheCheckedCopyLiesBesideTheProjectAndVerifying
     EXPECT_EQ(readfile(folder / "VKT0010.VASV"), truncated);
     EXPECT_EQ(readfile(folder / "e [Autosaved].vktbak"), truncated.substr(4 + towindowspath((folder / "e.vktprj").string()).size()))
         << "the project's part, without the name before it";
-    removeprogramsetting("autosaveVerifyOff");
-    removeprogramsetting("Backup Levels");
 }
 
-TEST_F(VktAutosave, WorkLostToACrashIsOfferedAtTheNextStartAndRecoveredWithTheEditInIt)
+// Starts the program with the probe's steps and kills it (SIGKILL, as a crash or a power cut does)
+// once the file at waitfor exists, or after a minute; its wait status.
+int runandkill(const std::string& steps, const fs::path& waitfor)
 {
+    const std::string line = "exec env QT_QPA_PLATFORM=offscreen " + quoted(VKT_TEST_PROGRAM) + " -q "
+        + quoted("{VKTPROBE " + steps + "}");
+    const pid_t child = fork();
+    if (child == 0) {
+        execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    for (int tenths = 0; tenths < 600 && !fs::exists(waitfor); ++tenths)
+        usleep(100000);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+}
+
+TEST_F(VktAutosave, EditsLeftAloneAreAutosavedAtTheIntervalAndAfterAKillOfferedBackWithTheSettingsAndRecentFiles)
+{
+    // The user sets the shortest interval, saves, edits again and then touches nothing: the save
+    // falls due while the program waits for input.
     const fs::path project = folder / "amp.vktprj";
-    RUN crashed = runvkt("",
-        "design v1; save " + project.string() + "; design v2; autosave; checked; report " + report.string() + "; kill",
-        report);
-    ASSERT_EQ(crashed.snapshots.size(), 1u) << crashed.output;
-    EXPECT_NE(crashed.exitcode, 0);
-    EXPECT_EQ(value(crashed.snapshots[0], "autosave"), (autosaves / "VKT0000.ASV").string());
-    EXPECT_EQ(value(crashed.snapshots[0], "dirty"), "1");
-    EXPECT_TRUE(fs::exists(autosaves / "VKT0000.ASV"));
-    EXPECT_TRUE(fs::exists(autosaves / "VKT0000.VASV"));
+    const int status = runandkill("command 528; type AUTOSAVE 3; click OK; design v1; save " + project.string()
+            + "; design v2; duein 2",
+        autosaves / "VKT0000.VASV");
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "still running when killed";
+    ASSERT_TRUE(fs::exists(autosaves / "VKT0000.VASV")) << "checked within a minute";
     EXPECT_EQ(designof(project), "v1");
     EXPECT_EQ(designof(folder / "Project Backups" / "amp [Autosaved].vktprj"), "v2");
+    {
+        PROGRAMSETTINGS settings;
+        EXPECT_EQ(reg_getdw("CORE", "Autosave Interval", 0), 3u);
+        std::string recent;
+        EXPECT_TRUE(reg_getpath("MRU Files", "0", recent));
+        EXPECT_EQ(toposixpath(recent.c_str()), project.string());
+    }
 
     // The user agrees to every box, then closes the frame (the stand-in goes into the program only:
     // timeout, a plain program, cannot load the sanitizer build's copy of it).
@@ -200,6 +230,7 @@ TEST_F(VktAutosave, WorkLostToACrashIsOfferedAtTheNextStartAndRecoveredWithTheEd
         + quoted(VKT_TEST_BOXANSWERER) + " VKT_TEST_BOXLOG=" + quoted(boxlog.string())
         + " VKT_TEST_CLOSE_MS=500 " + quoted(VKT_TEST_PROGRAM) + " -q");
     EXPECT_EQ(next.exitcode, 0) << next.output;
+    // Recovered under its own name and changed: closing asks to save it there.
     EXPECT_EQ(lines(boxlog),
         (std::vector<std::string> { "Recover autosaved project '" + project.string() + "'?",
             "Save changes to current project?" }));

@@ -19,16 +19,23 @@
 //   maximise         maximises the frame, as its title bar's button does
 //   close            asks the frame's window to close, as the window manager's close button does
 //   autosave         makes the autosave due at once, the user counted active, as an interval of work does
+//   duein SECONDS    moves the autosave's clock on so that its next save falls due SECONDS from now,
+//                    and empties Qt's pixmap cache, whose timer would wake the program once more
+//                    (it stops 30 s after the last image): the program then sleeps as it does
+//                    after a while with no input
 //   checked          waits (at most a minute) until the verifier has checked the autosave's copy
 //   kill             ends the program at once with SIGKILL, as a crash or a power cut does
-//   type NAME TEXT   puts TEXT into the line edit NAME of the modal dialog that is open, as typing does
-//   click NAME       clicks the button NAME of the modal dialog that is open
+//   type NAME TEXT   puts TEXT into the line edit or spin box NAME of the dialog that is open, as
+//                    typing does
+//   click NAME       clicks the button NAME of the dialog that is open
 // (after a command, type and click wait, at most a minute, for the dialog it opens)
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPixmapCache>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTimer>
 #include <QWidget>
 #include <qguiapplication_platform.h>
@@ -141,12 +148,12 @@ private:
     }
 
     // Whether the step waits (at most a minute) for what it needs: the verifier's check, or the
-    // modal dialog that the command before it posted, until that dialog has opened.
+    // dialog that the command before it posted, until that dialog has opened.
     bool awaited(const std::string& step)
     {
         if (step == "checked")
             return !checked();
-        if (QApplication::activeModalWidget())
+        if (opendialog())
             dialogposted = false;
         const bool dialogstep = step.rfind("type ", 0) == 0 || step.rfind("click ", 0) == 0;
         return dialogstep && dialogposted;
@@ -200,6 +207,11 @@ private:
             const long long ahead = ++autosaves * 24 * 3600;
             process->setclock([ahead] { return static_cast<long long>(std::time(nullptr)) + ahead; });
             process->setactive();
+        } else if (verb == "duein") {
+            const long long now = std::time(nullptr);
+            const long long ahead = process->getlastsave() + 60LL * process->getinterval() - now - std::stoll(argument);
+            process->setclock([ahead] { return static_cast<long long>(std::time(nullptr)) + ahead; });
+            QPixmapCache::clear();
         } else if (verb == "kill")
             std::raise(SIGKILL);
         else if (verb == "type")
@@ -209,19 +221,33 @@ private:
             click(argument);
     }
 
-    static void typeinto(const std::string& name, const std::string& text)
+    // The dialog that is open: a modal Qt dialog, or the active window when it is not the frame's
+    // (a form runs modal in a window of its own).
+    QWidget* opendialog()
     {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* edit = modal ? modal->findChild<QLineEdit*>(QString::fromStdString(name)) : nullptr) {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            return modal;
+        APPLNFRAME* frame = process->getframe(0);
+        QWidget* framewidget = frame ? winqt::widgetof(frame->hwnd) : nullptr;
+        QWidget* active = QApplication::activeWindow();
+        return active && (!framewidget || active != framewidget->window()) ? active : nullptr;
+    }
+
+    void typeinto(const std::string& name, const std::string& text)
+    {
+        QWidget* dialog = opendialog();
+        if (auto* edit = dialog ? dialog->findChild<QLineEdit*>(QString::fromStdString(name)) : nullptr) {
             edit->setText(QString::fromStdString(text));
             emit edit->editingFinished();
+        } else if (auto* spin = dialog ? dialog->findChild<QSpinBox*>(QString::fromStdString(name)) : nullptr) {
+            spin->setValue(std::stoi(text));
         }
     }
 
-    static void click(const std::string& name)
+    void click(const std::string& name)
     {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* button = modal ? modal->findChild<QAbstractButton*>(QString::fromStdString(name)) : nullptr)
+        QWidget* dialog = opendialog();
+        if (auto* button = dialog ? dialog->findChild<QAbstractButton*>(QString::fromStdString(name)) : nullptr)
             button->click();
     }
 
