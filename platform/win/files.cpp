@@ -133,12 +133,6 @@ int _mkdir(const char* path)
     return !target.empty() && mkdir(target.c_str(), 0777) == 0 ? 0 : -1;
 }
 
-int _rmdir(const char* path)
-{
-    std::string found = findexistingpath(path);
-    return !found.empty() && rmdir(found.c_str()) == 0 ? 0 : -1;
-}
-
 int _unlink(const char* path)
 {
     std::string found = findexistingpath(path);

@@ -41,8 +41,6 @@ struct WIN32_FIND_DATAA {
 int _access(const char* path, int mode);
 // 0 when the folder was created; -1 when it exists already (in any case) or cannot be made.
 int _mkdir(const char* path);
-// 0 when the empty folder was removed; -1 otherwise.
-int _rmdir(const char* path);
 // 0 when the file was deleted; a link is deleted itself, never what it points to. -1 otherwise.
 int _unlink(const char* path);
 // Renames a file or folder found in any case; FALSE when it is missing or newname exists already.

@@ -96,7 +96,6 @@ TEST(PathBoundary, OpensAndCreatesThroughWindowsNames)
     EXPECT_EQ(_mkdir(dir.win("LIB").c_str()), -1);
     EXPECT_EQ(_mkdir(dir.win("Lib\\Sub").c_str()), 0);
     EXPECT_TRUE(fs::is_directory(dir.posix / "lib" / "Sub"));
-    EXPECT_EQ(_rmdir(dir.win("LIB\\SUB").c_str()), 0);
     EXPECT_EQ(_unlink(dir.win("LIB\\AMP.LIB").c_str()), 0);
     EXPECT_EQ(_unlink(dir.win("LIB\\AMP.LIB").c_str()), -1);
 }
