@@ -261,7 +261,12 @@ public:
         shownumber(form, "SPACE", current, defaults, "SPACE,WIDTH", &space);
         form.getctrl("EQUAL")->check(mark == space);
         const char* pattern = genlookup(current, defaults, "PATTERN");
-        const std::string bits = pattern ? std::string(pattern).substr(0, PATTERNMAX) : "";
+        // A pattern longer than the field holds would be cut on OK: it is edited as text.
+        if (pattern && std::strlen(pattern) > PATTERNMAX) {
+            badproperty = "PATTERN";
+            return PAGE_MANUAL;
+        }
+        const std::string bits = pattern ? pattern : "";
         form.getctrl("PATTERN")->settext(bits.c_str());
         form.getctrl("PATTERNMODE")->setvalue(pattern ? 1 : 0);
         const char* count = genlookup(current, defaults, "COUNT");

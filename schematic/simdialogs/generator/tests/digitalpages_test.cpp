@@ -87,3 +87,28 @@ TEST(DigitalPages, StateAndClockChoicesAreWrittenAsTheirProperties)
     EXPECT_EQ(property(values.properties, "CLOCK"), "(none)");
     EXPECT_EQ(property(values.properties, "INIT"), "HIGH");
 }
+
+TEST(DigitalPages, APatternLongerThanItsFieldIsKeptWholeAndEditedAsText)
+{
+    Started started;
+    RecordedBoxes recorded;
+    const std::string bits = std::string(60, 'H') + std::string(90, 'L');
+    GENERATOREDIT values = generator(188, "INIT=LOW\nSTART=0\nWIDTH=1m\nCOUNT=150\nPATTERN=" + bits + "\n");
+    edit(values, [](const GENFORM& form) {
+        EXPECT_TRUE(form.checked("MANUAL"));
+        form.ok();
+    });
+    ASSERT_FALSE(boxes().empty());
+    EXPECT_NE(boxes().back().text.find("property 'PATTERN'"), std::string::npos) << boxes().back().text;
+    EXPECT_EQ(property(values.properties, "PATTERN"), bits);
+    EXPECT_EQ(property(values.properties, "COUNT"), "150");
+
+    // A pattern the field holds is still shown on the page.
+    values = generator(188, "INIT=LOW\nSTART=0\nWIDTH=1m\nCOUNT=100\nPATTERN=" + std::string(100, 'H') + "\n");
+    edit(values, [](const GENFORM& form) {
+        EXPECT_FALSE(form.checked("MANUAL"));
+        EXPECT_EQ(form.text("PATTERN").size(), 100);
+        form.ok();
+    });
+    EXPECT_EQ(property(values.properties, "PATTERN"), std::string(100, 'H'));
+}
