@@ -108,8 +108,16 @@ void CIRCUIT::setsweepvalue(const char* name, double value)
     DIDX models;
     for (SDF_COMPONENT* part : parts)
         static_cast<COMPONENT*>(part)->initialise(this, &models);
+    const char* reference = getproperty("FREQREF");
+    bool referenced = false;
     for (COMPONENT* part : analogparts)
-        part->setreference(getproperty("FREQREF"), spice);
+        referenced = part->setreference(reference, spice) || referenced;
+    // Without its reference a small-signal run drives nothing, and every response comes out zero.
+    if (reference && !referenced && !referencewarned && smallsignal()) {
+        referencewarned = true;
+        simwarning("The frequency reference %s names no generator of the circuit: every response is zero.",
+            reference);
+    }
     if (!spice || !spicesimulator)
         return;
     for (int32_t p = 0; p < spicesimulator->numNodeParms; ++p) {
@@ -127,6 +135,15 @@ void CIRCUIT::setsweepvalue(const char* name, double value)
             DEBUG_LOAD.trace("Assigned %s=%s on net {N:%s}", parameter.keyword, text, net);
         }
     }
+}
+
+bool CIRCUIT::smallsignal() const
+{
+    const char* simtype = getproperty("SIMTYPE");
+    for (const char* driven : { "FREQUENCY", "ACSWEEP", "DISTORTION" })
+        if (simtype && strcasecmp(simtype, driven) == 0)
+            return true;
+    return false;
 }
 
 bool CIRCUIT::evalproperty(const char* property, const char* part, const char* text, double* result, double def)

@@ -86,8 +86,9 @@ public:
 
     // Empties the variables, adds the sweep variable (name given) and evaluates the netlist's
     // NAME=VALUE pairs in order into variables; then lets every component read its properties
-    // again, gives the analog parts the FREQREF reference, and sets the SPICE node parameters
-    // that net properties name.
+    // again, gives the analog parts the FREQREF reference (a small-signal analysis whose reference
+    // no generator takes is warned about, once), and sets the SPICE node parameters that net
+    // properties name.
     void setsweepvalue(const char* name, double value);
 
     // The value of a property text against the variables. Absent, "?" or "[NULL]" (without regard
@@ -115,11 +116,14 @@ public:
     // The supply generators made, by net and text: a net met with the same supply twice (two
     // terminals, or a terminal and its rail) has one generator, not two in a loop.
     std::set<std::pair<const char*, std::string>> supplies;
+    bool referencewarned = false; // the FREQREF that no generator took was warned about
     int32_t generators = 0; // counters of the names of the parts the circuit makes
     int32_t dacs = 0;
     int32_t adcs = 0;
 
 private:
+    // The analysis is driven by the FREQREF generator (SIMTYPE FREQUENCY, ACSWEEP or DISTORTION).
+    bool smallsignal() const;
     // Registers a part the factory made: the analog flag, the digital engine for the first digital
     // part, the part lists, the part index.
     void registerpart(COMPONENT* part);

@@ -289,7 +289,10 @@ void COMPONENT::initialise(CIRCUIT* owner, void*)
     circuit = owner;
 }
 
-void COMPONENT::setreference(const char*, IFcircuit*) { }
+bool COMPONENT::setreference(const char*, IFcircuit*)
+{
+    return false;
+}
 
 void COMPONENT::limitsteps(double*, double*) { }
 

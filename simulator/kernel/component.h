@@ -98,8 +98,9 @@ public:
     // 17: binds the owning circuit; subclasses read their properties (again before each run).
     // Before a run the circuit passes a DIDX of the SPICE models set up so far in the pass.
     virtual void initialise(CIRCUIT* circuit, void* argument);
-    // 18: before each run on analog parts with the FREQREF property's value; nothing here.
-    virtual void setreference(const char* name, IFcircuit* circuit);
+    // 18: before each run on analog parts with the FREQREF property's value; true when the part
+    // took the reference. Nothing here: false.
+    virtual bool setreference(const char* name, IFcircuit* circuit);
     // 19: may lower the transient's largest step and break-point spacing; nothing here.
     virtual void limitsteps(double* tmax, double* minbreak);
     // 20: the SPICE instance's branch equation; 0 here.

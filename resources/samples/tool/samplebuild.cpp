@@ -68,6 +68,9 @@ private:
     void name(const SOURCELINE& line, const std::string& id, OBJECT* object);
     // A probe or generator placed: named by the source as a user names it, and known by that name.
     void nameprobe(const SOURCELINE& line, tavi::PROBE* made);
+    // The probe's or generator's instance name, which holds the element the sheet binds it to:
+    // bound now, as a placement binds it, and not first when the design is written.
+    static const char* boundname(tavi::PROBE* probe);
     // NAME=VALUE words from `first` on.
     std::vector<std::pair<std::string, std::string>> assignments(const SOURCELINE& line, size_t first) const;
 
@@ -130,6 +133,12 @@ void BUILDER::nameprobe(const SOURCELINE& line, tavi::PROBE* made)
     made->needsnaming = 0;
     name(line, line.words[1], made);
     probes[line.words[1]] = made;
+}
+
+const char* BUILDER::boundname(tavi::PROBE* probe)
+{
+    getdesign().syncsheet(4, nullptr);
+    return probe->instancename();
 }
 
 void BUILDER::part(const SOURCELINE& line)
@@ -334,7 +343,7 @@ void BUILDER::graph(const SOURCELINE& line)
                 delete made;
                 throw source.fault(line.line, "no generator " + value + " to take as reference");
             }
-            frequency->referencekey = "G" + std::string(reference->instancename() + 1);
+            frequency->referencekey = "G" + std::string(boundname(reference) + 1);
             frequency->referencename = value;
         } else if (key == "STEPS" && (frequency || sweep)) {
             (frequency ? frequency->steps : sweep->steps) = int(number(line, value));
@@ -384,11 +393,8 @@ void BUILDER::trace(const SOURCELINE& line)
     if (type < 0)
         type = graph->getaddtraceinfo().type;
     tavi::PROBE* probe = found->second;
-    // The trace keeps the probe's instance name, which holds the element the sheet binds it to:
-    // bound now, as a placement binds it, and not first when the design is written.
-    getdesign().syncsheet(4, nullptr);
     OPERAND operands[4];
-    operands[0].key = probe->instancename();
+    operands[0].key = boundname(probe);
     operands[0].name = probe->getname();
     if (!graph->addtrace(probe->getname(), nullptr, operands, type, axis))
         throw source.fault(line.line, "the graph refused the trace");

@@ -278,10 +278,10 @@ void GENERATOR::initialise(CIRCUIT* owner, void* models)
     coefficients = std::move(wave);
 }
 
-void GENERATOR::setreference(const char* reference, IFcircuit* circuit)
+bool GENERATOR::setreference(const char* reference, IFcircuit* circuit)
 {
     if (!reference || strcasecmp(reference, name) != 0 || !spiceinstance)
-        return;
+        return false;
     const IFdevice* device = row->device;
     IFvalue value {};
     value.rValue = 1;
@@ -295,6 +295,7 @@ void GENERATOR::setreference(const char* reference, IFcircuit* circuit)
             spicesimulator, circuit, spiceinstance, device, i == 0 ? "distof1" : "distof2", &value);
     }
     message("%s selected as frequency reference", name);
+    return true;
 }
 
 void GENERATOR::limitsteps(double* tmax, double* minbreak)

@@ -25,8 +25,8 @@ public:
     void initialise(CIRCUIT* circuit, void* models) override;
     // 18: when name is this part's (without regard to case): AC magnitude 1, phase 0 and both
     // distortion inputs 1 where the device has them, and the message "%s selected as frequency
-    // reference". Other names: nothing.
-    void setreference(const char* name, IFcircuit* circuit) override;
+    // reference"; true. Other names: nothing, false.
+    bool setreference(const char* name, IFcircuit* circuit) override;
     // 19: lowers *tmax to a thirtieth of the period of a sine (of the shorter period of an FM
     // source) and *minbreak to half the shorter edge of a pulse or half the closest spacing of
     // piecewise-linear points, from the last waveform read; other limits are left alone.

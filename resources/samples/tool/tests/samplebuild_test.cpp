@@ -87,6 +87,18 @@ TEST_F(SampleBuild, AGraphWithoutTracesIsRefusedAndOneWithThemPasses)
     EXPECT_GT(graphs[0].graph->gettrace(0)->getrun(0).count, 1);
 }
 
+TEST_F(SampleBuild, AFrequencyGraphIsDrivenByItsReferenceGenerator)
+{
+    // The generator's own net against itself: 0 dB at every frequency, where a reference that
+    // names no generator leaves the response at nothing.
+    std::string complaint;
+    const std::string folder = vkt::test::makeTempSubfolder("reference").string();
+    const std::vector<SAMPLEGRAPH> graphs = build(lowpass
+        + "probe P1 VIN R1.1\ngraph FREQUENCY 0 -10 20 -30 10 10k REFERENCE=VIN STEPS=5\ntrace P1\n"
+          "expect P1 -0.01 0.01\n");
+    EXPECT_TRUE(checkgraphs(graphs, SIMRUN_PROGRAM, VKT_MODEL_FOLDER, folder, complaint)) << complaint;
+}
+
 TEST_F(SampleBuild, ATraceThatLeavesItsExpectedRangeIsRefused)
 {
     std::string complaint;

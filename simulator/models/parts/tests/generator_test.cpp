@@ -131,6 +131,32 @@ TEST_F(GeneratorTest, FrequencyReferenceExcitesTheNamedGeneratorOnly)
     EXPECT_THAT(log(), HasSubstr("#I:V2 selected as frequency reference\n%S=V2\n"));
 }
 
+TEST_F(GeneratorTest, AFrequencyRunWhoseReferenceNoGeneratorTakesIsWarnedAboutOnce)
+{
+    const char* parts = "V1,VSINE!,X,PRIMITIVE=ANALOG\nR1,RESISTOR,1k,PRIMITIVE=ANALOG\n";
+    const char* nets = "A,2\nV1,PS,*\nR1,PS,1\n\nGND,2\nR1,PS,2\nGND,PT,GND\n\n";
+    const struct {
+        const char* properties;
+        bool warned;
+    } cases[] = {
+        { "SIMTYPE=FREQUENCY\nFREQREF=R1\n", true }, // a part, but no generator
+        { "SIMTYPE=DISTORTION\nFREQREF=G00000002\n", true },
+        { "SIMTYPE=FREQUENCY\nFREQREF=V1\n", false },
+        { "SIMTYPE=TRANSIENT\nFREQREF=R1\n", false }, // no small-signal run to drive
+        { "SIMTYPE=FREQUENCY\n", false }, // a tape may play its recorded response without one
+    };
+    for (const auto& c : cases) {
+        mark = size();
+        make(c.properties, parts, nets);
+        circuit->setsweepvalue("", 0); // a second step of a sweep
+        const std::vector<std::string> warnings = loglines(log(), "#W:");
+        ASSERT_EQ(warnings.size(), c.warned ? 1u : 0u) << c.properties << log();
+        if (c.warned) {
+            EXPECT_THAT(warnings[0], HasSubstr("names no generator of the circuit: every response is zero"));
+        }
+    }
+}
+
 TEST_F(GeneratorTest, WaveformsLimitTheTransientSteps)
 {
     struct CASE {
