@@ -1,6 +1,7 @@
 // The models the libraries ship behave as their descriptions say, each in a small circuit built as
-// the netlist compiler builds one: the op-amps amplify, the relay and the current-controlled
-// switch act past their thresholds, the transformer steps its voltage down by its turns ratio.
+// the netlist compiler builds one: the op-amps amplify with the DC gain and gain-bandwidth their
+// descriptions give, the relay and the current-controlled switch act past their thresholds, the
+// transformer steps its voltage down by its turns ratio.
 #include "platform/hulvane/netlist.h"
 #include "platform/hulvane/results/partition.h"
 #include "resources/libraries/tool/deviceelement.h"
@@ -21,6 +22,12 @@ namespace {
 
 using librariestest::SHIPPED;
 
+// A small-signal run from start to stop hertz, driven by the reference generator.
+struct FREQUENCYRUN {
+    const char* reference;
+    double start, stop;
+};
+
 // A circuit of shipped devices and plain parts, joined by net names ("GND" is ground), with voltage
 // probes that name the channels read back after a transient run.
 class CIRCUIT {
@@ -35,6 +42,20 @@ public:
         netlist.fmtdprop("PARTITION", "%s", name);
         netlist.fmtdprop("TSTOP", "%s", tstop);
         netlist.fmtdprop("NUMSTEPS", "%d", 500);
+    }
+    CIRCUIT(const SHIPPED& shipped, const char* name, const FREQUENCYRUN& run)
+        : shipped(shipped)
+        , name(name)
+    {
+        netlist.setdesignname(name);
+        netlist.setdsnstats(4, 0, 0, nullptr, nullptr);
+        netlist.fmtdprop("SIMTYPE", "%s", "FREQUENCY");
+        netlist.fmtdprop("PARTITION", "%s", name);
+        netlist.fmtdprop("FREQREF", "%s", run.reference);
+        netlist.fmtdprop("FSTART", "%e", run.start);
+        netlist.fmtdprop("FSTOP", "%e", run.stop);
+        netlist.fmtdprop("DEC", "%s", "TRUE");
+        netlist.fmtdprop("NUMSTEPS", "%d", 100);
     }
 
     // A part of the simulator's own, its pins on the nets in pin-name order "1", "2"... (or the
@@ -89,6 +110,13 @@ public:
         EXPECT_NE(values, nullptr) << "no channel " << channel;
         return values ? values->getvalue(time) : NAN;
     }
+    // The channel's magnitude at a frequency of a small-signal run.
+    double magnitude(const char* channel, double frequency)
+    {
+        CHANNEL_ITERATOR* values = results->getiterator(channel, 0);
+        EXPECT_NE(values, nullptr) << "no channel " << channel;
+        return values ? values->getmagnitude(frequency) : NAN;
+    }
     double peak(const char* channel, double from, double until)
     {
         double most = 0;
@@ -126,6 +154,33 @@ TEST(ShippedModels, TheOpAmpsAmplifyInAnInvertingStageAndSwingAboutOnePointFiveV
             ASSERT_TRUE(circuit.run()) << opamp;
             EXPECT_NEAR(circuit.at("OUT", 1e-3), c.output, c.tolerance) << opamp << " " << c.input;
         }
+    }
+}
+
+TEST(ShippedModels, TheOpAmpsOpenLoopGainAndGainBandwidthAreWhatTheirDescriptionsSay)
+{
+    SHIPPED shipped;
+    const struct {
+        const char* opamp;
+        double gain; // at DC, in dB
+        double bandwidth; // where the open-loop gain falls to one, in hertz
+    } cases[] = { { "OPAMP", 100, 1e6 }, { "OPAMP-FAST", 90, 50e6 } };
+    for (const auto& c : cases) {
+        CIRCUIT circuit(shipped, "OPENLOOP", FREQUENCYRUN { "GIN", 0.01, 1e9 });
+        circuit.part("GIN", "VSINE!", "VALUE=X,PRIMITIVE=ANALOG", { "IN" }, { "*" }); // drives IN against ground
+        circuit.part("VP", "VSOURCE", "VALUE=15,PRIMITIVE=ANALOG", { "VP", "GND" }, { "+", "-" });
+        circuit.part("VN", "VSOURCE", "VALUE=-15,PRIMITIVE=ANALOG", { "VN", "GND" }, { "+", "-" });
+        circuit.device("U1", c.opamp,
+            { { "-", "GND" }, { "+", "IN" }, { "OUT", "OUT" }, { "V+", "VP" }, { "V-", "VN" } });
+        circuit.probe("OUT");
+        ASSERT_TRUE(circuit.run()) << c.opamp;
+        EXPECT_NEAR(20 * std::log10(circuit.magnitude("OUT", 0.01)), c.gain, 0.5) << c.opamp;
+        // The unity-gain crossing, found on a grid of a hundred points a decade.
+        double crossing = 0;
+        for (double f = 0.01; f < 1e9 && !crossing; f *= std::pow(10.0, 0.01))
+            if (circuit.magnitude("OUT", f) < 1)
+                crossing = f;
+        EXPECT_NEAR(std::log10(crossing), std::log10(c.bandwidth), 0.05) << c.opamp << " crosses at " << crossing;
     }
 }
 
