@@ -17,6 +17,7 @@
 #include "schematic/app/simhost.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavicommands.h"
+#include "schematic/design/childports.h"
 #include "schematic/editing/contextchain.h"
 #include "schematic/editing/editmodes.h"
 #include "schematic/editing/hover.h"
@@ -26,6 +27,7 @@
 #include "schematic/objects/object.h"
 #include "schematic/objects/objectdialogs.h"
 #include "schematic/objects/objectlist.h"
+#include "schematic/objects/subcircuit.h"
 #include "schematic/objects/wire.h"
 #include "shell/project/idataviewer.h"
 #include "shell/project/idesignexplorer.h"
@@ -335,6 +337,8 @@ int TAVIAPP::gotochild(OBJECT* object)
     design.gotochildsheet(object);
     if (design.getcurrentsheet() == before)
         return 0;
+    if (auto* sub = dynamic_cast<SUBCIRCUIT*>(object); sub && placechildports(*sub))
+        editstatus.modified = 1;
     initsheetview(1);
     return 1;
 }

@@ -169,7 +169,17 @@ void DESIGN::selectsheet(SHEET* sheet)
 {
     if (!sheet || sheet == cursheet)
         return;
+    // Putting the current sheet away synchronises it, and a child module whose circuit was renamed
+    // meanwhile gets a new child sheet in place of its old one: the sheet asked for may be gone
+    // then, and the sheet put away is taken again.
+    const uint32_t wanted = sheet->id;
+    const uint32_t leaving = cursheet ? cursheet->id : 0;
     releasesheet();
+    sheet = cdb->getsheet(wanted);
+    if (!sheet)
+        sheet = cdb->getsheet(leaving);
+    if (!sheet)
+        return;
     entersheet(sheet);
     bindsheet(sheet);
 }
@@ -271,22 +281,28 @@ int DESIGN::syncsheet(int mode, SHEET* sheet)
         childcircuitname(text, name);
         std::vector<SHEET*> children;
         cdb->getchildsheets(module, children);
-        if (children.empty()) {
-            CCT_ENTRY* circuit = circuits.newcircuit(sheet, name);
-            cdb->addsheet(module, circuit->number, nullptr, 0);
-            continue;
+        if (!children.empty()) {
+            CCT_ENTRY* drawn = circuits.find(children[0]->circuit);
+            if (drawn && strcasecmp(drawn->name, name) == 0)
+                continue;
+            // A design stored before made names were written back still names the circuit that
+            // would contain itself: the stand-in made for it once stays, now named on the object.
+            CCT_ENTRY* named = circuits[name];
+            if (named && drawnabove(sheet, named->number)) {
+                if (drawn)
+                    object->setchildcircuit(drawn->name);
+                continue;
+            }
         }
-        CCT_ENTRY* drawn = circuits.find(children[0]->circuit);
-        if (drawn && strcasecmp(drawn->name, name) == 0)
-            continue;
-        // A name that would make the circuit contain itself keeps the stand-in made for it once,
-        // rather than a fresh one at every synchronisation.
-        CCT_ENTRY* named = circuits[name];
-        if (named && drawnabove(sheet, named->number))
-            continue;
+        const std::string asked = name;
         CCT_ENTRY* circuit = circuits.newcircuit(sheet, name);
+        // A made name goes to the object, so that the next synchronisation finds the circuit by it
+        // rather than replacing the child sheet, and its drawing, with yet another made circuit.
+        if (asked != name)
+            object->setchildcircuit(name);
         cdb->addsheet(module, circuit->number, nullptr, 0);
-        cdb->removesheet(children[0], 0);
+        if (!children.empty())
+            cdb->removesheet(children[0], 0);
     }
     return result;
 }
@@ -438,6 +454,8 @@ void DESIGN::gotochildsheet(OBJECT* object)
 {
     uint32_t id;
     const char* text;
+    // The sheet's child sheets as a synchronisation leaves them, which selecting one begins with.
+    syncsheet(0, nullptr);
     MODULE* module = object && cursheet && object->getmoduleinfo(&id, &text) ? cdb->getmodule(cursheet, id, 0) : nullptr;
     std::vector<SHEET*> children;
     if (module)
@@ -499,7 +517,8 @@ const char* DESIGN::getsheetname(SHEET* sheet)
 
 void DESIGN::getsheetlist(MODULE* module, std::vector<std::string>& names, std::vector<SHEET*>& sheets, int& current)
 {
-    SHEET* entry = cursheet;
+    // Held by id: selecting the sheets below may replace a child sheet.
+    const uint32_t entryid = cursheet ? cursheet->id : 0;
     if (module) {
         CDBWALKQ queue;
         for (SHEET* s = cdb->walkfirstsheet(queue, 0, 1, cdb->getroot()); s; s = cdb->walknextsheet(queue))
@@ -517,12 +536,12 @@ void DESIGN::getsheetlist(MODULE* module, std::vector<std::string>& names, std::
         std::string name = getsheetname(s);
         if (module)
             name.insert(name.begin(), static_cast<char>(cdb->getmoduledepth(s->module)));
-        if (s == entry)
+        if (s->id == entryid)
             current = static_cast<int>(sheets.size());
         names.push_back(name);
         sheets.push_back(s);
     }
-    selectsheet(entry);
+    selectsheet(cdb->getsheet(entryid));
 }
 
 CCT_ENTRY* DESIGN::findcct(uint32_t sheetid)

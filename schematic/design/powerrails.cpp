@@ -30,11 +30,6 @@ constexpr int KIND_VOLTAGENAMES = 0x04;
 constexpr int KIND_NORAILS = 0x08;
 constexpr int KIND_INITIALVOLTAGES = 0x20;
 
-bool istoplevel(const NET_LABEL& label)
-{
-    return !label.module || label.module->toplevel;
-}
-
 // The board instance a power net stands on; null when it has no module.
 NET_MODULE* boardof(const NET* net)
 {
@@ -209,17 +204,21 @@ int railclass(PWR_RAIL* rail, const PWR_RAILS& rails)
 
 void loadrails(const std::vector<NET*>& nets, PWR_RAILS& rails, int reset, const RAILSOURCES& sources)
 {
+    // A power label names its net on the whole board, so one drawn on a child sheet (a ground
+    // inside a sub-circuit) makes its rail as one on a root sheet does.
     for (NET* net : nets) {
         for (const NET_LABEL& label : net->labels) {
             const char* text = label.text.c_str();
-            if (label.type != ET_POWERTERM || !istoplevel(label)
-                || !(*text == '+' || *text == '-' || strcasecmp(text, GROUNDNAME) == 0))
+            if (label.type != ET_POWERTERM || !(*text == '+' || *text == '-' || strcasecmp(text, GROUNDNAME) == 0))
                 continue;
             const int made = rails.find(text) == nullptr;
             PWR_RAIL* rail = rails.add(text, RAIL_SCHEMATIC);
             if (made)
                 rail->voltage = getdefdbl(text, 0);
-            rails.bind(net, rail, RAIL_SCHEMATIC);
+            // Once for the net, however many of its labels name the rail.
+            const auto had = rails.bindingsof(net);
+            if (std::none_of(had.begin(), had.end(), [rail](const PWR_BINDING* binding) { return binding->rail == rail; }))
+                rails.bind(net, rail, RAIL_SCHEMATIC);
         }
     }
     if (reset || sources.usedefaults) {

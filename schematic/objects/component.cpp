@@ -377,3 +377,9 @@ int COMPONENT::getmoduleinfo(uint32_t* id, const char** circuit)
         *circuit = module.gettext();
     return (compflags & COMP_CHILDMODULE) != 0;
 }
+
+void COMPONENT::setchildcircuit(const char* name)
+{
+    module.settext(name);
+    changed();
+}

@@ -131,6 +131,7 @@ public:
     // Back to the default reference, pins numbered again, not fitted cleared.
     void unannotate() override;
     int getmoduleinfo(uint32_t* id, const char** circuit) override;
+    void setchildcircuit(const char* name) override;
 
     // Properties by name (componentprops.cpp).
     const char* getprop(const char* name) override;

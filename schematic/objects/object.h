@@ -123,6 +123,8 @@ public:
     virtual int getannotinfo(std::string& name, int* elements) { return 0; }
     // The child module's identifier and circuit name; 0 when the object has none.
     virtual int getmoduleinfo(uint32_t* id, const char** circuit) { return 0; }
+    // The child circuit's name the design made when the one named was empty or would contain itself.
+    virtual void setchildcircuit(const char* name) { }
     virtual int bind(CDBCORE* core, int mode, SHEET* sheet) { return 0; }
     virtual void netlistscript(NETLIST* netlist) { }
     virtual void netlistelement(NETLIST* netlist) { }

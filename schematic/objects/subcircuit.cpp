@@ -238,6 +238,12 @@ int SUBCIRCUIT::getmoduleinfo(uint32_t* id, const char** circuitname)
     return 1;
 }
 
+void SUBCIRCUIT::setchildcircuit(const char* name)
+{
+    circuit.settext(name);
+    changed();
+}
+
 void SUBCIRCUIT::addport(TERMINAL* port)
 {
     if (std::find(ports.begin(), ports.end(), port) == ports.end())

@@ -56,6 +56,7 @@ public:
     void plot(VGDVC* device, DRAWMODES mode) override;
     void reset() override { binding = 0; }
     int getmoduleinfo(uint32_t* id, const char** circuit) override;
+    void setchildcircuit(const char* name) override;
     const char* getprop(const char* name) override;
     int assign(PROPTOOL& tool, const POINT* at) override;
     // 'C' its name; act tags it and its ports.

@@ -196,8 +196,10 @@ void TERMINAL::map(CTS cts, int labels)
 {
     OBJECT::map(cts, labels);
     CTS marker;
+    // The label takes the placement's turn and mirror too, so that a mirrored terminal (a port on
+    // a sub-circuit's left edge) reads its text away from its symbol, not across it.
     if (labels && symbol && symbol->getmarker(LABELMARKER, &marker, nullptr))
-        label.setcts(CTS(placement.map(marker.offset())), JUSTIFY_MIDDLE);
+        label.setcts(marker * placement, JUSTIFY_MIDDLE);
     else if (!labels)
         label.map(cts, 0);
 }

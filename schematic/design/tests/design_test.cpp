@@ -8,6 +8,7 @@
 #include "schematic/design/design.h"
 #include "schematic/design/tests/messages.h"
 #include "schematic/design/tests/testparts.h"
+#include "schematic/objects/subcircuit.h"
 
 namespace {
 
@@ -61,6 +62,43 @@ TEST(Design, ChildSheetsNamingOneCircuitShareIt)
     ASSERT_EQ(getobjectlist()->count(), 1) << "what one sheet drew stands on the other";
 }
 
+// The child sheet entered is the one the database holds, with its module and circuit.
+void expectchildof(DESIGN& design, SUBCIRCUIT& sub, const char* circuit)
+{
+    SHEET* sheet = design.getcurrentsheet();
+    ASSERT_EQ(design.getcdb()->getsheet(design.getcurrentsheetid()), sheet);
+    ASSERT_NE(sheet->module, nullptr);
+    EXPECT_EQ(sheet->module, sub.bound.module);
+    EXPECT_EQ(sheet->module->parent, design.getrootsheets()[0]);
+    ASSERT_EQ(sheet->module->sheets, std::vector<SHEET*> { sheet });
+    EXPECT_STREQ(design.getcurrentcircuit()->name, circuit);
+    EXPECT_STREQ(sub.getcircuit().gettext(), circuit);
+}
+
+TEST(Design, ASubCircuitKeepsItsChildSheetAndARenamedCircuitGetsANewOne)
+{
+    DESIGN& design = newdesign();
+    auto* sub = new SUBCIRCUIT(BOX(0, 0, 2 * INCH, INCH));
+    getobjectlist()->add(sub, 1);
+    design.syncsheet(0, nullptr);
+    design.gotochildsheet(sub);
+    expectchildof(design, *sub, "CCT001");
+    const uint32_t child = design.getcurrentsheetid();
+    getobjectlist()->add(new NOTE(2, "drawn inside"), 1);
+    design.gotoparentsheet();
+    design.gotochildsheet(sub);
+    EXPECT_EQ(design.getcurrentsheetid(), child) << "entered again, the same sheet";
+    EXPECT_EQ(getobjectlist()->count(), 1);
+    design.gotoparentsheet();
+
+    // Renamed on the sheet, entered before the sheet was put away.
+    sub->getcircuit().settext("FILTER");
+    design.gotochildsheet(sub);
+    expectchildof(design, *sub, "FILTER");
+    EXPECT_EQ(getobjectlist()->count(), 0);
+    EXPECT_EQ(design.getcdb()->getsheet(child), nullptr) << "the old child sheet went";
+}
+
 TEST(Design, ACircuitThatWouldContainItselfGetsAnEmptyStandIn)
 {
     MESSAGES messages;
@@ -74,6 +112,7 @@ TEST(Design, ACircuitThatWouldContainItselfGetsAnEmptyStandIn)
     design.syncsheet(0, nullptr);
     EXPECT_EQ(design.getcircuits().count, circuits) << "no further stand-in at the next synchronisation";
     EXPECT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(inner->text, "CCT001") << "the object names its stand-in";
     design.gotochildsheet(inner);
     EXPECT_STREQ(design.getcurrentcircuit()->name, "CCT001");
     EXPECT_EQ(getobjectlist()->count(), 0);

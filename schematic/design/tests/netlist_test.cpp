@@ -144,6 +144,33 @@ TEST_F(Netlist, ChildSheetsAndSubCircuitsBecomeModuleInstancesJoinedThroughTheir
     EXPECT_NE(netlist.netptr("MID"), netlist.netptr("U5.MID"));
 }
 
+TEST_F(Netlist, AGroundDrawnOnlyInsideASubCircuitIsTheGroundRailsNet)
+{
+    TERMINAL* source = terminal("$TERINPUT", "SRC", ET_INPUTTERM);
+    auto* filter = new SUBCIRCUIT(BOX(0, -5 * INCH, 2 * INCH, -3 * INCH));
+    filter->getname().settext("SUB1");
+    getobjectlist()->add(filter, 1);
+    auto* port = new TERMINAL(CTS(POINT(0, -4 * INCH)), library.get("$TERINPUT"), TERMINAL_PORT);
+    port->getlabel().settext("A");
+    port->setowner(filter);
+    filter->addport(port);
+    getobjectlist()->add(port, 1);
+    wire(source, 0, port, 0);
+    design->syncsheet(0, nullptr);
+    design->gotochildsheet(filter);
+    TERMINAL* a = terminal("$TERINPUT", "A", ET_INPUTTERM);
+    COMPONENT* c5 = place(capacitor, "C5");
+    TERMINAL* ground = terminal("$TERGROUND", "", ET_POWERTERM);
+    wire(a, 0, c5, 0);
+    wire(c5, 1, ground, 0);
+    design->gotoparentsheet();
+
+    NETLIST netlist;
+    const std::string dump = compile(KIND_SIMULATION, SCOPE, netlist);
+    EXPECT_EQ(dump.find("No power supply"), std::string::npos) << dump;
+    ASSERT_NE(netlist.netptr("GND"), nullptr) << dump;
+}
+
 TEST_F(Netlist, ALabelledBusEndsTheWalkWhileAnUnlabelledOneGoesOn)
 {
     DOT* d0 = dot();

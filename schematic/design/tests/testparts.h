@@ -109,6 +109,7 @@ public:
         return 1;
     }
     void setmodule(MODULE*) override { }
+    void setchildcircuit(const char* name) override { text = name; }
 
     uint32_t id;
 };

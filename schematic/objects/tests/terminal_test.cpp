@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/files/ramfile.h"
+#include "platform/hulvane/netlist.h"
 #include "platform/kelmar/primitives.h"
 #include "schematic/objects/classrecords.h"
 #include "schematic/objects/fileflags.h"
@@ -100,6 +101,24 @@ TEST_F(HierarchySheet, PortsStandOnlyOnTheLeftAndRightEdgesOfASubcircuit)
     EXPECT_EQ(box->getports().size(), 2u);
 
     EXPECT_EQ(TERMINAL(CTS(), library.get("$SCPPORT"), TERMINAL_PORT).isvalid(), 0) << "a port read without a parent";
+}
+
+TEST_F(HierarchySheet, AMirroredTerminalReadsItsLabelAwayFromItsSymbol)
+{
+    constexpr int AWAY = 200000;
+    SYMBOL* symbol = library.add("$TERLABELLED");
+    symbol->add(new PR_SYM(CTS(POINT(0, 0)), library.get("$MKRNODE"), library.style));
+    symbol->add(new PR_SYM(CTS(POINT(AWAY, 0)), library.add("$MKRLABEL", 0), library.style));
+    for (int mirror : { 0, 1 }) {
+        TERMINAL terminal(CTS(POINT(0, 0), 0, mirror), symbol, ET_INPUTTERM);
+        terminal.getlabel().settext("IN");
+        const BOX text = terminal.getlabel().occa(LABELAREA_SHOWN);
+        ASSERT_TRUE(text.isvalid()) << mirror;
+        if (mirror)
+            EXPECT_LE(text.x2, -AWAY) << "a port on a sub-circuit's left edge is mirrored so";
+        else
+            EXPECT_GE(text.x1, AWAY);
+    }
 }
 
 TEST_F(HierarchySheet, ResizingMovesOnlyThePortsOfTheMovedEdge)

@@ -15,6 +15,10 @@
 //                             (interactivebench.h)
 //   check REPORT              the project opened on the command line: reports the graph as it was
 //                             read and what its sheet draws
+//   hierarchy REPORT PROJECT  a two-level design: a sub-circuit entered, an RC drawn inside, two
+//                             boxes of it driven and probed on the top sheet (hierarchy.h)
+//   hierarchycheck REPORT     the two-level project opened on the command line: its sheets, the
+//                             traces as read, then simulated again
 //   sample REPORT             the shipped sample opened on the command line: each of its graphs
 //                             simulated through the simulation host (samplerun.h)
 // Each step writes "key=value" lines to REPORT: the trace's samples, what it measured of the curve
@@ -42,6 +46,7 @@
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tests/e2e/conformancerun.h"
 #include "schematic/app/tests/e2e/counter.h"
+#include "schematic/app/tests/e2e/hierarchy.h"
 #include "schematic/app/tests/e2e/interactivebench.h"
 #include "schematic/app/tests/e2e/rectifier.h"
 #include "schematic/app/tests/e2e/samplerun.h"
@@ -123,7 +128,21 @@ private:
             PostMessageA(shown->hwnd, WM_CLOSE, 0, 0);
             return;
         }
-        if (step == "sample") {
+        if (step == "hierarchy" || step == "hierarchycheck") {
+            e2e::SHEETUSER user(*editor, out);
+            if (step == "hierarchy")
+                e2e::drawhierarchy(user, out);
+            GRAPH* graph = graphlist().empty() ? nullptr : graphlist().front();
+            if (graph && step == "hierarchycheck") {
+                out << "read.traces=" << graph->numtraces() << '\n';
+                const int simulated = user.simulate(*graph, 0);
+                out << "simulate=" << simulated << '\n';
+            }
+            e2e::reporthierarchy(out);
+            if (graph)
+                e2e::measurehierarchy(*graph, out);
+            e2e::screenshothierarchy(user);
+        } else if (step == "sample") {
             e2e::simulatesample(*editor, out);
             e2e::SHEETUSER(*editor, out).screenshot();
         } else {

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "framework/appln/applnframe.h"
@@ -26,7 +28,9 @@
 #include "schematic/editing/editmodes.h"
 #include "schematic/graphs/graph.h"
 #include "schematic/objects/loadedlibraries.h"
+#include "schematic/objects/editcmdinfo.h"
 #include "schematic/objects/objectlist.h"
+#include "schematic/objects/subcircuit.h"
 #include "schematic/objects/terminal.h"
 #include "schematic/objects/wire.h"
 
@@ -194,10 +198,54 @@ GRAPH* SHEETUSER::placegraph(const char* kind, POINT from, POINT to)
     return currentgraph();
 }
 
-int SHEETUSER::simulate(GRAPH& graph)
+SUBCIRCUIT* SHEETUSER::placesubcircuit(POINT from, POINT to)
+{
+    editor.setmode(MODE_SUBCIRCUIT);
+    pointat(view(), from);
+    click(view(), from);
+    click(view(), to);
+    const int placed = editor.placeobject(MODE_SUBCIRCUIT, nullptr, nullptr);
+    deliver();
+    return placed ? dynamic_cast<SUBCIRCUIT*>(getobjectlist()->last()) : nullptr;
+}
+
+TERMINAL* SHEETUSER::placeport(SUBCIRCUIT& sub, const char* kind, POINT at, const char* name)
+{
+    editor.setmode(MODE_SUBCIRCUIT);
+    pick(editor, MODE_SUBCIRCUIT, kind);
+    pointat(view(), at);
+    const int placed = editor.placeobject(MODE_SUBCIRCUIT, &sub, nullptr);
+    deliver();
+    auto* port = placed ? dynamic_cast<TERMINAL*>(getobjectlist()->last()) : nullptr;
+    // As the port's label dialog names it.
+    if (port)
+        port->getlabel().settext(name);
+    return port;
+}
+
+int SHEETUSER::enterchild(POINT at)
 {
     editor.setmode(MODE_SELECTION);
-    out << "addtraces=" << editor.docommand(CMD_ADDTRACES) << '\n';
+    const SHEET* before = getdesign().getcurrentsheet();
+    pointat(view(), at);
+    editor.oneditcmd(CTXCMD_CHILDSHEET);
+    deliver();
+    return getdesign().getcurrentsheet() != before;
+}
+
+int SHEETUSER::leavechild()
+{
+    const SHEET* before = getdesign().getcurrentsheet();
+    editor.docommand(CMD_EXITTOPARENT);
+    deliver();
+    return getdesign().getcurrentsheet() != before;
+}
+
+int SHEETUSER::simulate(GRAPH& graph, int addtraces)
+{
+    editor.setmode(MODE_SELECTION);
+    if (addtraces)
+        out << "addtraces=" << editor.docommand(CMD_ADDTRACES) << '\n';
     SetFocus(view().gethwnd());
     win::postkey(WM_KEYDOWN, VK_SPACE, 0x00390001, ' ');
     win::postkey(WM_KEYUP, VK_SPACE, 0xC0390001, 0);
@@ -216,17 +264,23 @@ int SHEETUSER::diagonals() const
     return count;
 }
 
-void SHEETUSER::screenshot()
+void SHEETUSER::screenshot(const char* name)
 {
-    if (!std::getenv("VKT_SCREENSHOT_PATH"))
+    const char* path = std::getenv("VKT_SCREENSHOT_PATH");
+    if (!path)
         return;
+    const std::string shared = path;
     editor.docommand(EDITCMD_REDRAW);
     QElapsedTimer shown;
     shown.start();
     while (shown.elapsed() < 800)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     APPLNFRAME* frame = editor.getprocess()->getframe(0);
-    out << "screenshot=" << (wintest::SCREENSHOT(frame->hwnd).saved ? "saved" : "failed") << '\n';
+    if (name)
+        setenv("VKT_SCREENSHOT_PATH", std::filesystem::path(shared).replace_filename(name).c_str(), 1);
+    const bool saved = wintest::SCREENSHOT(frame->hwnd).saved;
+    setenv("VKT_SCREENSHOT_PATH", shared.c_str(), 1);
+    out << "screenshot" << (name ? std::string(".") + name : "") << '=' << (saved ? "saved" : "failed") << '\n';
 }
 
 } // namespace e2e

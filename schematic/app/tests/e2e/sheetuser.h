@@ -11,6 +11,7 @@
 class APPLNVIEWDVC;
 class GRAPH;
 class OBJECT;
+class SUBCIRCUIT;
 class TAVIAPP;
 class TERMINAL;
 class WIRE;
@@ -37,14 +38,24 @@ public:
     WIRE* wire(OBJECT* from, int i, POINT to);
     // A graph of the page's item whose name holds the kind, dragged out between the corners.
     GRAPH* placegraph(const char* kind, POINT from, POINT to);
-    // The tagged probes' traces added and the design simulated by the space bar; whether the graph
-    // holds a log.
-    int simulate(GRAPH& graph);
+    // A sub-circuit's box clicked out between the corners in the sub-circuit mode.
+    SUBCIRCUIT* placesubcircuit(POINT from, POINT to);
+    // A port of the port page's item whose name holds the kind, placed by a click on the
+    // sub-circuit's edge, and named.
+    TERMINAL* placeport(SUBCIRCUIT& sub, const char* kind, POINT at, const char* name);
+    // Goto Child Sheet on the object under the pointer at the point; whether the sheet changed.
+    int enterchild(POINT at);
+    // Exit to Parent Sheet; whether the sheet changed.
+    int leavechild();
+    // The tagged probes' traces added (unless addtraces is clear) and the design simulated by the
+    // space bar; whether the graph holds a log.
+    int simulate(GRAPH& graph, int addtraces = 1);
     // The wires' segments that are neither horizontal nor vertical, over the sheet.
     int diagonals() const;
     // Under a real X server (VKT_SCREENSHOT_PATH set), the frame kept in that file: reported as
-    // "screenshot=saved" or "failed".
-    void screenshot();
+    // "screenshot=saved" or "failed". With a name, kept as that file beside it and reported as
+    // "screenshot.NAME".
+    void screenshot(const char* name = nullptr);
 
 private:
     APPLNVIEWDVC& view() const;
