@@ -66,6 +66,29 @@ TEST(Format, ValuesWithEngineeringPrefixes)
     }
 }
 
+// Readings carry their unit after a space and the prefix; what lies below the floor reads 0.
+TEST(Format, ReadingsWithUnits)
+{
+    struct {
+        double value;
+        double floor;
+        const char* unit;
+        const char* expected;
+    } cases[] = {
+        { 8.98039, 1e-6, "V", "8.98 V" },
+        { 0.00703879, 1e-9, "A", "7.04 mA" },
+        { 1.79996e-08, 1e-6, "V", "0 V" },
+        { -1.79996e-08, 1e-9, "V", "-18.0 nV" },
+        { -1200, 0, "A", "-1.20 kA" },
+        { 12, 1e-6, "V", "12.0 V" },
+        { 0, 0, "V", "0.00 V" },
+        { 2e15, 0, "V", "2.00e+15 V" },
+        { std::numeric_limits<double>::quiet_NaN(), 1e-6, "V", "nan V" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fmtreading(c.value, c.floor, c.unit), c.expected) << c.value;
+}
+
 // Every text fits the stated 24 bytes and reads back as the value it shows (femto excepted: there
 // the reader takes f for farad).
 TEST(Format, ValueTextsAreBoundedAndReadBack)

@@ -207,6 +207,19 @@ char* fmtval(double value, int digits, int pointprefix, char* buf)
     return buf;
 }
 
+std::string fmtreading(double value, double floor, const char* unit)
+{
+    if (std::fabs(value) < floor)
+        return std::string("0 ") + unit;
+    char text[textsize];
+    fmtval(value, 3, 0, text);
+    const size_t length = std::strlen(text);
+    const char last = length ? text[length - 1] : 0;
+    const bool prefixed = std::isfinite(value) && (last < '0' || last > '9');
+    const size_t digits = prefixed ? length - 1 : length;
+    return std::string(text, digits) + ' ' + std::string(text + digits, length - digits) + unit;
+}
+
 char* fmtdim(int value, char* buf)
 {
     return fmtdim(value, nullptr, 1, buf);

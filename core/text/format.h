@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 // Short texts of values for users and property values: engineering prefixes, lengths with units,
 // colours and digital drive levels. The result buffers of fmtval and fmtdim are per thread and
@@ -13,6 +14,11 @@
 // digits above 15 count as 15. Writes at most 23 characters: buf needs 24 bytes; null buf uses a
 // per-thread buffer. Returns the text.
 char* fmtval(double value, int digits, int pointprefix, char* buf);
+
+// A reading for users: three significant digits, a space, the engineering prefix and the unit
+// ('8.98 V', '7.04 mA', '-1.20 kA'); magnitudes below floor read "0 V", so that a solver's residue
+// does not pass for a value. Non-finite values are printed with "%g" before the unit.
+std::string fmtreading(double value, double floor, const char* unit);
 
 // A length in 10 nm steps with the best display unit ('2.54mm', "10th"); 0 gives "0".
 // Writes at most 23 characters: buf needs 24 bytes; null buf uses a per-thread buffer shared by

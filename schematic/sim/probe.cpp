@@ -1,6 +1,7 @@
 #include "schematic/sim/probe.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -60,7 +61,15 @@ void PROBE::placetexts()
         marker = CTS();
     const POINT at = placement.map(marker.offset());
     name_.setcts(CTS(at), JUSTIFY_MIDDLE);
-    props.setcts(CTS(POINT(at.x, at.y - name_.getheight() / 2)), props.getjustification());
+    // The property text (a live reading among it) stands on the side of the name away from the
+    // probe's tip, so that it covers neither the probe's symbol nor the wire it sits on.
+    const POINT tip = placement.offset();
+    const bool above = at.y > tip.y && std::abs(at.y - tip.y) >= std::abs(at.x - tip.x);
+    const BOX name = name_.occa(LABELAREA_ALWAYS);
+    const int gap = name_.getheight() / 4 + 1;
+    const int across = props.getjustification() & (JUSTIFY_RIGHT | JUSTIFY_CENTRE);
+    props.setcts(CTS(POINT(at.x, above ? name.y2 + gap : name.y1 - gap)),
+        across | (above ? JUSTIFY_BOTTOM : JUSTIFY_TOP));
 }
 
 const char* PROBE::instancename()

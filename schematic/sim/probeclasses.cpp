@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/text/format.h"
 #include "platform/kelmar/drawmodes.h"
 #include "schematic/objects/animstate.h"
 #include "schematic/sim/probe.h"
@@ -12,31 +13,39 @@ namespace tavi {
 
 namespace {
 
+// What a probe reads: the property it shows the reading in, the unit, and the magnitude below
+// which the solver's residue reads as zero.
+struct QUANTITY {
+    const char* key;
+    const char* unit;
+    double floor;
+};
+constexpr QUANTITY VOLTAGE { "V", "V", 1e-6 };
+constexpr QUANTITY CURRENT { "I", "A", 1e-9 };
+
 // The reading as the property text shows it; empty when the state carries none.
-std::string reading(const ANIMSTATE* state)
+std::string reading(const ANIMSTATE* state, const QUANTITY& quantity)
 {
     if (!state)
         return {};
-    if (state->kind == ANIM_VALUE) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%g", state->voltage);
-        return text;
-    }
+    if (state->kind == ANIM_VALUE)
+        return fmtreading(state->voltage, quantity.floor, quantity.unit);
     if (state->kind == ANIM_TEXT && state->text)
         return state->text;
     return {};
 }
 
-// The reading into the property (the animation ended: the property goes), the block redrawn.
-void showreading(PROBE& probe, const char* key, const ANIMSTATE* state, VGDVC* device)
+// The reading into the property, its name hidden as the unit tells what it is (the animation
+// ended: the property goes), the block redrawn.
+void showreading(PROBE& probe, const QUANTITY& quantity, const ANIMSTATE* state, VGDVC* device)
 {
-    const std::string text = reading(state);
+    const std::string text = reading(state, quantity);
     if (state && text.empty())
         return;
     TEXTBLOCK& block = probe.getprops();
     if (device && state)
         block.plot(device, DRAW_ERASE, drawmodeword(DRAW_ERASE));
-    block.getproptext().add(nullptr, key, state ? text.c_str() : nullptr, 0);
+    block.getproptext().add(nullptr, quantity.key, state ? text.c_str() : nullptr, 1);
     block.changed();
     if (device && state)
         block.plot(device, DRAW_VIEW, drawmodeword(DRAW_VIEW));
@@ -61,7 +70,7 @@ int VPROBE::describe(int index, std::string& text)
 
 void VPROBE::animate(const ANIMSTATE* state, VGDVC* device)
 {
-    showreading(*this, "V", state, device);
+    showreading(*this, VOLTAGE, state, device);
 }
 
 IPROBE::IPROBE(const CTS& at)
@@ -80,7 +89,7 @@ int IPROBE::describe(int index, std::string& text)
 
 void IPROBE::animate(const ANIMSTATE* state, VGDVC* device)
 {
-    showreading(*this, "I", state, device);
+    showreading(*this, CURRENT, state, device);
 }
 
 TAPE::TAPE(const CTS& at)

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "framework/appln/applnframe.h"
 #include "framework/appln/applnprocess.h"
@@ -20,6 +22,7 @@
 #include "schematic/objects/terminal.h"
 #include "schematic/objects/wire.h"
 #include "schematic/sim/active/activecomponent.h"
+#include "schematic/sim/probe.h"
 
 namespace e2e {
 
@@ -50,7 +53,55 @@ void keep(TAVIAPP& editor, std::ostream& out, const std::string& name, const cha
         << '\n';
 }
 
+// What the probe's property text covers of its own symbol and name, the wires, and the sheet's
+// other objects with their labels: "clear" when nothing.
+std::string covered(tavi::PROBE& probe)
+{
+    const BOX text = probe.getprops().occa(LABELAREA_SHOWN);
+    if (probe.getarea(AREACODES(AREA_BODY)).intersects(text))
+        return "its symbol";
+    if (probe.getlabel(nullptr)->occa(LABELAREA_SHOWN).intersects(text))
+        return "its name";
+    std::vector<BASE*> near;
+    getobjectlist()->collect(text, near);
+    getwirelist()->collect(text, near);
+    for (BASE* item : near) {
+        if (item == &probe || !item->getarea(AREACODES(AREA_ALL)).intersects(text))
+            continue;
+        if (auto* part = dynamic_cast<COMPONENT*>(item))
+            return part->getref().gettext();
+        return dynamic_cast<WIRE*>(item) ? "a wire" : "an object";
+    }
+    return "clear";
+}
+
 } // namespace
+
+void SWITCHRUN::placeprobes(SHEETUSER& user, OBJECT* resistor, OBJECT* indicator)
+{
+    WIRE* supply = wireon(resistor, 0);
+    WIRE* feed = wireon(indicator, 0);
+    if (!supply || !feed)
+        return;
+    voltage = static_cast<tavi::VPROBE*>(user.dropon(new tavi::VPROBE(CTS(middleof(*supply))), middleof(*supply)));
+    current = static_cast<tavi::IPROBE*>(user.dropon(new tavi::IPROBE(CTS(middleof(*feed))), middleof(*feed)));
+    out << "probes=" << (voltage != nullptr) + (current != nullptr) << '\n';
+}
+
+void SWITCHRUN::reportreadings()
+{
+    for (tavi::PROBE* probe : { static_cast<tavi::PROBE*>(voltage), static_cast<tavi::PROBE*>(current) }) {
+        if (!probe)
+            continue;
+        const char* key = probe == voltage ? "V" : "I";
+        PROPTEXT& text = probe->getprops().getproptext();
+        out << "reading." << key << '=' << (text[key] ? text[key] : "(none)") << '\n';
+        std::string shown = probe->getprops().gettext();
+        shown.erase(shown.find_last_not_of('\n') + 1);
+        out << "shown." << key << '=' << shown << '\n';
+        out << "clear." << key << '=' << covered(*probe) << '\n';
+    }
+}
 
 SWITCHRUN::SWITCHRUN(
     TAVIAPP& editor, std::ostream& out, const std::string& project, const SWITCHCIRCUIT& circuit)
@@ -88,6 +139,8 @@ SWITCHRUN::SWITCHRUN(
     user.wire(indicator, 1, ground2, 0);
     user.wire(cell, 1, ground1, 0);
     out << "wires=" << getwirelist()->count() << '\n';
+    if (resistor)
+        placeprobes(user, resistor, indicator);
     getdesign().animation.flags |= ANIM_WIRECOLOURS;
     out << "saved=" << saveproject(editor, project) << '\n';
     drawn = true;
@@ -150,6 +203,7 @@ bool SWITCHRUN::poll()
         out << "lit=" << stateof(indicator) << '\n';
         out << "frames=" << (litat - closedat) / timestep << '\n';
         out << "wireon=" << colourof(wireon(indicator, 0)) << '\n';
+        reportreadings();
         keep(editor, out, std::string(circuit.screenshots) + "-on.png", "on");
         if (onoff)
             clicktoggle(editor, *onoff);

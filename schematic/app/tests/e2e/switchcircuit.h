@@ -1,8 +1,8 @@
 #pragma once
 
 // An interactive circuit, worked as a user works it: a 12 V battery, a switch, an indicator (a lamp
-// or an LED, with a resistor before it when one is named) and their grounds placed and wired by
-// mouse input, wire colours switched on, the project saved, then Run; once the run goes, a click on
+// or an LED, with a resistor before it when one is named, and then probes of the resistor's voltage
+// and the indicator's current) and their grounds placed and wired by mouse input, wire colours switched on, the project saved, then Run; once the run goes, a click on
 // the switch's toggle marker lights the indicator and a second puts it out, and Stop ends the run.
 // Driven a step at a time from the module's timer while the run goes on beside the program.
 
@@ -10,11 +10,18 @@
 #include <ostream>
 #include <string>
 
+class OBJECT;
 class TAVIAPP;
+
+namespace tavi {
+class IPROBE;
+class VPROBE;
+}
 
 namespace e2e {
 
 class FRAMEWATCH;
+class SHEETUSER;
 
 struct SWITCHCIRCUIT {
     const char* indicator; // its device
@@ -36,6 +43,14 @@ public:
     bool poll();
 
 private:
+    // With a resistor, a voltage probe on the wire into it and a current probe on the wire into the
+    // indicator (reported as "probes").
+    void placeprobes(SHEETUSER& user, OBJECT* resistor, OBJECT* indicator);
+    // The probes' readings while lit: "reading.V", "reading.I", the texts shown ("shown.V",
+    // "shown.I") and what each covers of the probe, the wires and the parts ("clear.V", "clear.I":
+    // "clear" for nothing).
+    void reportreadings();
+
     TAVIAPP& editor;
     std::ostream& out;
     SWITCHCIRCUIT circuit;
@@ -45,6 +60,8 @@ private:
     double closedat = -1; // the simulated time the kernel took the switch's closing at
     double litat = -1; // the simulated time of the tick that lit the indicator
     bool drawn = false;
+    tavi::VPROBE* voltage = nullptr;
+    tavi::IPROBE* current = nullptr;
 };
 
 } // namespace e2e

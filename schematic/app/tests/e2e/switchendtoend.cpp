@@ -12,6 +12,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
+
+#include <unistd.h>
 
 #include "schematic/app/tests/e2e/runstep.h"
 #include "testsupport/temp_folder.h"
@@ -20,18 +23,26 @@ namespace {
 
 using e2e::at;
 
-// The step run in a new project kept as the named project (in the artifacts' folder when there is
-// one); its report.
+// The step run in a new project, the project then kept in the artifacts' folder under the given
+// name (renamed into place, as the plain and the screenshot runs may end together); its report.
 e2e::REPORT runcircuit(const char* step, const char* project, std::string& output)
 {
+    namespace fs = std::filesystem;
     setenv("VKT_REGISTRY_DIR", vkt::test::makeTempSubfolder("registry").c_str(), 1);
-    const std::filesystem::path folder = vkt::test::makeTempSubfolder(step);
-    const char* artifacts = std::getenv("VKT_ARTIFACTS_DIR");
-    const std::filesystem::path kept
-        = artifacts ? std::filesystem::path(artifacts) / project : folder / project;
-    return e2e::runstep("", std::string(step) + " " + (folder / "report.txt").string() + " " + kept.string(),
+    const fs::path folder = vkt::test::makeTempSubfolder(step);
+    const e2e::REPORT run = e2e::runstep("",
+        std::string(step) + " " + (folder / "report.txt").string() + " " + (folder / project).string(),
         folder / "report.txt", std::getenv("VKT_SCREENSHOT_PATH") ? "xcb" : "offscreen",
         vkt::test::makeTempSubfolder("results"), output);
+    std::error_code failed;
+    const fs::path kept = fs::path(VKT_ARTIFACTS_DIR) / project;
+    const fs::path copy = kept.string() + "." + std::to_string(getpid());
+    fs::create_directories(kept.parent_path(), failed);
+    fs::copy_file(folder / project, copy, fs::copy_options::overwrite_existing, failed);
+    if (!failed)
+        fs::rename(copy, kept, failed);
+    EXPECT_FALSE(failed) << "the project is kept as " << kept << ": " << failed.message();
+    return run;
 }
 
 // The circuit of its parts and wires saved, and what every switched indicator shows from its start
@@ -72,6 +83,13 @@ TEST(LedEndToEnd, AClickOnTheSwitchLightsTheLedThroughItsResistor)
     std::string output;
     const e2e::REPORT run = runcircuit("led", "interactive-led.vktprj", output);
     expectswitched(run, "6", "5", output);
+    ASSERT_EQ(at(run, "probes"), "2") << output;
+    // 12 V less the LED's forward drop across 820 ohms; the resistor's supply is the battery's.
+    EXPECT_EQ(at(run, "reading.V"), "12.0 V");
+    EXPECT_EQ(at(run, "shown.V"), "{V=}12.0 V") << "the unit says what is read: the name is hidden";
+    EXPECT_EQ(at(run, "reading.I"), "12.2 mA");
+    EXPECT_EQ(at(run, "clear.V"), "clear") << "the reading covers nothing of the probe, the wires or the parts";
+    EXPECT_EQ(at(run, "clear.I"), "clear");
 }
 
 } // namespace
