@@ -55,6 +55,20 @@ QTreeWidgetItem* treeitem(QTreeWidget* tree, int index)
     return nullptr;
 }
 
+// What is typed in a spin box counts once the box is read, as OK pressed from the keyboard reads it
+// before the box loses the focus: a number out of range is taken as the nearest in range, anything
+// else as the value before, and the box shows what was taken.
+int settled(QSpinBox& spin)
+{
+    bool number = false;
+    const int typed = spin.locale().toInt(spin.cleanText(), &number);
+    if (number)
+        spin.setValue(typed);
+    else
+        spin.interpretText();
+    return spin.value();
+}
+
 int countof(QTreeWidget* tree)
 {
     int n = 0;
@@ -244,6 +258,8 @@ std::string CONTROL::text() const
         t = box->title();
     else if (auto* combo = qobject_cast<QComboBox*>(object))
         t = combo->currentText();
+    else if (auto* spin = qobject_cast<QSpinBox*>(object))
+        t = spin->text();
     else if (kind == CK_WINDOW) {
         char buffer[1024] = {};
         GetWindowTextA(hwnd, buffer, sizeof buffer);
@@ -342,7 +358,7 @@ long CONTROL::getvalue() const
     if (auto* tabs = qobject_cast<QTabWidget*>(object))
         return tabs->currentIndex();
     if (auto* spin = qobject_cast<QSpinBox*>(object))
-        return spin->value();
+        return settled(*spin);
     if (auto* slider = qobject_cast<QSlider*>(object))
         return slider->value();
     if (kind == CK_KEYEDIT || kind == CK_COLOURBUTTON)

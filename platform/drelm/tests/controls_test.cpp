@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -180,6 +181,12 @@ TEST(Controls, KeyValueSpinSliderAndPictureControlsShowAndReadTheirValues)
     EXPECT_EQ(spin->getvalue(), 42);
     spin->setrange(0, 10);
     EXPECT_EQ(spin->getvalue(), 10) << "kept within the new range";
+    // Typed below the range and read at once (OK pressed from the keyboard): the nearest value,
+    // shown as taken, not the value before.
+    spin->setrange(3, 60);
+    spin->getwidget()->findChild<QLineEdit*>()->setText("1");
+    EXPECT_EQ(spin->getvalue(), 3);
+    EXPECT_EQ(spin->text(), "3");
 
     CONTROL* picture = form.getctrl("PICTURE");
     EXPECT_EQ(picture->getkind(), CK_PICTURE);
