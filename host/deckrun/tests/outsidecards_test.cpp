@@ -36,6 +36,8 @@ const std::vector<double>* rowat(const std::vector<std::vector<double>>& rows, d
         rows.begin(), rows.end(), [&](const std::vector<double>& r) { return std::fabs(r[0] - x) < tolerance; });
     return row != rows.end() ? &*row : nullptr;
 }
+// The row would point into rows that end with the call.
+const std::vector<double>* rowat(std::vector<std::vector<double>>&& rows, double x, double tolerance) = delete;
 
 TEST(OutsideCards, GradingAboveOneAndUnknownParametersRunWithWarnings)
 {
@@ -594,7 +596,8 @@ TEST(OutsideCards, ModelTemperatureCoefficientsAndMultipliersTakeTheReferencesVa
     const Result r = rundeck(deckfile("model_coefficients.cir"));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    const std::vector<double>* row = rowat(r.rows(), 5.192438e-08, 1e-14);
+    const std::vector<std::vector<double>> rows = r.rows();
+    const std::vector<double>* row = rowat(rows, 5.192438e-08, 1e-14);
     ASSERT_NE(row, nullptr);
     const double expected[] = { 8.808359e-02, 2.925755e-02, 6.824360e-02, 9.653449e-01, 9.526441e-01, 2.0, -1.12539 };
     for (std::size_t k = 0; k < std::size(expected); ++k)

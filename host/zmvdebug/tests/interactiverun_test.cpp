@@ -31,9 +31,13 @@ struct KERNELSTANDIN {
 
     void say(const char* format, auto... values)
     {
-        char line[128];
-        std::snprintf(line, sizeof line, format, values...);
-        calls.emplace_back(line);
+        if constexpr (sizeof...(values) == 0) {
+            calls.emplace_back(format);
+        } else {
+            char line[128];
+            std::snprintf(line, sizeof line, format, values...);
+            calls.emplace_back(line);
+        }
     }
 };
 KERNELSTANDIN* kernel = nullptr;

@@ -358,7 +358,10 @@ TEST_F(HostRun, ARunStoppedMidwayEndsAsNotCompletedAndTheHostIsFreeAgain)
             EXPECT_EQ(stopenabled, 1);
             EXPECT_EQ(otherkeytaken, 0);
             EXPECT_EQ(host.issimulating(), 0);
-            EXPECT_NE(host.queryinterface(IID_SIMRUNNER), nullptr) << "a new run may start";
+            auto* next = static_cast<ISIMRUNNER*>(host.queryinterface(IID_SIMRUNNER));
+            EXPECT_NE(next, nullptr) << "a new run may start";
+            if (next)
+                next->release();
         });
     EXPECT_NE(graph.getlog().find("#W:Simulation failed to complete."), std::string::npos) << graph.getlog();
 }

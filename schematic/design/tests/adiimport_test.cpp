@@ -114,6 +114,7 @@ TEST(AdiImport, PinOverridesAreSetByIndexWithinTheirBounds)
 {
     DESIGN& design = realdesign::make();
     COMPONENT* part = find(design, "U1");
+    const std::string overflowing = "0," + std::string(31, '9');
     const struct {
         const char* name;
         const char* text;
@@ -125,7 +126,7 @@ TEST(AdiImport, PinOverridesAreSetByIndexWithinTheirBounds)
         { "PINNUM", "-1,1", 0 },
         { "PINNAME", "1", 0 },
         { "PINNAME", "x,1", 0 },
-        { "PINNUM", ("0," + std::string(31, '9')).c_str(), 0 },
+        { "PINNUM", overflowing.c_str(), 0 },
     };
     for (const auto& c : cases)
         EXPECT_EQ(part->setprop(nullptr, c.name, c.text, 4), c.taken) << c.name << " " << c.text;
