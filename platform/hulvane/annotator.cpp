@@ -162,6 +162,9 @@ void ANNOTATOR::annotate(CDBCORE* core, SHEET* first, std::vector<ELEMENT*>& ele
         return !element->annotatable || element->annotname.starts_with('[') || !parseref(element->name, ref)
             || (mode != TOTAL && ref.number >= 0);
     });
+    // The numbers in use are gathered over every part in scope: not for a sheet annotated already.
+    if (elements.empty())
+        return;
     const std::string keep = prefix;
     prefix.clear();
     if (mode == TOTAL)

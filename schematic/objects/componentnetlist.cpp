@@ -95,7 +95,8 @@ void COMPONENT::netlistelement(NETLIST* netlist)
     const int kind = netlist->getkind();
     const int options = netlist->getoptions();
     const std::string name = netname();
-    const int bomexcluded = isbomexcluded();
+    // Only a board's netlist leaves parts out of the bill of materials.
+    const int bomexcluded = (kind & KIND_BOARD) && isbomexcluded();
 
     PROPLIST list(0, 1);
     list.add("VALUE", value.gettext());
@@ -121,7 +122,8 @@ void COMPONENT::netlistelement(NETLIST* netlist)
         list.format(eid, "%X", elementid);
     }
 
-    NETLOGCONTEXT context(netlist->log, name.c_str(), getarea(AREACODES(AREA_ALL)));
+    // The compilation brought the area up to date just before (update), and nothing moves since.
+    NETLOGCONTEXT context(netlist->log, name.c_str(), getrecordedarea());
     if (kind & KIND_BOARD) {
         const int element = getelementidx(ref.gettext());
         const char* swap = list["PINSWAP"];
@@ -172,7 +174,7 @@ void COMPONENT::netlistelement(NETLIST* netlist)
 
 void COMPONENT::netlistnets(NETLIST* netlist)
 {
-    NETLOGCONTEXT context(netlist->log, netname().c_str(), getarea(AREACODES(AREA_ALL)));
+    NETLOGCONTEXT context(netlist->log, netname().c_str(), getrecordedarea());
     for (PINCONN& pin : pins) {
         if (pin.visited)
             continue;

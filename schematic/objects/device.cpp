@@ -333,7 +333,8 @@ void DEVICE::setpackage(int index)
 
 PINOUT* DEVICE::getpinout(const char* packaging) const
 {
-    if (!packaging)
+    // Without packagings there is no default one to read from the properties either.
+    if (!packaging || !pinouts.count)
         return nullptr;
     if (PINOUT* found = pinouts[packaging])
         return found;

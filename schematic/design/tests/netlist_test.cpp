@@ -257,6 +257,22 @@ TEST_F(Netlist, FaultsAreLoggedInTheContextOfWhatCausedThem)
     EXPECT_NE(netlist.elementptr("R1"), nullptr) << "the compilation went on";
 }
 
+TEST_F(Netlist, APartsFaultLetsAViewerZoomToThePart)
+{
+    place(resistor, "R1");
+    COMPONENT* r2 = place(resistor, "R2");
+    r2->getprops().settext("DIFFPAIRS=NOPE\n");
+    NETLIST netlist;
+    design->compilenetlist(&netlist, KIND_BOARD, SCOPE, 1, 1);
+    std::vector<std::pair<std::string, BOX>> faults;
+    for (const NETLOG::LINE& line : netlist.log.lines())
+        if (line.kind != NETLOG::INFO)
+            faults.emplace_back(line.text, line.area);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faults[0].first, "ERROR: Object 'R2': Pin name 'NOPE' referenced but not found in DIFFPAIRS property.");
+    EXPECT_EQ(faults[0].second, r2->getarea(AREACODES(AREA_ALL)));
+}
+
 } // namespace
 
 namespace {
