@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <strings.h>
 
 namespace {
@@ -144,9 +145,19 @@ int PICKSEARCH::run(MLIB* set, int whole, unsigned options, unsigned filterflags
     // An exact name typed must never end in "too many": the threshold is the one the listing uses.
     if (list.size() >= maximum && !exact.empty())
         list.swap(exact);
-    std::stable_sort(list.begin(), list.end(), [](const PICKRESULT& a, const PICKRESULT& b) {
-        return strcasecmp(a.entry->name, b.entry->name) < 0;
+    // Names that hold the keywords as words before names that hold them inside a word, and those
+    // before matches of the descriptions: "led" lists the LEDs before the controlled sources.
+    std::vector<std::pair<int, PICKRESULT>> ranked;
+    ranked.reserve(list.size());
+    for (const PICKRESULT& result : list)
+        ranked.emplace_back(keywordrank(result.entry->name, words, wordcount), result);
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        return strcasecmp(a.second.entry->name, b.second.entry->name) < 0;
     });
+    for (size_t i = 0; i < ranked.size(); ++i)
+        list[i] = ranked[i].second;
     resultcount = static_cast<int>(list.size());
     return resultcount;
 }

@@ -2,7 +2,8 @@
 
 // The local search of the device and package pick dialog, free of widgets: the keywords and the
 // four filters the user chose, the search over every library of a set (DLIB::tag marks the
-// matches), the result list of (library, entry) pairs sorted by name, the columns the results
+// matches), the result list of (library, entry) pairs ranked by how their names answer the
+// keywords, then sorted by name, the columns the results
 // have, and the names that the filter lists offer. The result list points into the libraries'
 // indexes and copies no entry: a refresh of the set invalidates it.
 // Callers: the device and package pick dialog (pickforms.h).
@@ -74,9 +75,11 @@ public:
 
     // Searches every library of set with the words, filters, whole-words flag, matching options
     // and filter flags. Without keywords and without a category filter there are no search
-    // criteria: the count is -1 and nothing is listed. Otherwise the tagged entries, sorted by
-    // name without regard to case; when they reach the maximum and some entry's name equals the
-    // keyword text (any case), only the entries of that name. Returns the count.
+    // criteria: the count is -1 and nothing is listed. Otherwise the tagged entries: first those
+    // whose names hold every keyword as a whole word, then those whose names hold each at the
+    // beginning of a word, then the rest (matches inside names or of other fields), each group
+    // sorted by name without regard to case; when they reach the maximum and some entry's name
+    // equals the keyword text (any case), only the entries of that name. Returns the count.
     int run(MLIB* set, int whole, unsigned options, unsigned filterflags);
 
     // The count of the last search: -1 no criteria, else the number of results.

@@ -187,3 +187,8 @@ private:
     int64_t filesize = -1; // of the file when indexed
     int64_t filetime = 0; // its modification time then, nanoseconds since 1970
 };
+
+// How a name answers the keywords (any case), for ranking the matches of tag: 0 when it holds
+// every word as a whole word, 1 when each at least begins one of its words, 2 otherwise (a word
+// found only inside a word of it, or in another field).
+int keywordrank(const char* name, const char (*words)[LIBWORDSIZE], int count);

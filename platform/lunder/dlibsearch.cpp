@@ -1,6 +1,7 @@
 #include "core/containers/didx.h"
 #include "platform/lunder/dlib.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -48,6 +49,32 @@ bool contains(const char* text, const std::string& word, bool whole)
     return false;
 }
 
+// A keyword of tag, folded.
+std::string foldedword(const char (&word)[LIBWORDSIZE])
+{
+    std::string folded(word, strnlen(word, LIBWORDSIZE - 1));
+    for (char& c : folded)
+        c = static_cast<char>(fold(static_cast<unsigned char>(c)));
+    return folded;
+}
+
+// How the name answers one folded word: 0 as a whole word, 1 as a word's beginning, else 2.
+int wordrank(const char* name, const std::string& word)
+{
+    const auto* start = reinterpret_cast<const unsigned char*>(name);
+    int best = 2;
+    for (const unsigned char* p = start; *p && best > 0; ++p) {
+        if (p > start && wordcharacter(p[-1]))
+            continue;
+        size_t i = 0;
+        while (i < word.size() && p[i] && fold(p[i]) == static_cast<unsigned char>(word[i]))
+            ++i;
+        if (i == word.size())
+            best = std::min(best, wordcharacter(p[i]) ? 1 : 0);
+    }
+    return best;
+}
+
 bool passes(const char* filter, const char* value)
 {
     if (!filter)
@@ -90,11 +117,9 @@ int DLIB::tag(const char (*words)[LIBWORDSIZE], int count, const char* cat, cons
     std::vector<std::string> folded;
     std::vector<char> inlibrary;
     for (int w = 0; w < count && w < LIBMAXWORDS; ++w) {
-        std::string word(words[w], strnlen(words[w], LIBWORDSIZE - 1));
+        std::string word = foldedword(words[w]);
         if (word.empty())
             continue;
-        for (char& c : word)
-            c = static_cast<char>(fold(static_cast<unsigned char>(c)));
         inlibrary.push_back((options & LIBMATCH_LIBRARY) && contains(name, word, whole));
         folded.push_back(std::move(word));
     }
@@ -122,6 +147,17 @@ int DLIB::tag(const char (*words)[LIBWORDSIZE], int count, const char* cat, cons
         }
     }
     return tagged;
+}
+
+int keywordrank(const char* name, const char (*words)[LIBWORDSIZE], int count)
+{
+    int rank = 0;
+    for (int w = 0; w < count && w < LIBMAXWORDS; ++w) {
+        const std::string word = foldedword(words[w]);
+        if (!word.empty())
+            rank = std::max(rank, wordrank(name, word));
+    }
+    return rank;
 }
 
 int DLIB::get_index_lists(const char* cat, const char* type, DIDX* catidx, DIDX* typeidx, DIDX* subcatidx,

@@ -133,10 +133,10 @@ TEST_F(PickForms, AKeywordSearchListsItsRowsColumnsAndFilterNames)
     PICKLIBRARIES libraries("keywords");
     DIALOG d(browser, libraries);
     d.search("nand");
-    EXPECT_EQ(column(d.table, 0), QStringList({ "4011", "7400", "74LS00", "NAND" }));
+    EXPECT_EQ(column(d.table, 0), QStringList({ "NAND", "4011", "7400", "74LS00" }));
     EXPECT_EQ(headers(d.table), QStringList({ "Device", "Library", "Stock Code", "Description" }));
     EXPECT_EQ(column(d.table, 1), QStringList({ "DEVICES", "DEVICES", "DEVICES", "DEVICES" }));
-    EXPECT_EQ(d.table->currentRow(), 3) << "the row named as the keywords is selected";
+    EXPECT_EQ(d.table->currentRow(), 0) << "the row named as the keywords is selected";
     EXPECT_EQ(d.caption->text(), "Showing local results: 4");
     EXPECT_EQ(texts(d.categories), QStringList({ "(All Categories)", "CMOS 4000 Series", "TTL 74 Series" }))
         << "only the categories of the matches";
@@ -201,7 +201,7 @@ TEST_F(PickForms, TheCategoryChoiceSteersTheOtherLists)
     EXPECT_FALSE(d.subcategories->isEnabled());
     EXPECT_EQ(d.manufacturers->count(), 0);
     EXPECT_FALSE(d.manufacturers->isEnabled());
-    EXPECT_EQ(column(d.table, 0), QStringList({ "4011", "7400", "74LS00", "NAND" }));
+    EXPECT_EQ(column(d.table, 0), QStringList({ "NAND", "4011", "7400", "74LS00" }));
 }
 
 TEST_F(PickForms, RowsSortedByTheUserKeepTheirCellsTogether)
@@ -258,7 +258,7 @@ TEST_F(PickForms, ModelsOnlyAndColumnChoicesChangeTheSearch)
     d.search("nand");
     d.dialog.findChild<QCheckBox*>("modelsCheck")->setChecked(true);
     ASSERT_TRUE(waitfor([&d] { return column(d.table, 0).size() == 3 && !d.dialog.listing(); }));
-    EXPECT_EQ(column(d.table, 0), QStringList({ "4011", "7400", "NAND" }));
+    EXPECT_EQ(column(d.table, 0), QStringList({ "NAND", "4011", "7400" }));
 
     d.dialog.columnaction(IndexedPickForms::MANUFACTURER)->trigger();
     ASSERT_TRUE(waitfor([&d] { return !d.dialog.listing(); }));
@@ -275,7 +275,7 @@ TEST_F(PickForms, ADoubleClickOrOkHandsTheRowToTheBrowser)
         d.search("nand");
         emit d.table->cellDoubleClicked(1, 2);
         ASSERT_EQ(browser.picks.size(), 1u);
-        EXPECT_EQ(browser.picks[0].name, "7400");
+        EXPECT_EQ(browser.picks[0].name, "4011");
         EXPECT_EQ(browser.picks[0].view, -1);
         EXPECT_STREQ(browser.picks[0].library->name, "DEVICES");
         EXPECT_EQ(browser.closed, 0) << "a double-click leaves the dialog open";
@@ -283,7 +283,7 @@ TEST_F(PickForms, ADoubleClickOrOkHandsTheRowToTheBrowser)
         d.table->setCurrentCell(2, 0);
         d.ok()->click();
         ASSERT_EQ(browser.picks.size(), 2u);
-        EXPECT_EQ(browser.picks[1].name, "74LS00");
+        EXPECT_EQ(browser.picks[1].name, "7400");
         EXPECT_EQ(d.dialog.result(), QDialog::Accepted);
         EXPECT_EQ(browser.closed, 1);
     }

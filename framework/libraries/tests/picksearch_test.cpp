@@ -35,8 +35,8 @@ TEST(PickSearch, KeywordsAndFiltersGiveTheRowsExpected)
     PICKLIBRARIES libraries("search");
     ASSERT_EQ(libraries.opened, 2);
     const QUERY queries[] = {
-        { "keywords in descriptions, sorted by name", "nand", {}, 0, false, false, false, 0, 4,
-            { "4011", "7400", "74LS00", "NAND" } },
+        { "a name that is the keyword first, then the descriptions' matches by name", "nand", {}, 0, false,
+            false, false, 0, 4, { "NAND", "4011", "7400", "74LS00" } },
         { "every word must match", "nand low", {}, 0, false, false, false, 0, 1, { "74LS00" } },
         { "one character is no keyword", "n", {}, 0, false, false, false, 0, -1, {} },
         { "blanks are no keywords", "   ", {}, 0, false, false, false, 0, -1, {} },
@@ -50,7 +50,7 @@ TEST(PickSearch, KeywordsAndFiltersGiveTheRowsExpected)
         { "unspecified manufacturer", "nand", { nullptr, nullptr, nullptr, "" }, 0, false, false, false, 0, 1,
             { "4011" } },
         { "only parts with models", "nand", {}, 0, false, false, false, LIBFILTER_MODELS, 3,
-            { "4011", "7400", "NAND" } },
+            { "NAND", "4011", "7400" } },
         { "library name searched when its column shows", "analog", {}, 0, true, false, false, 0, 3,
             { "LM358", "NOCAT", "RES" } },
         { "library name not searched when hidden", "analog", {}, 0, false, false, false, 0, 0, {} },
@@ -58,7 +58,8 @@ TEST(PickSearch, KeywordsAndFiltersGiveTheRowsExpected)
         { "stock code not searched when hidden", "sn7400", {}, 0, false, false, false, 0, 0, {} },
         { "manufacturer searched when its column shows", "philips", {}, 0, false, true, false, 0, 1, { "NAND" } },
         { "whole words", "nan", {}, 1, false, false, false, 0, 0, {} },
-        { "parts of words", "nan", {}, 0, false, false, false, 0, 4, { "4011", "7400", "74LS00", "NAND" } },
+        { "parts of words, a name's beginning first", "nan", {}, 0, false, false, false, 0, 4,
+            { "NAND", "4011", "7400", "74LS00" } },
         { "leading blanks skipped", "   inverter", {}, 0, false, false, false, 0, 1, { "7404" } },
     };
     for (const QUERY& q : queries) {
@@ -71,6 +72,35 @@ TEST(PickSearch, KeywordsAndFiltersGiveTheRowsExpected)
             q.filterflags);
         EXPECT_EQ(search.count(), q.count) << q.what;
         EXPECT_EQ(names(search), q.names) << q.what;
+    }
+}
+
+TEST(PickSearch, NamesThatAnswerTheKeywordsAsWordsComeBeforeMatchesInsideWordsOrDescriptions)
+{
+    picktest::PICKLIBRARIES libraries("ranked",
+        { { "PARTS.LIB",
+            { { "CCCS", "Controlled Sources", nullptr, nullptr, nullptr, "Current-controlled current source", true },
+                { "RELAY", "Switches", nullptr, nullptr, nullptr, "Relay with a coupled coil", true },
+                { "LED-RED", "Optoelectronics", nullptr, nullptr, nullptr, "Red LED light", true },
+                { "LEDBAR", "Optoelectronics", nullptr, nullptr, nullptr, "Bar of ten lights", true },
+                { "SLED", "Optoelectronics", nullptr, nullptr, nullptr, "Superluminescent diode", true },
+                { "LED-GREEN", "Optoelectronics", nullptr, nullptr, nullptr, "Green LED light", true } } } });
+    const struct {
+        const char* keywords;
+        std::vector<std::string> names;
+    } cases[] = {
+        // Whole words of names, then names' word beginnings, then the rest by name.
+        { "led", { "LED-GREEN", "LED-RED", "LEDBAR", "CCCS", "RELAY", "SLED" } },
+        { "Led", { "LED-GREEN", "LED-RED", "LEDBAR", "CCCS", "RELAY", "SLED" } },
+        // Every word counts: a name that answers one of them only inside ranks with the rest.
+        { "led light", { "LED-GREEN", "LED-RED", "LEDBAR" } },
+    };
+    for (const auto& c : cases) {
+        PICKSEARCH search(PICKMAXRESULTS);
+        search.begin();
+        search.takekeywords(c.keywords);
+        search.run(&libraries.set, 0, PICKSEARCH::matchingoptions(false, false, false), 0);
+        EXPECT_EQ(names(search), c.names) << c.keywords;
     }
 }
 
