@@ -68,7 +68,12 @@ bool compile(const std::string& file, const OPTIONS& options, const std::string&
     const SAMPLESOURCE source = readsamplesource(file);
     const std::vector<SAMPLEGRAPH> graphs = buildsample(source, options.templatefile.c_str());
     std::string complaint;
-    if (!options.simrun.empty() && !checkgraphs(graphs, options.simrun, options.models, scratch, complaint)) {
+    std::vector<std::string> findings;
+    const bool passed
+        = options.simrun.empty() || checkgraphs(graphs, options.simrun, options.models, scratch, complaint, &findings);
+    for (const std::string& finding : findings)
+        std::printf("%s: %s\n", source.name.c_str(), finding.c_str());
+    if (!passed) {
         std::fprintf(stderr, "%s: the sample %s fails its simulation: %s\n", file.c_str(),
             source.name.c_str(), complaint.c_str());
         return false;

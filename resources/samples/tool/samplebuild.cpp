@@ -6,7 +6,6 @@
 #include <map>
 #include <string>
 
-#include "core/text/values.h"
 #include "platform/hulvane/cdbcore.h"
 #include "platform/hulvane/netlist.h"
 #include "platform/kelmar/symbol.h"
@@ -56,6 +55,7 @@ private:
     void graph(const SOURCELINE& line);
     void trace(const SOURCELINE& line);
     void expect(const SOURCELINE& line);
+    void claim(const SOURCELINE& line);
 
     // Words from `first` on: X Y, then an optional turn in degrees; the placement.
     CTS placement(const SOURCELINE& line, size_t first, size_t& next) const;
@@ -81,12 +81,7 @@ private:
 
 double BUILDER::number(const SOURCELINE& line, const std::string& word) const
 {
-    std::string text = word;
-    char* cursor = text.data();
-    double value = 0;
-    if (!getval(&cursor, &value) || *cursor)
-        throw source.fault(line.line, "\"" + word + "\" is not a number");
-    return value;
+    return source.number(line.line, word);
 }
 
 CTS BUILDER::placement(const SOURCELINE& line, size_t first, size_t& next) const
@@ -363,7 +358,7 @@ void BUILDER::graph(const SOURCELINE& line)
         delete made;
         throw source.fault(line.line, "the graph could not be placed");
     }
-    graphs.push_back({ made, {} });
+    graphs.push_back({ made, {}, {} });
 }
 
 void BUILDER::trace(const SOURCELINE& line)
@@ -414,6 +409,14 @@ void BUILDER::expect(const SOURCELINE& line)
     graphs.back().ranges.push_back({ line.words[1], low, high });
 }
 
+void BUILDER::claim(const SOURCELINE& line)
+{
+    // claim KIND ...: of the graph drawn last (sampleclaim.h)
+    if (graphs.empty())
+        throw source.fault(line.line, "a claim follows its graph");
+    graphs.back().claims.push_back(readclaim(source, line));
+}
+
 void BUILDER::command(const SOURCELINE& line)
 {
     const std::string& head = line.words[0];
@@ -435,6 +438,8 @@ void BUILDER::command(const SOURCELINE& line)
         trace(line);
     else if (head == "expect")
         expect(line);
+    else if (head == "claim")
+        claim(line);
     else
         throw source.fault(line.line, "no command " + head);
 }

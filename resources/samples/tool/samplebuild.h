@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "resources/samples/tool/sampleclaim.h"
+
 class GRAPH;
 struct SAMPLESOURCE;
 
@@ -23,7 +25,9 @@ struct TRACERANGE {
 struct SAMPLEGRAPH {
     GRAPH* graph; // the design's sheet owns it
     std::vector<TRACERANGE> ranges;
+    std::vector<SAMPLECLAIM> claims; // what the description says the graph shows
 };
 
-// The graphs drawn, in source order, with the ranges their traces are expected in.
+// The graphs drawn, in source order, with the ranges their traces are expected in and the claims
+// made of them.
 std::vector<SAMPLEGRAPH> buildsample(const SAMPLESOURCE& source, const char* templatefile);

@@ -74,7 +74,7 @@ bool withinrange(const GRAPH& graph, const TRACERANGE& range, std::string& compl
 }
 
 bool checkgraph(const SAMPLEGRAPH& sample, int index, const std::string& simrun, const std::string& models,
-    const std::string& folder, std::string& complaint)
+    const std::string& folder, std::string& complaint, std::vector<std::string>* findings)
 {
     GRAPH& graph = *sample.graph;
     DESIGN& design = getdesign();
@@ -121,16 +121,27 @@ bool checkgraph(const SAMPLEGRAPH& sample, int index, const std::string& simrun,
     for (const TRACERANGE& range : sample.ranges)
         if (!withinrange(graph, range, complaint))
             return false;
+    for (const SAMPLECLAIM& claim : sample.claims) {
+        std::string found;
+        const bool holds = checkclaim(graph, claim, found);
+        if (findings)
+            findings->push_back(claim.text + ": found " + found);
+        if (!holds) {
+            complaint = "the claim \"" + claim.text + "\" of line " + std::to_string(claim.line)
+                + " does not hold: found " + found;
+            return false;
+        }
+    }
     return true;
 }
 
 } // namespace
 
 bool checkgraphs(const std::vector<SAMPLEGRAPH>& graphs, const std::string& simrun, const std::string& models,
-    const std::string& folder, std::string& complaint)
+    const std::string& folder, std::string& complaint, std::vector<std::string>* findings)
 {
     for (size_t i = 0; i < graphs.size(); ++i) {
-        if (!checkgraph(graphs[i], int(i + 1), simrun, models, folder, complaint)) {
+        if (!checkgraph(graphs[i], int(i + 1), simrun, models, folder, complaint, findings)) {
             complaint
                 = "graph " + std::to_string(i + 1) + " (" + graphs[i].graph->gettitle() + "): " + complaint;
             return false;

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/text/values.h"
+
 namespace {
 
 // A file or folder name that stays one level on every system: no separators, no leading dot.
@@ -16,6 +18,16 @@ bool plainname(const std::string& name)
 LIBSOURCEERROR SAMPLESOURCE::fault(int line, const std::string& what) const
 {
     return sourcefault(file, line, what);
+}
+
+double SAMPLESOURCE::number(int line, const std::string& word) const
+{
+    std::string text = word;
+    char* cursor = text.data();
+    double value = 0;
+    if (!getval(&cursor, &value) || *cursor)
+        throw fault(line, "\"" + word + "\" is not a number");
+    return value;
 }
 
 SAMPLESOURCE parsesamplesource(const std::string& text, const std::string& file)

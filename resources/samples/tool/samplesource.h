@@ -22,6 +22,9 @@ struct SAMPLESOURCE {
 
     // "file:line: what", ready to throw.
     LIBSOURCEERROR fault(int line, const std::string& what) const;
+    // The word as a value with the engineering letters ("100n", "1MEG"); throws the fault of the
+    // line when it is none.
+    double number(int line, const std::string& word) const;
 };
 
 // The source in text, read from file (named in messages). Throws LIBSOURCEERROR.
