@@ -1,4 +1,4 @@
-// The main program's sample commands: the sample browser, whose chosen sample opens where it lies,
+// The main program's sample commands: the sample browser, whose chosen sample opens as an untitled copy,
 // the description editor of the open project, and the cache's build in the background at the first
 // start of a version.
 
@@ -51,7 +51,8 @@ void VKTPROCESS::opensample()
         return;
     const std::string path = towindowspath(browser->selectedPath().toLocal8Bit().toStdString());
     HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
-    project.openbytype(path.c_str());
+    // A copy: the shipped samples stay as they are, and their folder may well be read-only.
+    project.opencopy(path.c_str());
     SetCursor(previous);
     updateframecaptions();
 }

@@ -195,7 +195,34 @@ int VKTPROJECT::openbytype(const char* file)
         SHAddToRecentDocs(SHARD_PATHA, file);
     else if (!refused)
         init();
+    showfirstwindow();
+    return result;
+}
 
+int VKTPROJECT::opencopy(const char* file)
+{
+    if (_access(file, readable) != 0) {
+        showmessage(MSG_COULDNOTOPEN, toposixpath(file).c_str());
+        return 0;
+    }
+    std::unique_ptr<VKTARCHIVE> read = readfile(file);
+    if (!read)
+        return 0;
+    process->resetworkspace();
+    char here[PATHBUFFER];
+    char untitled[PATHBUFFER];
+    workingfolder(here);
+    addfilename(untitled, here, UNTITLED);
+    const int result = adopt(std::move(read), untitled);
+    if (!result)
+        init();
+    dirty = 0;
+    showfirstwindow();
+    return result;
+}
+
+void VKTPROJECT::showfirstwindow()
+{
     APPLNFRAME* frame = process->getactiveframe();
     if (frame && !frame->numwindows()) {
         const char* first = design() ? "TAVI"
@@ -206,7 +233,6 @@ int VKTPROJECT::openbytype(const char* file)
         process->loadmodulewindow(first, 1, 0);
     }
     process->updateframecaptions();
-    return result;
 }
 
 void VKTPROJECT::onmodified(APPLNDOCUMENT* document)

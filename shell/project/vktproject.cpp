@@ -68,13 +68,19 @@ void VKTPROJECT::enterfolder(const char* name)
         return;
 }
 
-void VKTPROJECT::init()
+void VKTPROJECT::workingfolder(char* here)
 {
-    char here[PATHBUFFER] = "";
+    here[0] = '\0';
     if (char* folder = ::getcwd(nullptr, 0)) {
         strnzcpy(here, towindowspath(folder).c_str(), PATHBUFFER - 1);
         free(folder);
     }
+}
+
+void VKTPROJECT::init()
+{
+    char here[PATHBUFFER];
+    workingfolder(here);
     addfilename(path, here, UNTITLED);
     strnzcpy(cwd, here, PATHBUFFER - 1);
     process->resetworkspace();

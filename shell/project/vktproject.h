@@ -104,6 +104,10 @@ public:
     // name; then shows a document's window in an empty frame. 0 (with the project reset to an
     // untitled one) when it failed.
     int openbytype(const char* path);
+    // Opens a project file as an untitled copy of it, as a shipped sample opens: the file and its
+    // folder are read, never written (no workspace, no recent-files entry), and Save asks for a
+    // place. 0 (with the project reset to an untitled one) when it failed.
+    int opencopy(const char* path);
 
     void setdirty(int flag) override { APPLNPROJECT::setdirty(flag); }
     void onmodified(APPLNDOCUMENT* document) override;
@@ -204,6 +208,10 @@ private:
     int takefile(std::unique_ptr<VKTARCHIVE> read);
     // The project becomes the archive read, under name: 1 when every document loaded.
     int adopt(std::unique_ptr<VKTARCHIVE> read, const char* name);
+    // The process's working folder in Windows form into here (PATHBUFFER; "" when unknown).
+    static void workingfolder(char* here);
+    // An empty frame shows the window of the project's first document.
+    void showfirstwindow();
     // Deletes the oldest dated backups of the project of that stem in folder past the number kept.
     void prunebackups(const char* folder, const char* stem);
     // Everything of the project but its description, which is read before.

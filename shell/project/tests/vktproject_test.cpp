@@ -408,6 +408,60 @@ TEST(Project, ADesignFileOpensAsAnUnsavedProjectOfItsNameAndAMissingFileIsReport
     });
 }
 
+// Every file of the folder with its size and time of writing.
+std::vector<std::string> listing(const fs::path& folder)
+{
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        found.push_back(entry.path().string() + " " + std::to_string(entry.is_regular_file() ? entry.file_size() : 0)
+            + " " + std::to_string(entry.last_write_time().time_since_epoch().count()));
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+TEST(Project, ASampleOpensAsAnUntitledCopyAndNothingIsWrittenIntoItsReadOnlyFolder)
+{
+    const fs::path shipped = vkt::test::makeTempSubfolder("shipped");
+    const fs::path sample = shipped / "RC Low-Pass.vktprj";
+    withproject([&](VKTPROJECT& project, PROJECTPROCESS&) {
+        project.opendesign(1);
+        tavi(project).document.text = "as shipped";
+        ASSERT_EQ(project.save(windows(sample).c_str()), 1);
+    });
+    fs::permissions(shipped, fs::perms::owner_read | fs::perms::owner_exec);
+    fs::permissions(sample, fs::perms::owner_read);
+    const std::vector<std::string> before = listing(shipped);
+    const fs::path mine = vkt::test::makeTempSubfolder("mine");
+    const fs::path started = fs::current_path();
+    fs::current_path(mine);
+    withproject([&](VKTPROJECT& project, PROJECTPROCESS& process) {
+        ASSERT_EQ(project.opencopy(windows(sample).c_str()), 1);
+        EXPECT_TRUE(project.isuntitled());
+        EXPECT_EQ(fs::path(toposixpath(project.pathname())).parent_path(), mine) << "Save asks for a place";
+        EXPECT_FALSE(project.isdirty());
+        EXPECT_EQ(tavi(project).document.text, "as shipped");
+        ASSERT_NE(process.getframe(0), nullptr);
+        EXPECT_EQ(process.getframe(0)->numwindows(), 1);
+
+        tavi(project).document.text = "mine";
+        project.setdirty(1);
+        process.saveworkspace();
+        ASSERT_EQ(project.save(windows(mine / "mine.vktprj").c_str()), 1);
+        EXPECT_EQ(project.closequery(0), 1);
+
+        boxes.clear();
+        EXPECT_EQ(project.opencopy(windows(shipped / "none.vktprj").c_str()), 0);
+        EXPECT_EQ(boxes.size(), 1u);
+    });
+    fs::current_path(started);
+    fs::permissions(shipped, fs::perms::owner_all);
+    EXPECT_EQ(listing(shipped), before) << "the samples folder is read, never written";
+    withproject([&](VKTPROJECT& project, PROJECTPROCESS&) {
+        ASSERT_EQ(project.load(windows(sample).c_str()), 1);
+        EXPECT_EQ(tavi(project).document.text, "as shipped");
+    });
+}
+
 // Saves the project at path and loads it back into the same project, started afresh.
 void saveandload(VKTPROJECT& project, const fs::path& path)
 {
