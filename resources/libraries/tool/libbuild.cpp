@@ -304,9 +304,42 @@ template <class FAULT> void checkpinnames(DEVICE& device, const BOX& body, const
     }
 }
 
-// The checks of a device made from its source item.
-void checkdevice(const LIBSOURCE& source, const SOURCEITEM& item, DEVICE& device, const BOX& body)
+// A two-terminal source (a source or battery whose pins are + and -) marks its polarity with a
+// "+" text by its + pin and a "-" text by its - pin, each nearer its own pin than the other: a
+// mark by the wrong pin would make a source placed upside down look upright.
+template <class FAULT> void checkpolarity(DEVICE& device, const DPA& primitives, const FAULT& fault)
 {
+    const std::string category = property(device.getproperties(), "INDEX", "CAT");
+    if (device.numpins() != 2 || (category != "Sources" && category != "Batteries"))
+        return;
+    std::map<std::string, POINT> pins;
+    for (int i = 0; i < device.numpins(); ++i)
+        pins[device.getpin(i)->getname(nullptr)] = device.getpin(i)->getposition(CTS());
+    if (!pins.count("+") || !pins.count("-"))
+        return;
+    auto distance = [](POINT a, POINT b) { return std::hypot(double(a.x - b.x), double(a.y - b.y)); };
+    std::set<std::string> marked;
+    for (int i = 0; i < primitives.count; ++i) {
+        const auto* text = dynamic_cast<const PR_TEXT*>(static_cast<const PRIMITIVE*>(primitives.items[i]));
+        const std::string mark = text ? text->gettext() : "";
+        if (mark != "+" && mark != "-")
+            continue;
+        const BOX area = text->occa(0);
+        const POINT centre((area.x1 + area.x2) / 2, (area.y1 + area.y2) / 2);
+        const std::string by = distance(centre, pins["+"]) < distance(centre, pins["-"]) ? "+" : "-";
+        if (by != mark)
+            throw fault("its " + mark + " mark stands by its " + by + " pin");
+        marked.insert(mark);
+    }
+    for (const char* mark : { "+", "-" })
+        if (!marked.count(mark))
+            throw fault(std::string("a two-terminal source without a ") + mark + " mark by its " + mark + " pin");
+}
+
+// The checks of a device made from its source item.
+void checkdevice(const LIBSOURCE& source, const SOURCEITEM& item, DEVICE& device, const DRAWING& drawing)
+{
+    const BOX& body = drawing.body;
     auto fault = [&](const std::string& what) { return source.fault(item.line, item.name + ": " + what); };
     std::set<std::string> names;
     for (int i = 0; i < device.numpins(); ++i) {
@@ -335,6 +368,7 @@ void checkdevice(const LIBSOURCE& source, const SOURCEITEM& item, DEVICE& device
             throw fault("active symbol " + std::to_string(i) + " is missing");
     if (device.isactive() && !device.getcommonsymbol() && device.numelementsymbols() == 0)
         throw fault("active, but it has no active symbols");
+    checkpolarity(device, drawing.primitives, fault);
 }
 
 } // namespace
@@ -389,7 +423,7 @@ std::vector<std::unique_ptr<DEVICE>> LIBBUILDER::makedevices(const LIBSOURCE& so
         drawing.draw(item, &pins);
         auto device = std::make_unique<DEVICE>(
             item.name.c_str(), POINT(), drawing.primitives, pins, index, item.properties.c_str());
-        checkdevice(source, item, *device, drawing.body);
+        checkdevice(source, item, *device, drawing);
         devices.push_back(std::move(device));
     }
     return devices;

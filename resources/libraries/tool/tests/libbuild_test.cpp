@@ -126,6 +126,36 @@ TEST_F(Builder, EachFaultOfADeviceStopsTheBuildAtItsLine)
     }
 }
 
+TEST_F(Builder, ATwoTerminalSourceMarksPlusAndMinusEachByItsOwnPin)
+{
+    const std::string round = "  circle 0 0 100\n  pin + - PS 0 100 up noname\n  pin - - PS 0 -100 down noname\n";
+    const std::string plus = "  text 0 55 CM \"+\" 80\n", minus = "  text 0 -55 CM \"-\" 80\n";
+    const std::string source = "*DEVICE\nPREFIX=V\n*COMPONENT\nPRIMITIVE=ANALOG,VSINE\n*INDEX\nCAT=Sources\n"
+                               "TYPE=Sine\nDESC=Sine\n";
+    struct CASE {
+        std::string source;
+        const char* fault; // null: none
+    } cases[] = {
+        { onedevice(round + plus + minus, source), nullptr },
+        // A minus bar beside the + pin: the source looks upright however it is placed.
+        { onedevice(round + "  text 0 75 CM \"-\" 80\n", source), "its - mark stands by its + pin" },
+        { onedevice(round + "  text 0 -55 CM \"+\" 80\n" + minus, source), "its + mark stands by its - pin" },
+        { onedevice(round + plus, source), "a two-terminal source without a - mark by its - pin" },
+        { onedevice(round, source), "without a + mark" },
+        // Not a source: a meter or a resistor marks nothing.
+        { onedevice(round, GOODPROPERTIES), nullptr },
+    };
+    for (const CASE& c : cases) {
+        try {
+            builder.makedevices(parselibsource(c.source, "sources.lbs"));
+            EXPECT_EQ(c.fault, nullptr) << "no fault for:\n" << c.source;
+        } catch (const LIBSOURCEERROR& fault) {
+            ASSERT_NE(c.fault, nullptr) << fault.what();
+            EXPECT_NE(std::string(fault.what()).find(c.fault), std::string::npos) << fault.what();
+        }
+    }
+}
+
 TEST_F(Builder, AColourOfItsOwnIsKeptWhateverTheDesignsStylesSay)
 {
     builder.addsystem(parselibsource("library SYSTEM SYMBOL\nsymbol GLOW_1\n  style INDICATOR\n"
