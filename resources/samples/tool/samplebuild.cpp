@@ -44,6 +44,7 @@ public:
 
     void command(const SOURCELINE& line);
     std::vector<SAMPLEGRAPH> graphs;
+    bool interactive = false; // a part of the interactive run is drawn: a switch, a lamp...
 
 private:
     void part(const SOURCELINE& line);
@@ -156,6 +157,7 @@ void BUILDER::part(const SOURCELINE& line)
         delete component;
         throw source.fault(line.line, "the part could not be placed");
     }
+    interactive = interactive || device->isactive();
     name(line, reference, component);
 }
 
@@ -455,8 +457,9 @@ std::vector<SAMPLEGRAPH> buildsample(const SAMPLESOURCE& source, const char* tem
     BUILDER builder(source);
     for (const SOURCELINE& line : source.commands)
         builder.command(line);
-    if (builder.graphs.empty())
-        throw source.fault(
-            source.commands.empty() ? 1 : source.commands.back().line, "the sample has no graph");
+    // A sample shows its graphs, or the interactive run of its switches and indicators.
+    if (builder.graphs.empty() && !builder.interactive)
+        throw source.fault(source.commands.empty() ? 1 : source.commands.back().line,
+            "the sample has no graph and no part of the interactive run");
     return builder.graphs;
 }

@@ -29,5 +29,5 @@ struct SAMPLEGRAPH {
 };
 
 // The graphs drawn, in source order, with the ranges their traces are expected in and the claims
-// made of them.
+// made of them; none for a sample of the interactive run (one that draws an active part).
 std::vector<SAMPLEGRAPH> buildsample(const SAMPLESOURCE& source, const char* templatefile);

@@ -21,6 +21,9 @@
 //                             traces as read, then simulated again
 //   sample REPORT             the shipped sample opened on the command line: each of its graphs
 //                             simulated through the simulation host (samplerun.h)
+//   interactivesample REPORT  the shipped sample of the interactive run opened on the command
+//                             line: run, its switches clicked, its indicator lit
+//                             (interactivesample.h)
 // Each step writes "key=value" lines to REPORT: the trace's samples, what it measured of the curve
 // (the RC low-pass: its values at fixed times and its largest deviation from the step response),
 // the objects and wires the sheet's paint draws, the wires' slanted segments, and (under a real X
@@ -48,6 +51,7 @@
 #include "schematic/app/tests/e2e/counter.h"
 #include "schematic/app/tests/e2e/hierarchy.h"
 #include "schematic/app/tests/e2e/interactivebench.h"
+#include "schematic/app/tests/e2e/interactivesample.h"
 #include "schematic/app/tests/e2e/rectifier.h"
 #include "schematic/app/tests/e2e/samplerun.h"
 #include "schematic/app/tests/e2e/sheetuser.h"
@@ -93,7 +97,7 @@ private:
         // The window settles (its view laid out, the sheet fitted) before the work begins.
         if (!editor || !editor->getmaindevice() || ++settled < 10)
             return;
-        if (step == "lamp" || step == "led" || step == "interactivebench") {
+        if (step == "lamp" || step == "led" || step == "interactivebench" || step == "interactivesample") {
             // The run goes on beside the program: the timer looks at it and acts a step at a time.
             if (busy)
                 return;
@@ -249,6 +253,11 @@ private:
     // One look at the interactive step's run; true once it has ended.
     bool pollrun(TAVIAPP& editor)
     {
+        if (step == "interactivesample") {
+            if (!sample)
+                sample = std::make_unique<e2e::INTERACTIVESAMPLE>(editor, out);
+            return sample->poll();
+        }
         if (step == "interactivebench") {
             if (!bench)
                 bench = std::make_unique<e2e::INTERACTIVEBENCH>(editor, out, projectpath);
@@ -263,6 +272,7 @@ private:
 
     std::unique_ptr<e2e::SWITCHRUN> circuit;
     std::unique_ptr<e2e::INTERACTIVEBENCH> bench;
+    std::unique_ptr<e2e::INTERACTIVESAMPLE> sample;
     bool busy = false;
 };
 

@@ -1,8 +1,10 @@
 // Every sample the program ships (build/SAMPLES) opened in the program as a user opens a project,
 // each of its graphs simulated through the simulation host: every graph gets all its traces, the
 // RC low-pass falls by 3 dB within 1 % of 1 / (2 pi R C), and the counter's fourth output has a
-// period of sixteen clocks. Under a real X server (VKT_SCREENSHOT_PATH set) each simulated sample
-// is kept as sample-<name>.png in the screenshot's folder.
+// period of sixteen clocks. The samples of the interactive run (the Interactive folder) are run
+// instead, their switches clicked, and their first indicator lights. Under a real X server
+// (VKT_SCREENSHOT_PATH set) each simulated sample is kept as sample-<name>.png in the screenshot's
+// folder, each interactive one in its lit state.
 
 #include <gtest/gtest.h>
 
@@ -22,8 +24,9 @@ namespace fs = std::filesystem;
 using e2e::at;
 using e2e::number;
 
-// The sample opened and simulated; its report.
-e2e::REPORT simulated(const fs::path& sample, std::string& output)
+// The sample opened and simulated (the step "sample"), or run interactively ("interactivesample");
+// its report.
+e2e::REPORT simulated(const fs::path& sample, std::string& output, const char* step = "sample")
 {
     std::string name = sample.stem().string();
     for (char& c : name)
@@ -31,7 +34,7 @@ e2e::REPORT simulated(const fs::path& sample, std::string& output)
     const std::string screenshot = e2e::screenshotnamed(("sample-" + name + ".png").c_str());
     setenv("VKT_REGISTRY_DIR", vkt::test::makeTempSubfolder(("registry-" + name).c_str()).c_str(), 1);
     const fs::path report = vkt::test::makeTempSubfolder(name.c_str()) / "report.txt";
-    return e2e::runstep(vkttest::quoted(sample.string()), "sample " + report.string(), report,
+    return e2e::runstep(vkttest::quoted(sample.string()), step + (" " + report.string()), report,
         screenshot.empty() ? "offscreen" : "xcb", vkt::test::makeTempSubfolder(("results-" + name).c_str()),
         output);
 }
@@ -42,7 +45,7 @@ TEST(SamplesEndToEnd, EveryShippedSampleSimulatesEveryGraphWithAllItsTraces)
     const fs::path shipped = fs::path(VKT_ARTIFACTS_DIR).parent_path() / "SAMPLES";
     int samples = 0;
     for (const auto& entry : fs::recursive_directory_iterator(shipped)) {
-        if (entry.path().extension() != ".vktprj")
+        if (entry.path().extension() != ".vktprj" || entry.path().parent_path().filename() == "Interactive")
             continue;
         SCOPED_TRACE(entry.path().string());
         ++samples;
@@ -72,6 +75,29 @@ TEST(SamplesEndToEnd, EveryShippedSampleSimulatesEveryGraphWithAllItsTraces)
         }
     }
     EXPECT_GE(samples, 2);
+}
+
+TEST(SamplesEndToEnd, EveryInteractiveSampleLightsItsIndicatorWhenItsSwitchesAreClicked)
+{
+    const fs::path shipped = fs::path(VKT_ARTIFACTS_DIR).parent_path() / "SAMPLES" / "Interactive";
+    int samples = 0;
+    for (const auto& entry : fs::directory_iterator(shipped)) {
+        if (entry.path().extension() != ".vktprj")
+            continue;
+        SCOPED_TRACE(entry.path().string());
+        ++samples;
+        std::string output;
+        const e2e::REPORT run = simulated(entry.path(), output, "interactivesample");
+        EXPECT_GT(number(run, "actuators"), 0) << output;
+        ASSERT_EQ(at(run, "started"), "1") << output;
+        EXPECT_NE(at(run, "dark"), at(run, "litstate")) << "dark before the click";
+        EXPECT_EQ(at(run, "lit"), at(run, "litstate")) << "lit after it";
+        EXPECT_EQ(at(run, "ended"), "1");
+        if (std::getenv("VKT_SCREENSHOT_PATH")) {
+            EXPECT_EQ(at(run, "screenshot"), "saved");
+        }
+    }
+    EXPECT_GE(samples, 3);
 }
 
 } // namespace
