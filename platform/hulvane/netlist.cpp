@@ -5,8 +5,11 @@
 #include "platform/hulvane/refname.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
@@ -80,17 +83,36 @@ std::string firstname(const char* list)
     return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
 }
 
+namespace {
+
+// A bus index as the range writes it (blanks and a plus sign allowed before it): false for a
+// negative one and for one past what an int holds.
+bool readbusindex(const char*& text, long long& index)
+{
+    char* end = nullptr;
+    errno = 0;
+    index = std::strtoll(text, &end, 10);
+    if (end == text || errno == ERANGE || index < 0 || index > INT_MAX)
+        return false;
+    text = end;
+    return true;
+}
+
+} // namespace
+
 int getbusrange(const char* name, int* first, int* count)
 {
     const char* open = name ? std::strchr(name, '[') : nullptr;
-    int low = 0;
-    int high = 0;
-    int used = 0;
-    if (!open || std::sscanf(open, "[%d..%d]%n", &low, &high, &used) != 2 || open[used] != '\0' || low < 0
-        || high < 0)
+    if (!open)
         return 0;
-    *first = low;
-    *count = (high > low ? high - low : low - high) + 1;
+    const char* at = open + 1;
+    long long low = 0;
+    long long high = 0;
+    if (!readbusindex(at, low) || std::strncmp(at, "..", 2) != 0 || !readbusindex(at += 2, high)
+        || std::strcmp(at, "]") != 0)
+        return 0;
+    *first = static_cast<int>(low);
+    *count = static_cast<int>(std::min<long long>((high > low ? high - low : low - high) + 1, INT_MAX));
     return 1;
 }
 

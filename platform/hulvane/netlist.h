@@ -294,5 +294,10 @@ private:
 std::string pathmerge(const NET_MODULE* module, const char* name);
 // The first name of a comma-separated list, without blanks around it.
 std::string firstname(const char* list);
-// The place of a bus member's index range in a name "D[0..7]": 1 with first and count, else 0.
+// The most members a bus may have: the pinout compiler refuses a bus of more, and every tool that
+// lists a bus's members refuses it too, naming the limit.
+constexpr int BUSMOSTMEMBERS = 1024;
+// The place of a bus member's index range in a name "D[0..7]": 1 with the first index as written
+// and the count, else 0 (also for an index past what an int holds). A count past what an int holds
+// ("D[0..2147483647]") is given as INT_MAX: anything listing the members caps them first.
 int getbusrange(const char* name, int* first, int* count);

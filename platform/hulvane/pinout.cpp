@@ -17,7 +17,6 @@ namespace {
 constexpr uint8_t PINOUTVERSION = 1;
 
 constexpr int MOSTELEMENTS = 26;
-constexpr int MOSTMEMBERS = 1024;
 
 // The long type names one writer uses; the short ones are the netlist's.
 const char* const longtypes[] = { "PASSIVE", "INPUT", "OUTPUT", "BIDIR", "TRISTATE", "PULLUP", "PULLDOWN",
@@ -219,8 +218,8 @@ private:
         int first = 0;
         int count = 0;
         if (row.type < 0 && getbusrange(row.name.c_str(), &first, &count)) {
-            if (count > MOSTMEMBERS)
-                return fail("the bus has more than 1024 members");
+            if (count > BUSMOSTMEMBERS)
+                return fail("the bus has more than " + std::to_string(BUSMOSTMEMBERS) + " members");
             row.base = row.name.substr(0, row.name.find('['));
             int last = 0;
             std::sscanf(row.name.c_str() + row.base.size(), "[%*d..%d]", &last);

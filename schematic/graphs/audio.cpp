@@ -111,6 +111,10 @@ int AUDIO::editcmd(EDITCMDINFO& info, APPLNVIEWDVC* device)
 
 int AUDIO::makewave(const std::string& path, TARGETKIND kind)
 {
+    if (const std::string fault = wavelimitfault(*this); !fault.empty()) {
+        reportfault(0, "%s", fault.c_str());
+        return 0;
+    }
     tell(formatted(MSG_CREATINGWAVE, path));
     if (!writewave(*this, path, kind)) {
         reportfault(8709, MSG_WAVEFAILED, path.c_str());

@@ -18,6 +18,44 @@ constexpr int64_t RIFFMAX = 0xFFFFFFFFLL - 36;
 // A sample time that lands on the stop time within rounding belongs to the next span.
 constexpr double FRAMETOLERANCE = 1e-6;
 
+int channelcount(const AUDIO& graph)
+{
+    return graph.getplaymode() == AUDIO_STEREO ? 2 : 1;
+}
+
+int samplebits(const AUDIO& graph)
+{
+    return graph.samplebits == 8 ? 8 : 16;
+}
+
+// The most frames a wave file of the graph's depth and channels holds.
+int64_t mostframes(const AUDIO& graph)
+{
+    return RIFFMAX / (channelcount(graph) * samplebits(graph) / 8);
+}
+
+// Frames of one span of the analysis and of the whole wave, counted in floating point so that a
+// span of any length (a start and stop read from a file, a loop time too) compares with what a
+// wave file holds before anything is converted or allocated. Frame k of a span sounds the traces
+// at start + k / rate; the span repeats until the loop time is filled, at least once.
+struct WAVELENGTH {
+    double span = 0;
+    double total = 0;
+};
+
+WAVELENGTH wavelength(const AUDIO& graph)
+{
+    const double frames = (graph.getstop() - graph.getstart()) * graph.samplerate;
+    if (!(frames > 0))
+        return {};
+    const double span = std::ceil(frames - FRAMETOLERANCE);
+    // Frames whose elapsed time is still below the loop time; the span that holds the last of them
+    // is finished.
+    const double looping = graph.looptime * graph.samplerate;
+    const double below = looping > 0 ? std::ceil(looping - FRAMETOLERANCE) : 0;
+    return { span, std::max(1.0, std::ceil(below / span)) * span };
+}
+
 bool usesaxis(int mode, int axis)
 {
     return axis == AXIS_LEFT ? mode != AUDIO_OUTPUT : mode != AUDIO_INPUT;
@@ -132,36 +170,36 @@ AUDIORANGE audiorange(AUDIO& graph)
     return range;
 }
 
-int64_t spanframes(const AUDIO& graph)
+std::string wavelimitfault(const AUDIO& graph)
 {
-    const double frames = (graph.getstop() - graph.getstart()) * graph.samplerate;
-    return frames > 0 ? int64_t(std::ceil(frames - FRAMETOLERANCE)) : 0;
-}
-
-int64_t waveframes(const AUDIO& graph)
-{
-    const int64_t span = spanframes(graph);
-    if (span <= 0)
-        return 0;
-    // Frames whose elapsed time is still below the loop time; the span that holds the last of them
-    // is finished.
-    const double looping = graph.looptime * graph.samplerate;
-    const int64_t below = looping > 0 ? int64_t(std::ceil(looping - FRAMETOLERANCE)) : 0;
-    return std::max<int64_t>(1, (below + span - 1) / span) * span;
+    const WAVELENGTH length = wavelength(graph);
+    const int64_t most = mostframes(graph);
+    if (length.total <= double(most))
+        return {};
+    const int bits = samplebits(graph);
+    char text[512];
+    std::snprintf(text, sizeof text,
+        "The wave would last %.4g s (the graph's span of %.4g s, repeated to fill the loop time), but a "
+        "wave file of %d-bit %s samples at %d Hz holds at most %lld frames, %.0f s. Shorten the graph's "
+        "span or lower its sample rate.",
+        length.total / graph.samplerate, graph.getstop() - graph.getstart(), bits,
+        channelcount(graph) == 2 ? "stereo" : "mono", graph.samplerate, static_cast<long long>(most),
+        double(most) / graph.samplerate);
+    return text;
 }
 
 bool writewave(AUDIO& graph, const std::string& path, TARGETKIND kind)
 {
     const AUDIORANGE range = audiorange(graph);
-    const int64_t span = spanframes(graph);
-    if (range.empty() || span <= 0)
+    const WAVELENGTH length = wavelength(graph);
+    if (range.empty() || !(length.span > 0) || !wavelimitfault(graph).empty())
         return false;
-    const int channels = graph.getplaymode() == AUDIO_STEREO ? 2 : 1;
-    const int bits = graph.samplebits == 8 ? 8 : 16;
-    const int64_t frames = waveframes(graph);
+    const int channels = channelcount(graph);
+    const int bits = samplebits(graph);
+    // Both fit RIFF's sizes now, far inside 64 bits.
+    const auto span = static_cast<int64_t>(length.span);
+    const auto frames = static_cast<int64_t>(length.total);
     const int64_t databytes = frames * channels * bits / 8;
-    if (databytes > RIFFMAX)
-        return false;
 
     const std::vector<ATRACE*> left = tracesof(graph, AXIS_LEFT);
     const std::vector<ATRACE*> right = tracesof(graph, AXIS_RIGHT);

@@ -28,14 +28,15 @@ struct AUDIORANGE {
 };
 AUDIORANGE audiorange(AUDIO& graph);
 
-// Frames in one span of the analysis, and in the whole wave.
-int64_t spanframes(const AUDIO& graph);
-int64_t waveframes(const AUDIO& graph);
+// Why no wave file can hold the graph's wave, naming the limit: its span, repeated to fill the loop
+// time, needs more frames than RIFF's 32-bit sizes hold at its rate, depth and channels. Empty
+// when the wave fits.
+std::string wavelimitfault(const AUDIO& graph);
 
 // Writes the wave of the graph's traces to path, complete or not at all (an existing file stays
 // whole on failure): a file the user chose, or the graph's own temporary (OWNFILE), which never
-// follows a link. False when there is no audio data, the wave would not fit RIFF's 32-bit sizes, or
-// the file cannot be written.
+// follows a link. False when there is no audio data, the wave would not fit a wave file
+// (wavelimitfault), or the file cannot be written.
 bool writewave(AUDIO& graph, const std::string& path, TARGETKIND kind = TARGETKIND::USERFILE);
 
 } // namespace tavi

@@ -554,7 +554,8 @@ int editpackagings(HWND parent, PACKAGINGS& packagings, const std::vector<const 
     int index)
 {
     PINENTRIES entries;
-    buildpinentries(pins, ranges, entries);
+    if (!buildpinentries(pins, ranges, entries))
+        return 0;
     std::string defaultname = defaultpackaging(propertytext.c_str());
     PACKAGETOOLARGS args;
     args.devicepinout = devicepinout;

@@ -36,7 +36,7 @@ int packagetool(HWND parent, PACKAGETOOLARGS& args);
 
 // The package tool over a device's pins and property text: the pins' entries, the default
 // packaging and swap groups read from the text; when the dialog assigns, the text is written
-// again with the packagings. 1.
+// again with the packagings. 1; 0 without the dialog when a pin cannot be listed (reported).
 int editpackagings(HWND parent, PACKAGINGS& packagings, const std::vector<const PIN*>& pins,
     std::string& propertytext, const PINOUT* devicepinout, const ELEMENTRANGES* ranges, int elements,
     int index);

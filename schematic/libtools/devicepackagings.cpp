@@ -53,13 +53,18 @@ bool setsproperty(const std::string& line, const char* name)
 
 } // namespace
 
-void buildpinentries(const std::vector<const PIN*>& pins, const ELEMENTRANGES* ranges, PINENTRIES& entries)
+bool buildpinentries(const std::vector<const PIN*>& pins, const ELEMENTRANGES* ranges, PINENTRIES& entries)
 {
     int buses = 0;
     for (size_t i = 0; i < pins.size(); ++i) {
         const PIN& pin = *pins[i];
         PACKAGING_PIN entry;
         entry.pinid = std::string(pin.getname(nullptr)).substr(0, MAXPINNAMELENGTH);
+        if ((pin.flags & PIN_BUS) && bustoolong(entry.pinid)) {
+            reportfault(0, "Bus pin '%s' has more than %d members: a bus may have at most %d.", entry.pinid.c_str(),
+                BUSMOSTMEMBERS, BUSMOSTMEMBERS);
+            return false;
+        }
         entry.number = trimmed(pin.getnumber(nullptr));
         entry.type = pin.gettype();
         entry.hidden = (pin.flags & PIN_DRAWN) ? 0 : 1;
@@ -86,6 +91,7 @@ void buildpinentries(const std::vector<const PIN*>& pins, const ELEMENTRANGES* r
             entries.add(entry);
         }
     }
+    return true;
 }
 
 std::vector<std::pair<std::string, std::string>> busmembers(const std::string& pinid)
@@ -93,7 +99,7 @@ std::vector<std::pair<std::string, std::string>> busmembers(const std::string& p
     std::vector<std::pair<std::string, std::string>> members;
     int first = 0;
     int count = 0;
-    if (!getbusrange(pinid.c_str(), &first, &count))
+    if (!getbusrange(pinid.c_str(), &first, &count) || count > BUSMOSTMEMBERS)
         return members;
     int last = first;
     std::sscanf(pinid.c_str() + pinid.find('['), "[%*d..%d]", &last);
@@ -103,6 +109,13 @@ std::vector<std::pair<std::string, std::string>> busmembers(const std::string& p
         members.emplace_back(base + std::to_string(index), base + "[" + std::to_string(index) + "]");
     }
     return members;
+}
+
+bool bustoolong(const std::string& pinid)
+{
+    int first = 0;
+    int count = 0;
+    return getbusrange(pinid.c_str(), &first, &count) && count > BUSMOSTMEMBERS;
 }
 
 std::string defaultpackaging(const char* propertytext)

@@ -9,6 +9,8 @@ constexpr MODELMESSAGE MSG_SCRIPTLOADFAILED { 19054,
     "The Script Loader did not successfully load the specified file.\nIf the file came from a "
     "supported tool, please send it with the program's bug report so that we can look into it." };
 constexpr MODELMESSAGE MSG_NOPININFO { 19055, "No pins information in the file" };
+constexpr MODELMESSAGE MSG_PININFOTOOLARGE { 0,
+    "The file is larger than 16 MB, the most a pin information file may hold: it is not read." };
 
 constexpr MODELMESSAGE MSG_ALREADYSWAPPED { 19004,
     "«L»Pin '%s' is already marked as swapped.\nThe same pin cannot be in two different groups of swapable "

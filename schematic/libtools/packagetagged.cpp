@@ -7,6 +7,7 @@
 #include <cctype>
 
 #include "core/containers/dpa.h"
+#include "platform/hulvane/netlist.h"
 #include "platform/hulvane/pinout.h"
 #include "platform/lunder/dlib.h"
 #include "platform/lunder/mlib.h"
@@ -143,6 +144,11 @@ void gatherpins(const TAGGEDPART& part, DESIGN& design, int single, int& buses, 
             if (name.find('[') == std::string::npos)
                 if (const std::string ranged = busrange(name, result.packagings); !ranged.empty())
                     name = ranged;
+            if (bustoolong(name)) {
+                const std::string most = std::to_string(BUSMOSTMEMBERS);
+                result.errors.push_back(formatmessage(MSG_PKGBUSTOOLONG, { name, part.device, most, most }));
+                continue;
+            }
             members = busmembers(name);
             if (members.empty()) {
                 result.warnings.push_back(formatmessage(MSG_PKGBUSNORANGE, { name, part.device }));

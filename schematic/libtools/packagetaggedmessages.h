@@ -40,6 +40,8 @@ constexpr MODELMESSAGE MSG_PKGPINTWODEVICES { 18957,
 constexpr MODELMESSAGE MSG_PKGPACKAGINGDIFFERS { 18958,
     "Packaging \"%s\" specified in '%s' is different to packaging specified in '%s'!\n" };
 constexpr MODELMESSAGE MSG_PKGBUSNORANGE { 18959, "Bus pin \"%s\" of device \"%s\" has no range!\n" };
+constexpr MODELMESSAGE MSG_PKGBUSTOOLONG { 0,
+    "Bus pin \"%s\" of device \"%s\" has more than %s members: a bus may have at most %s.\n" };
 constexpr MODELMESSAGE MSG_PKGLEGACYDUPLICATE { 18960,
     "There are two more pins with the same name (\"%s\") in legacy device \"%s\".\nThe device cannot be "
     "packaged "

@@ -12,6 +12,7 @@
 #include "platform/hulvane/netlist.h"
 #include "platform/hulvane/pinout.h"
 #include "schematic/design/design.h"
+#include "schematic/libtools/devicepackagings.h"
 #include "schematic/libtools/packagepreview.h"
 #include "schematic/libtools/sheetwalk.h"
 #include "schematic/objects/component.h"
@@ -51,19 +52,20 @@ std::vector<std::string> packagingsof(COMPONENT& part)
     return names;
 }
 
-// The names a device pin is asked for by: itself, or each member of a bus ("D3" of "D[0..7]").
+// The names a device pin is asked for by: itself, or each member of a bus ("D3" of "D[0..7]");
+// none for a bus of more members than a bus may have.
 std::vector<std::string> membersof(const PIN& pin)
 {
     const std::string name = pin.getname(nullptr);
-    int first = 0;
-    int count = 0;
-    if (!(pin.flags & PIN_BUS) || !getbusrange(name.c_str(), &first, &count))
+    if (!(pin.flags & PIN_BUS))
         return { name };
-    const std::string base = name.substr(0, name.find('['));
-    std::vector<std::string> members;
-    for (int i = 0; i < count; ++i)
-        members.push_back(base + std::to_string(first + i));
-    return members;
+    const std::vector<std::pair<std::string, std::string>> members = busmembers(name);
+    if (members.empty())
+        return bustoolong(name) ? std::vector<std::string>() : std::vector<std::string> { name };
+    std::vector<std::string> keys;
+    for (const auto& member : members)
+        keys.push_back(member.first);
+    return keys;
 }
 
 class PACKAGINGCHECK {
@@ -106,9 +108,17 @@ private:
         // A part that is one element of a heterogeneous device checks the element it names.
         const int first = elements ? 0 : getelementidx(reference);
         const int last = elements ? elements : first + 1;
+        std::vector<std::vector<std::string>> pins;
+        for (int i = 0; i < device.numpins(); ++i) {
+            pins.push_back(membersof(*device.getpin(i)));
+            if (pins.back().empty())
+                error("  Bus pin '" + std::string(device.getpin(i)->getname(nullptr)) + "' has more than "
+                    + std::to_string(BUSMOSTMEMBERS) + " members: a bus may have at most "
+                    + std::to_string(BUSMOSTMEMBERS) + ".\n");
+        }
         for (int element = first; element < last && pinout; ++element)
-            for (int i = 0; i < device.numpins(); ++i)
-                for (const std::string& pin : membersof(*device.getpin(i)))
+            for (const std::vector<std::string>& members : pins)
+                for (const std::string& pin : members)
                     if (const char* pads = pinout->getelementpinnum(element, pin.c_str()))
                         checkpads(pin, pads, elements > 1 ? element : -1);
         if (failed)

@@ -295,26 +295,27 @@ int PININFO::load(const char* path)
     std::vector<LINE> lines;
     std::string raw;
     long size = 0;
-    bool ok = true;
     for (int c = std::fgetc(file);; c = std::fgetc(file)) {
+        if (c != EOF && ++size > FILELIMIT) {
+            std::fclose(file);
+            return fail(MSG_PININFOTOOLARGE.id, MSG_PININFOTOOLARGE.text);
+        }
         if (c == EOF || c == '\n') {
             if (c == EOF && raw.empty())
                 break;
             ++linenumber;
-            lines.push_back(cleanline(raw));
+            // A line without text or comment tells nothing: blank lines take no room.
+            if (LINE line = cleanline(raw); !line.text.empty() || line.comment != NOCOMMENT)
+                lines.push_back(std::move(line));
             raw.clear();
             if (c == EOF)
                 break;
             continue;
         }
-        if (++size > FILELIMIT) {
-            ok = false;
-            break;
-        }
         if (raw.size() < LINELIMIT)
             raw += static_cast<char>(c);
     }
-    ok = ok && !std::ferror(file);
+    const bool ok = !std::ferror(file);
     std::fclose(file);
     if (!ok)
         return fail(MSG_SCRIPTLOADFAILED.id, MSG_SCRIPTLOADFAILED.text);

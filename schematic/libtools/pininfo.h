@@ -29,7 +29,8 @@ public:
 
     // Reads the file (a path in the program's Windows form or a plain one). 1 when at least one assignment
     // was read; else 0 with the message for the caller to show (19054: unreadable, unrecognised or a line its
-    // kind refuses; 19055: no assignment). Assignments read before a refused line stay listed.
+    // kind refuses; 19055: no assignment; one naming the limit for a file of more than 16 MB, every
+    // byte counted, which is not read). Assignments read before a refused line stay listed.
     int load(const char* path);
 
     const std::vector<PINASSIGN>& getassignments() const { return assignments; }

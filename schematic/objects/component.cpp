@@ -143,7 +143,7 @@ const char* COMPONENT::getpinnet(int i, int bit)
             return nullptr;
         thread_local char member[32];
         const std::string stem = net.substr(0, net.find('['));
-        std::snprintf(member, sizeof member, "%s%d", stem.c_str(), first + bit);
+        std::snprintf(member, sizeof member, "%s%lld", stem.c_str(), static_cast<long long>(first) + bit);
         return member;
     }
     if (bit > 0 || number[0] == '*')

@@ -114,7 +114,7 @@ std::string PROBE::busname(PINCONN* entered, const char* base)
                 if (!name.empty() && name.back() == ']' && name.find('[') != std::string::npos)
                     name.erase(name.rfind('['));
                 char range[32];
-                std::snprintf(range, sizeof range, "[%d..%d]", first, first + count - 1);
+                std::snprintf(range, sizeof range, "[%d..%lld]", first, static_cast<long long>(first) + count - 1);
                 return name + range;
             }
         }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <deque>
 #include <functional>
 #include <sstream>
@@ -246,16 +248,38 @@ TEST(Netlist, TheRulesCheckFindsFightingOutputsUndrivenInputsAndLonePins)
 
 TEST(Netlist, HelpersReadNamesAndBusRanges)
 {
-    int first = -1;
-    int count = -1;
-    EXPECT_EQ(getbusrange("D[0..7]", &first, &count), 1);
-    EXPECT_EQ(first, 0);
-    EXPECT_EQ(count, 8);
-    EXPECT_EQ(getbusrange("A[15..8]", &first, &count), 1);
-    EXPECT_EQ(first, 15);
-    EXPECT_EQ(count, 8);
-    for (const char* bad : { "D", "D[0..]", "D[0..7]x", "D[-1..3]", "" })
-        EXPECT_EQ(getbusrange(bad, &first, &count), 0) << bad;
+    const struct {
+        const char* name;
+        int found;
+        int first;
+        int count;
+    } ranges[] = {
+        { "D[0..7]", 1, 0, 8 },
+        { "A[15..8]", 1, 15, 8 },
+        { "D[ 2..+5]", 1, 2, 4 },
+        { "D[0..99999999]", 1, 0, 100000000 },
+        // More members than an int counts: told as the most it counts, never wrapped round.
+        { "D[0..2147483647]", 1, 0, INT_MAX },
+        { "D[2147483647..0]", 1, INT_MAX, INT_MAX },
+        { "D[2147483647..2147483647]", 1, INT_MAX, 1 },
+        { "D[0..2147483648]", 0, 0, 0 },
+        { "D[99999999999999999999..1]", 0, 0, 0 },
+        { "D", 0, 0, 0 },
+        { "D[0..]", 0, 0, 0 },
+        { "D[0..7]x", 0, 0, 0 },
+        { "D[-1..3]", 0, 0, 0 },
+        { "D[0.7]", 0, 0, 0 },
+        { "", 0, 0, 0 },
+    };
+    for (const auto& range : ranges) {
+        int first = -1;
+        int count = -1;
+        ASSERT_EQ(getbusrange(range.name, &first, &count), range.found) << range.name;
+        if (!range.found)
+            continue;
+        EXPECT_EQ(first, range.first) << range.name;
+        EXPECT_EQ(count, range.count) << range.name;
+    }
     EXPECT_EQ(firstname("  VCC , VDD"), "VCC");
     EXPECT_EQ(firstname(""), "");
     EXPECT_EQ(electypeof("pt"), ET_POWERTERM);

@@ -151,6 +151,8 @@ TEST(Pinout, BadScriptsAreRefusedWithTheirLineAndColumn)
         { "keyword.txt", "line 3, column 1: unknown keyword 'SWAPS'.\n" },
         { "gateswap.txt", "line 3, column 1: GATESWAP must be TRUE or FALSE.\n" },
         { "nobrace.txt", "line 3, column 1: '{' expected.\n" },
+        { "widebus.txt", "line 2, column 1: the bus has more than 1024 members.\n" },
+        { "hugebus.txt", "line 2, column 1: the bus has more than 1024 members.\n" },
     };
     int files = 0;
     for (const auto& entry : fs::directory_iterator(fs::path(VKT_TEST_SOURCE_DIR) / "damaged" / "pinout")) {

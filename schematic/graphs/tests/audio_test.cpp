@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <numbers>
 
 #include "core/files/ramfile.h"
@@ -201,7 +202,7 @@ TEST_F(AudioGraph, TheSpanRepeatsUntilTheLoopTimeIsFilled)
     }
 }
 
-TEST_F(AudioGraph, NoWaveIsMadeWithoutAudioDataOrPastRiffsSizes)
+TEST_F(AudioGraph, NoWaveIsMadeWithoutAudioData)
 {
     const std::string path = wavepath("none.wav");
     EXPECT_TRUE(audiorange(graph).empty());
@@ -209,11 +210,44 @@ TEST_F(AudioGraph, NoWaveIsMadeWithoutAudioDataOrPastRiffsSizes)
     analog(graph, "FLAT", xy({ { 0, 1 }, { 0.5, 1 } }));
     EXPECT_FALSE(writewave(graph, path)) << "a flat signal";
     EXPECT_FALSE(std::filesystem::exists(path));
+}
 
+TEST_F(AudioGraph, AWaveLongerThanAWaveFileHoldsIsRefusedNamingTheLimit)
+{
+    RECORDEDOUTPUT output;
+    IAUDIOOUTPUT* previous = setaudiooutput(&output);
+    setenv("RESULTS", folder.c_str(), 1);
     analog(graph, "IN", sine(100, 1, 0, 0.5));
-    graph.setrange(0, 1e6); // 44 GB of samples at 22050 Hz
-    EXPECT_FALSE(writewave(graph, path));
-    EXPECT_FALSE(std::filesystem::exists(path));
+    const struct {
+        double stop;
+        double loop;
+        int rate;
+        int mode;
+        const char* limit;
+    } cases[] = {
+        { 1e6, 2, 22050, AUDIO_MONO, "16-bit mono samples at 22050 Hz holds at most 2147483629 frames, 97392 s" },
+        { 3e13, 2, 22050, AUDIO_MONO, "holds at most 2147483629 frames" },
+        { 3e13, 2, 44100, AUDIO_STEREO, "16-bit stereo samples at 44100 Hz holds at most 1073741814 frames" },
+        { 1e300, 2, 22050, AUDIO_MONO, "would last 1e+300 s" },
+        { std::numeric_limits<double>::infinity(), 2, 22050, AUDIO_MONO, "would last inf s" },
+        { 0.5, 1e300, 22050, AUDIO_MONO, "repeated to fill the loop time" },
+    };
+    for (const auto& c : cases) {
+        graph.setrange(0, c.stop);
+        graph.looptime = c.loop;
+        graph.samplerate = c.rate;
+        graph.setplaymode(c.mode);
+        FAULTCOLLECTOR faults;
+        graph.onresults();
+        ASSERT_EQ(faults.faults().size(), 1u) << c.stop;
+        EXPECT_NE(faults.faults()[0].text.find(c.limit), std::string::npos) << faults.faults()[0].text;
+        EXPECT_TRUE(output.played.empty());
+        EXPECT_TRUE(graph.wavepath.empty());
+        EXPECT_FALSE(writewave(graph, wavepath("long.wav")));
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder)) << "no wave, no temporary";
+    unsetenv("RESULTS");
+    setaudiooutput(previous);
 }
 
 TEST_F(AudioGraph, ACopyMakesAWaveOfItsOwn)

@@ -13,6 +13,9 @@
 #include <fstream>
 
 #include "schematic/libdialogs/tests/packagetooldevice.h"
+#include "schematic/objects/modelfaults.h"
+#include "schematic/objects/pin.h"
+#include "schematic/objects/tests/devicefixture.h"
 
 using namespace drelmtest;
 using namespace packagetooltest;
@@ -307,4 +310,23 @@ TEST_F(PackageTool, ScriptsGoThroughTheClipboardWithTheirLineEndsAndPasteAsPacka
         ASSERT_EQ(boxes().size(), 1u);
         EXPECT_NE(boxes()[0].text.find("('DIL14')"), std::string::npos) << "replacing DIL14 was asked";
     });
+}
+
+TEST(PackageToolPins, ABusOfMoreMembersThanABusMayHaveIsRefusedBeforeTheToolOpens)
+{
+    schematictest::SYMBOLFIXTURE symbols;
+    for (const char* bus : { "D[0..99999999]", "D[0..2147483647]" }) {
+        std::unique_ptr<DEVICE> device(
+            schematictest::makedevice(symbols, "WIDE", { { "BUSPIN", bus, "", POINT(0, 254000) } }, ""));
+        ASSERT_TRUE(device->getpin(0)->flags & PIN_BUS);
+        PACKAGINGS packagings;
+        std::string text = "*COMPONENT\nPACKAGE=DIL8\n";
+        FAULTCOLLECTOR faults;
+        EXPECT_EQ(editpackagings(nullptr, packagings, { device->getpin(0) }, text, nullptr, nullptr, 1, -1), 0)
+            << bus;
+        ASSERT_EQ(faults.faults().size(), 1u) << bus;
+        EXPECT_EQ(faults.faults()[0].text,
+            std::string("Bus pin '") + bus + "' has more than 1024 members: a bus may have at most 1024.");
+        EXPECT_EQ(text, "*COMPONENT\nPACKAGE=DIL8\n");
+    }
 }

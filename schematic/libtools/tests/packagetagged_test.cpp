@@ -112,6 +112,23 @@ TEST_F(PackageTagged, TheElementsOfAHeterogeneousDeviceGiveItsPinsAndPackagings)
     EXPECT_EQ(second.component, "K1:B");
 }
 
+TEST_F(PackageTagged, ABusOfMoreMembersThanABusMayHaveIsRefusedNamingTheLimit)
+{
+    int made = 0;
+    for (const char* bus : { "D[0..99999999]", "D[0..2147483647]" }) {
+        const std::string name = "WIDE" + std::to_string(++made);
+        DEVICE* wide = device(name.c_str(), { { bus, "[BUS]" } }, "*COMPONENT\nPACKAGE=DIL8\n");
+        wide->getpin(0)->flags |= PIN_BUS;
+        const TAGGEDPACKAGE gathered = gathertagged({ place(wide, "U1") });
+        ASSERT_EQ(gathered.errors.size(), 1u) << bus << ": " << joined(gathered.errors) << joined(gathered.warnings);
+        EXPECT_EQ(gathered.errors[0].text,
+            "Bus pin \"" + std::string(bus) + "\" of device \"" + name
+                + "\" has more than 1024 members: a bus may have at most 1024.\n");
+        EXPECT_EQ(gathered.entries.size(), 0);
+        getobjectlist()->clear();
+    }
+}
+
 TEST(PackageMessages, ArgumentsGoInAsTextAndPercentSignsStay)
 {
     const PACKAGEMESSAGE made = formatmessage(MSG_PKGELEMENTEXTRA, { "U%s1:C", "C" });

@@ -104,6 +104,22 @@ TEST_F(VerifyPackagings, OneElementUnknownPackagesAndACleanDesign)
     EXPECT_EQ(verify(), "\nProcessed 1 devices and 1 packagings\n\nNo errors found.\n");
 }
 
+TEST_F(VerifyPackagings, ABusPinOfMoreMembersThanABusMayHaveIsAnErrorAndNotListed)
+{
+    table.packages = { { "BUS8", pads(8) } };
+    const char* bus = "*COMPONENT\nPACKAGE=BUS8\n*PINOUT BUS8\n{PIN \"D[0..7]\" = 1,2,3,4,5,6,7,8}\n";
+    DEVICE* wide = device("WIDE", { { "D[0..7]", "[BUS]" }, { "Q[0..2147483647]", "[BUS]" } }, bus);
+    for (int i = 0; i < wide->numpins(); ++i)
+        wide->getpin(i)->flags |= PIN_BUS;
+    place(wide, "U1");
+    EXPECT_EQ(verify(),
+        "Packaging 'BUS8' of device 'WIDE' in component 'U1'\n"
+        "  Bus pin 'Q[0..2147483647]' has more than 1024 members: a bus may have at most 1024.\n"
+        "\n"
+        "\nProcessed 1 devices and 1 packagings\n"
+        "\n1 errors found\n");
+}
+
 TEST_F(VerifyPackagings, NothingOfThePartsIsChanged)
 {
     table.packages = { { "DIL14", pads(14) } };

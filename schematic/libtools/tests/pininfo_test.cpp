@@ -94,3 +94,29 @@ TEST(PinInfo, LongNamesAndNumbersAreCutAndCommentsCutNames)
     EXPECT_EQ(reader.getassignments()[0].name, std::string(54, 'N'));
     EXPECT_EQ(reader.getassignments()[1].name, "BUS");
 }
+
+TEST(PinInfo, TheSixteenMegabyteLimitCountsEveryByteLineEndsIncluded)
+{
+    const std::string head = "# pins\nset_location_assignment PIN_A1 -to clk\n";
+    const size_t limit = size_t(16) << 20;
+    const struct {
+        size_t size;
+        int loaded;
+    } sizes[] = { { limit, 1 }, { limit + 1, 0 } };
+    for (const auto& each : sizes) {
+        const std::string path = "lineends.qsf";
+        {
+            std::ofstream out(path, std::ios::binary);
+            out << head << std::string(each.size - head.size(), '\n');
+        }
+        ASSERT_EQ(std::filesystem::file_size(path), each.size);
+        PININFO reader;
+        EXPECT_EQ(reader.load(path.c_str()), each.loaded) << each.size;
+        if (each.loaded) {
+            EXPECT_EQ(pairs(reader), "CLK=A1;");
+            continue;
+        }
+        EXPECT_NE(reader.getmessage().find("larger than 16 MB"), std::string::npos) << reader.getmessage();
+        EXPECT_TRUE(reader.getassignments().empty());
+    }
+}
