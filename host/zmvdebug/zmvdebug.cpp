@@ -21,6 +21,7 @@
 #include "platform/win/keys.h"
 #include "platform/win/messagequeue.h"
 #include "platform/win/messages.h"
+#include "platform/win/orphans.h"
 #include "platform/win/styles.h"
 #include "platform/win/window.h"
 #include "schematic/app/taviinterfaces.h"
@@ -82,10 +83,12 @@ ZMVDEBUG::ZMVDEBUG(APPLNPROCESS* process)
         resultsfolder = named;
     } else {
         // Made fresh and private (mkdtemp): a name guessed beforehand in the shared temporary
-        // folder could be another user's folder with links planted in it.
+        // folder could be another user's folder with links planted in it. The folders of runs
+        // that were killed, which no module removed, go first.
         std::error_code error;
-        std::string pattern
-            = (std::filesystem::temp_directory_path(error) / "vkt-simulation-XXXXXX").string();
+        const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+        removeorphans(temporary.string(), "vkt-simulation-");
+        std::string pattern = (temporary / orphantemplate("vkt-simulation-")).string();
         if (mkdtemp(pattern.data())) {
             resultsfolder = pattern;
             ownsfolder = true;

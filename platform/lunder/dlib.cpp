@@ -6,6 +6,7 @@
 #include "core/files/littleendian.h"
 #include "core/text/alnum.h"
 #include "core/text/proptext.h"
+#include "platform/lunder/libbytes.h"
 #include "platform/lunder/libcache.h"
 #include "platform/lunder/libcounter.h"
 #include "platform/lunder/libfile.h"
@@ -26,11 +27,14 @@
 #include <unistd.h>
 
 // The state of a library file that an index read from it holds good for: a write raises the
-// serial, which tells a rewrite that kept the size and fell within one tick of the file's time.
+// serial, which tells a rewrite that kept the size and fell within one tick of the file's time;
+// the directory's checksum tells another library copied in its place with the same size, time
+// and serial.
 struct LIBSTATE {
     int64_t size = -1;
     int64_t time = 0;
     uint32_t serial = 0;
+    uint64_t directory = 0; // checksum64 of the head, kind and directory
 };
 
 namespace {
@@ -50,7 +54,7 @@ bool writable(const std::string& posix, const struct stat& st)
     return access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;
 }
 
-// The state of the open library fd; false when its head does not read.
+// The state of the open library fd; false when its head or directory does not read.
 bool readstate(int fd, LIBSTATE& state)
 {
     struct stat st { };
@@ -61,7 +65,12 @@ bool readstate(int fd, LIBSTATE& state)
         || !readat(fd, start, LIBHEADSIZE, 0)
         || !readlibhead(start, LIBHEADSIZE, static_cast<uint64_t>(st.st_size), "", head, ignored))
         return false;
-    state = { st.st_size, modified(st), head.serial };
+    // Size, time and serial can all be those of another file put in its place: the directory
+    // tells.
+    std::vector<uint8_t> directory(head.dataoffset);
+    if (!readat(fd, directory.data(), directory.size(), 0))
+        return false;
+    state = { st.st_size, modified(st), head.serial, checksum64(directory.data(), directory.size()) };
     return true;
 }
 
@@ -241,7 +250,8 @@ bool DLIB::changed() const
 bool DLIB::current(int fd) const
 {
     LIBSTATE state;
-    return readstate(fd, state) && state.size == filesize && state.time == filetime && state.serial == serial;
+    return readstate(fd, state) && state.size == filesize && state.time == filetime && state.serial == serial
+        && state.directory == directorysum;
 }
 
 int DLIB::readindex(int fd, const char* wanted, std::string& error)
@@ -275,7 +285,8 @@ int DLIB::readindex(int fd, const char* wanted, std::string& error)
         if (!readat(fd, data.data(), data.size(), head.dataoffset))
             return unreadable(error);
     }
-    takeindex(kind, head, st.st_size, modified(st), parsed, indexing ? data.data() : nullptr, nullptr);
+    takeindex(kind, head, st.st_size, modified(st), checksum64(bytes.data(), bytes.size()), parsed,
+        indexing ? data.data() : nullptr, nullptr);
     return OPENED;
 }
 
@@ -286,7 +297,7 @@ int DLIB::unreadable(std::string& error) const
 }
 
 void DLIB::takeindex(const std::string& kind, const LIBFILEHEAD& head, int64_t size, int64_t time,
-    LIBENTRIES& parsed, const uint8_t* data, const char* renewed)
+    uint64_t directory, LIBENTRIES& parsed, const uint8_t* data, const char* renewed)
 {
     libkind = kind;
     serial = head.serial;
@@ -294,6 +305,7 @@ void DLIB::takeindex(const std::string& kind, const LIBFILEHEAD& head, int64_t s
     dataoffset = head.dataoffset;
     filesize = size;
     filetime = time;
+    directorysum = directory;
     std::vector<DLIB_INDEX_ENTRY*> fresh;
     for (auto& entry : parsed)
         fresh.push_back(entry.release());
@@ -368,13 +380,13 @@ int DLIB::readcache(const char* wanted, const LIBSTATE& state)
         || !readfile(posix, bytes, why)
         || !readlibcache(bytes.data(), bytes.size(), cachefile.c_str(), cache, why) || cache.library != path
         || cache.size != static_cast<uint64_t>(state.size) || cache.time != state.time
-        || cache.head.serial != state.serial)
+        || cache.head.serial != state.serial || cache.directory != state.directory)
         return 0;
     if (wanted && strcasecmp(cache.kind.c_str(), wanted) != 0)
         return OTHERKIND;
     if (cache.indexing != (indexing ? 1 : 0))
         return 0;
-    takeindex(cache.kind, cache.head, state.size, state.time, cache.entries, nullptr, nullptr);
+    takeindex(cache.kind, cache.head, state.size, state.time, state.directory, cache.entries, nullptr, nullptr);
     return OPENED;
 }
 
@@ -387,6 +399,7 @@ void DLIB::writecache() const
     cache.size = static_cast<uint64_t>(filesize);
     cache.time = filetime;
     cache.head.serial = serial;
+    cache.directory = directorysum;
     cache.head.capacity = libcapacity;
     cache.head.dataoffset = dataoffset;
     cache.indexing = indexing ? 1 : 0;
@@ -495,8 +508,8 @@ void DLIB::add(const char* n, DPKB& data)
     readlibindex(bytes.data(), head, bytes.size(), library.c_str(), kind, parsed, error);
     struct stat st { };
     const bool stated = stat(posix.c_str(), &st) == 0;
-    takeindex(kind, head, stated ? st.st_size : -1, stated ? modified(st) : 0, parsed,
-        indexing ? bytes.data() + head.dataoffset : nullptr, n);
+    takeindex(kind, head, stated ? st.st_size : -1, stated ? modified(st) : 0,
+        checksum64(bytes.data(), head.dataoffset), parsed, indexing ? bytes.data() + head.dataoffset : nullptr, n);
     writecache();
     raiselibcounter();
 }

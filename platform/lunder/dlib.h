@@ -105,8 +105,8 @@ public:
     // Reads the index: from cachefile when that holds a fresh index of this file, else from the
     // library itself (then written into cachefile). An empty cachefile keeps no cache.
     int open(const char* kind, const char* cachefile, std::string& error);
-    // Whether the file was changed since its index was read (its size, time or serial differ) or
-    // it is gone.
+    // Whether the file was changed since its index was read (its size, time, serial or directory
+    // differ) or it is gone.
     bool changed() const;
 
     // Writes a new, empty library of that kind; false, with the message in error, when it cannot.
@@ -159,12 +159,14 @@ public:
 
 private:
     int readindex(int fd, const char* wanted, std::string& error);
-    // Whether the open file is in the state its index was read from: size, time and serial.
+    // Whether the open file is in the state its index was read from: size, time, serial and the
+    // checksum of its directory.
     bool current(int fd) const;
     int unreadable(std::string& error) const; // FAILED, error saying why the file cannot be read
     // Makes the library's index the parsed entries of a file of that kind, head, size and time.
     void takeindex(const std::string& kind, const LIBFILEHEAD& head, int64_t size, int64_t time,
-        std::vector<std::unique_ptr<DLIB_INDEX_ENTRY>>& parsed, const uint8_t* data, const char* renewed);
+        uint64_t directory, std::vector<std::unique_ptr<DLIB_INDEX_ENTRY>>& parsed, const uint8_t* data,
+        const char* renewed);
     int readcache(const char* wanted, const LIBSTATE& state);
     void writecache() const;
     // Makes fresh the index: keywords are kept from the entries it replaces that are unchanged
@@ -186,6 +188,7 @@ private:
     LIBCLASSIFY classify;
     int64_t filesize = -1; // of the file when indexed
     int64_t filetime = 0; // its modification time then, nanoseconds since 1970
+    uint64_t directorysum = 0; // checksum64 of its head, kind and directory then
 };
 
 // How a name answers the keywords (any case), for ranking the matches of tag: 0 when it holds

@@ -159,3 +159,11 @@ bool unpackrecord(DPKB& buffer, LIBCURSOR& record)
     record = LIBCURSOR(start + word, length - word);
     return true;
 }
+
+uint64_t checksum64(const void* bytes, size_t size)
+{
+    uint64_t hash = 0xCBF29CE484222325ull;
+    for (const auto* p = static_cast<const uint8_t*>(bytes); size-- > 0; ++p)
+        hash = (hash ^ *p) * 0x100000001B3ull;
+    return hash;
+}

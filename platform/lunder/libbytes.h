@@ -62,6 +62,10 @@ public:
     std::vector<uint8_t> bytes;
 };
 
+// The 64-bit FNV-1a hash of the bytes: names the index caches and tells whether a library's
+// directory is the one its cache was made from.
+uint64_t checksum64(const void* bytes, size_t size);
+
 // An entry's record in a packed buffer sits behind a length word of the buffer's width that counts
 // itself. Appends the record; 0 when its length does not fit the buffer's word.
 int packrecord(DPKB& buffer, const LIBWRITER& record);

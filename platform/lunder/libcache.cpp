@@ -42,7 +42,7 @@ bool readlibcache(const uint8_t* bytes, size_t size, const char* file, LIBCACHE&
     uint16_t pathlength = 0;
     uint16_t kindlength = 0;
     if (!cursor.u64(cache.size) || !cursor.u64(time) || !cursor.u32(cache.head.serial)
-        || !cursor.u32(cache.head.capacity) || !cursor.u32(cache.head.dataoffset)
+        || !cursor.u64(cache.directory) || !cursor.u32(cache.head.capacity) || !cursor.u32(cache.head.dataoffset)
         || !cursor.u8(cache.indexing) || !cursor.u32(cache.head.count)) {
         error = damaged(file, "it ends inside its head");
         return false;
@@ -104,6 +104,7 @@ std::vector<uint8_t> writelibcache(const LIBCACHE& cache, const std::vector<DLIB
     out.u64(cache.size);
     out.u64(static_cast<uint64_t>(cache.time));
     out.u32(cache.head.serial);
+    out.u64(cache.directory);
     out.u32(cache.head.capacity);
     out.u32(cache.head.dataoffset);
     out.u8(cache.indexing);
@@ -125,9 +126,7 @@ std::vector<uint8_t> writelibcache(const LIBCACHE& cache, const std::vector<DLIB
 
 std::string libcachename(const char* folder, const char* library)
 {
-    uint64_t hash = 0xCBF29CE484222325ull;
-    for (const char* p = library; *p; ++p)
-        hash = (hash ^ static_cast<unsigned char>(*p)) * 0x100000001B3ull;
+    const uint64_t hash = checksum64(library, std::strlen(library));
     char name[PATHBUFFER];
     char path[PATHBUFFER];
     int n = snprintf(

@@ -1,5 +1,7 @@
 #include "platform/win/replacefile.h"
 
+#include "platform/win/orphans.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -118,34 +120,12 @@ pid_t temporaryowner(const char* name, const std::string& prefix)
     if (std::strncmp(name, prefix.c_str(), prefix.size()) != 0)
         return 0;
     const char* p = name + prefix.size();
-    long long pid = 0;
-    int digits = 0;
-    for (; *p >= '0' && *p <= '9' && digits < 10; ++p, ++digits)
-        pid = pid * 10 + (*p - '0');
-    if (digits == 0 || pid > INT_MAX)
+    const pid_t pid = readpid(p);
+    if (pid == 0)
         return 0;
     if (*p == '-' && p[1] >= '0' && p[1] <= '9')
         for (++p; *p >= '0' && *p <= '9'; ++p) { }
-    return *p == '\0' ? static_cast<pid_t>(pid) : 0;
-}
-
-// True when no process has the id, or one that has ended and only waits to be reaped.
-bool processgone(pid_t pid)
-{
-    if (::kill(pid, 0) != 0)
-        return errno == ESRCH;
-    char path[32];
-    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
-    FILE* status = std::fopen(path, "re");
-    if (!status)
-        return false;
-    char text[512];
-    size_t length = std::fread(text, 1, sizeof text - 1, status);
-    std::fclose(status);
-    text[length] = '\0';
-    // "pid (name) state ...": the name may hold anything, the state follows its last ')'.
-    const char* name = std::strrchr(text, ')');
-    return name && name[1] == ' ' && name[2] == 'Z';
+    return *p == '\0' ? pid : 0;
 }
 
 // Removes the temporaries of target whose process no longer exists: a process killed outright

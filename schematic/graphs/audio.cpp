@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "framework/context/interfaces.h"
+#include "platform/win/orphans.h"
 #include "schematic/graphs/audiowave.h"
 #include "schematic/objects/editcmdinfo.h"
 #include "schematic/objects/modelfaults.h"
@@ -22,15 +23,17 @@ void tell(const std::string& text)
         output->status(text);
 }
 
-// A fresh file "WAV......" in the results folder (the system's temporary folder without one) made
-// as name; false with the name it tried when none can be made.
+// A fresh file "WAV<pid>-......" in the results folder (the system's temporary folder without one)
+// made as name; false with the name it tried when none can be made. The waves a killed run left
+// there go first.
 bool newwavepath(std::string& name)
 {
     const char* results = std::getenv("RESULTS");
     std::error_code error;
     const std::filesystem::path folder
         = results && *results ? std::filesystem::path(results) : std::filesystem::temp_directory_path(error);
-    name = (folder / "WAVXXXXXX").string();
+    removeorphans(folder.string(), "WAV");
+    name = (folder / orphantemplate("WAV")).string();
     const int fd = mkstemp(name.data());
     if (fd < 0)
         return false;

@@ -6,6 +6,8 @@
 // interactive graph runs in real time and gets its results when its stop time is reached.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -15,7 +17,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -465,6 +470,45 @@ TEST_F(HostRun, ARunThatWarnsSaysWhatAboutAndShowsItsLog)
         << graph.getlog();
     EXPECT_NE(graph.getlog().find("#W:Trace '?' has no results in this run"), std::string::npos);
     EXPECT_EQ(graph.numtraces(), 1);
+}
+
+// Without RESULTS the host keeps a folder of its own in the temporary folder, named with its
+// process; the folders of runs killed outright, which no host removed, go when the next starts.
+TEST_F(HostRun, TheResultsFoldersOfKilledRunsGoWhenTheNextHostStarts)
+{
+    const std::string results = std::getenv("RESULTS");
+    const char* tmpdir = std::getenv("TMPDIR");
+    const std::string oldtmpdir = tmpdir ? tmpdir : "";
+    const std::filesystem::path temporary = vkt::test::makeTempSubfolder("shared-temporary");
+    setenv("TMPDIR", temporary.c_str(), 1);
+    unsetenv("RESULTS");
+    const pid_t killed = fork();
+    if (killed == 0)
+        _exit(0);
+    waitpid(killed, nullptr, 0);
+    const std::string left = "vkt-simulation-" + std::to_string(killed) + "-Ab12cd";
+    const std::string running = "vkt-simulation-" + std::to_string(getppid()) + "-Xy34zw";
+    for (const std::string& folder : { left, running }) {
+        std::filesystem::create_directories(temporary / folder);
+        std::ofstream(temporary / folder / "WAV1-Qq11ww") << "RIFF";
+    }
+    withhost([&](ISIMULATIONHOST&) {
+        std::set<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(temporary))
+            found.insert(entry.path().filename().string());
+        const std::string own = std::getenv("RESULTS");
+        EXPECT_EQ(std::filesystem::path(own).parent_path(), temporary);
+        EXPECT_EQ(std::filesystem::path(own).filename().string().rfind(
+                      "vkt-simulation-" + std::to_string(getpid()) + "-", 0),
+            0u)
+            << own;
+        EXPECT_EQ(found, (std::set<std::string> { running, std::filesystem::path(own).filename().string() }));
+    });
+    setenv("RESULTS", results.c_str(), 1);
+    if (oldtmpdir.empty())
+        unsetenv("TMPDIR");
+    else
+        setenv("TMPDIR", oldtmpdir.c_str(), 1);
 }
 
 // The Text Viewer command asks for the last report again: none before one was shown.

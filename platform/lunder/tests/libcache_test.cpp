@@ -1,6 +1,7 @@
 #include "platform/lunder/libcache.h"
 
 #include "platform/lunder/dlib.h"
+#include "platform/lunder/libbytes.h"
 #include "platform/lunder/mlib.h"
 #include "platform/lunder/tests/libtest.h"
 #include "platform/win/pathboundary.h"
@@ -62,14 +63,22 @@ struct ONELIBRARY {
 
 } // namespace
 
-TEST(IndexCache, FirstVersionFixtureReadsAndIsWrittenAlike)
+TEST(IndexCache, TheFixtureOfTheFormatReadsAndIsWrittenAlikeAndTheFirstVersionsIsNotUsed)
 {
+    const std::vector<uint8_t> first = filebytes(fixtures / "TTL.IDX");
+    LIBCACHE old;
+    std::string refusal;
+    EXPECT_FALSE(readlibcache(first.data(), first.size(), "TTL.IDX", old, refusal));
+    EXPECT_EQ(refusal, "Index cache 'TTL.IDX' has format version 1; this program reads format 2.");
+
     std::string error;
-    LIBCACHE cache = readcache(fixtures / "TTL.IDX", error);
+    LIBCACHE cache = readcache(fixtures / "TTL2.IDX", error);
     EXPECT_EQ(cache.library, "C:\\LIBS\\TTL.LIB");
     EXPECT_EQ(cache.size, 179u);
     EXPECT_EQ(cache.time, 10000000000);
     EXPECT_EQ(cache.head.serial, 7u);
+    const std::vector<uint8_t> library = filebytes(fixtures / "TTL.LIB");
+    EXPECT_EQ(cache.directory, checksum64(library.data(), 59));
     EXPECT_EQ(cache.head.capacity, 256u);
     EXPECT_EQ(cache.head.dataoffset, 59u);
     EXPECT_EQ(cache.indexing, 1);
@@ -86,7 +95,7 @@ TEST(IndexCache, FirstVersionFixtureReadsAndIsWrittenAlike)
     EXPECT_STREQ(entry.description, "Quad 2-input NAND");
 
     std::vector<DLIB_INDEX_ENTRY*> entries { cache.entries[0].get() };
-    EXPECT_EQ(writelibcache(cache, entries), filebytes(fixtures / "TTL.IDX"));
+    EXPECT_EQ(writelibcache(cache, entries), filebytes(fixtures / "TTL2.IDX"));
 }
 
 TEST(IndexCache, DamagedCachesAreRefusedNamingTheFile)
@@ -95,7 +104,7 @@ TEST(IndexCache, DamagedCachesAreRefusedNamingTheFile)
         { "truncated.IDX", "entry count 1 passes the end of the file" },
         { "count-past-end.IDX", "entry count 100000 passes the end of the file" },
         { "name-without-terminator.IDX", "its name lacks its terminator" },
-        { "later-version.IDX", "has format version 2" },
+        { "later-version.IDX", "has format version 3" },
         { "keyword-without-terminator.IDX", "a keyword lacks its terminator" },
         { "lengths-past-library.IDX", "do not fill the library's size" },
         { "trailing-bytes.IDX", "goes on after its last entry" },
@@ -124,13 +133,14 @@ TEST(IndexCache, OpensFromTheCacheWithoutReadingTheLibraries)
     fs::path cachefile = cachefiles(caches)[0];
     EXPECT_EQ(cachefile.filename().string().rfind("TTL.LIB-", 0), 0u);
 
-    // Garbage of the same size and time after the same head: a set that opened from the cache
-    // never notices, for it reads only the head.
+    // Garbage of the same size and time after the same head and directory: a set that opened from
+    // the cache never notices, for it reads only those.
     fs::path library = libraries / "TTL.LIB";
     struct stat st { };
     ASSERT_EQ(stat(library.c_str(), &st), 0);
     std::vector<uint8_t> garbage = filebytes(library);
-    std::fill(garbage.begin() + LIBHEADSIZE, garbage.end(), 0xEE);
+    const uint32_t dataoffset = garbage[22] | garbage[23] << 8 | garbage[24] << 16 | uint32_t(garbage[25]) << 24;
+    std::fill(garbage.begin() + dataoffset, garbage.end(), 0xEE);
     writebytes(library, garbage);
     const timespec times[2] = { st.st_atim, st.st_mtim };
     ASSERT_EQ(utimensat(AT_FDCWD, library.c_str(), times, 0), 0);
@@ -197,6 +207,37 @@ TEST(IndexCache, ARewriteThatKeepsSizeAndTimeIsToldByTheSerial)
     EXPECT_STREQ(fresh.rdlib(0)->entry("7400")->category, "Gates") << "the cache";
     std::string error;
     EXPECT_EQ(readcache(cachefiles(one.caches)[0], error).head.serial, 2u);
+}
+
+TEST(IndexCache, ALibraryCopiedInPlaceWithTheSameSizeTimeAndSerialIsToldByItsDirectory)
+{
+    ONELIBRARY one;
+    const fs::path& library = one.library;
+    MLIB first(50, 1, nullptr);
+    ASSERT_EQ(one.open(first), 1);
+    ASSERT_STREQ(first.rdlib(0)->entry("7400")->category, "Logic");
+
+    // Another library of the same serial, size and time: an entry of another name, as long.
+    struct stat st { };
+    ASSERT_EQ(stat(library.c_str(), &st), 0);
+    const uint32_t serial = 1;
+    writelibrary(library, DEVICE, { { "7410", 5, record("7410", "nand", "*INDEX\nCAT=Gates\n") } }, 1000, serial);
+    const timespec times[2] = { st.st_atim, st.st_mtim };
+    ASSERT_EQ(utimensat(AT_FDCWD, library.c_str(), times, 0), 0);
+    ASSERT_EQ(fs::file_size(library), static_cast<uintmax_t>(st.st_size));
+
+    // The set that has it open reads the new entry, not the old one at the old place.
+    EXPECT_TRUE(first.rdlib(0)->changed());
+    MLIB fresh(50, 1, nullptr);
+    ASSERT_EQ(one.open(fresh), 1);
+    EXPECT_EQ(fresh.rdlib(0)->entry("7400"), nullptr) << "the cache's names are not listed";
+    ASSERT_NE(fresh.rdlib(0)->entry("7410"), nullptr);
+    EXPECT_STREQ(fresh.rdlib(0)->entry("7410")->category, "Gates");
+    EXPECT_TRUE(fresh.problems().empty());
+    uint32_t created = 0;
+    std::string error;
+    std::unique_ptr<DPKB> data(fresh.rdlib(0)->read("7410", created, error));
+    EXPECT_NE(data, nullptr) << error;
 }
 
 TEST(IndexCache, ALinkOrSpecialFileInPlaceOfACacheIsReplacedNeverFollowed)

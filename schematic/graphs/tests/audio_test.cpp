@@ -2,12 +2,15 @@
 // back through the simulator's wave reader.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <numbers>
+#include <set>
 
 #include "core/files/ramfile.h"
 #include "framework/context/interfaces.h"
@@ -347,6 +350,38 @@ TEST_F(AudioGraph, TheWaveTemporaryReplacesALinkAtItsNameWhereAnExportWritesThro
     ASSERT_EQ(graph.makewave(chosen.string()), 1);
     EXPECT_TRUE(std::filesystem::is_symlink(chosen)) << "the user's link stays";
     EXPECT_EQ(readwave((folder / "kept.wav").string()).frames, 4 * 11025);
+}
+
+TEST_F(AudioGraph, WavesThatAKilledRunLeftAreRemovedWhenTheNextIsMade)
+{
+    RECORDEDOUTPUT output;
+    IAUDIOOUTPUT* previous = setaudiooutput(&output);
+    setenv("RESULTS", folder.c_str(), 1);
+    const pid_t killed = fork();
+    if (killed == 0)
+        _exit(0);
+    waitpid(killed, nullptr, 0);
+    const std::string gone = std::to_string(killed);
+    const std::string running = std::to_string(getppid());
+    const std::set<std::string> left { "WAV" + gone + "-Ab12cd", "WAV" + gone + "-Ab12cd.tmp" + gone + "-3" };
+    const std::set<std::string> others { "WAV" + running + "-Xy34zw", "WAVE.wav", "RUN.PDF" };
+    for (const auto& names : { left, others })
+        for (const std::string& name : names)
+            std::ofstream(folder / name) << "RIFF";
+
+    analog(graph, "IN", sine(100, 1, 0, 0.5));
+    graph.onresults();
+    ASSERT_EQ(output.played.size(), 1u);
+    std::set<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        found.insert(entry.path().filename().string());
+    std::set<std::string> expected = others;
+    expected.insert(std::filesystem::path(graph.wavepath).filename().string());
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(std::filesystem::path(graph.wavepath).filename().string().rfind("WAV" + std::to_string(getpid()) + "-", 0), 0u);
+    graph.dropwave();
+    unsetenv("RESULTS");
+    setaudiooutput(previous);
 }
 
 TEST_F(AudioGraph, AWaveThatCannotBeWrittenIsReportedAndNothingPlays)
