@@ -20,10 +20,10 @@ namespace {
 
 constexpr int copyBlock = 1 << 16;
 
-std::string sizetext(const char* format, const std::string& name, uint64_t a, uint64_t b)
+std::string sizetext(const std::string& format, const std::string& name, uint64_t a, uint64_t b)
 {
     char text[700];
-    std::snprintf(text, sizeof text, format, name.c_str(), a, b);
+    std::snprintf(text, sizeof text, format.c_str(), name.c_str(), a, b);
     return text;
 }
 
@@ -127,7 +127,7 @@ int UNZIPARCHIVE::checkfiles()
                 file, stat.size, MAXFILESIZE);
         if (fault.empty() && stat.size / MAXRATIO > stat.comp_size)
             fault = sizetext("The file '%s' would unpack to %" PRIu64 " bytes from %" PRIu64
-                             ", more than 1000 times its packed size.",
+                             ", more than " + std::to_string(MAXRATIO) + " times its packed size.",
                 file, stat.size, stat.comp_size);
         total += stat.size;
         if (fault.empty() && total > MAXTOTALSIZE)
@@ -136,7 +136,8 @@ int UNZIPARCHIVE::checkfiles()
                 file, total, MAXTOTALSIZE);
         if (fault.empty() && total / MAXRATIO > static_cast<uint64_t>(length))
             fault = sizetext("The files up to '%s' would unpack to %" PRIu64
-                             " bytes from an archive of %" PRIu64 ", more than 1000 times its size.",
+                             " bytes from an archive of %" PRIu64 ", more than " + std::to_string(MAXRATIO)
+                    + " times its size.",
                 file, total, static_cast<uint64_t>(length));
         if (!fault.empty()) {
             fail(UZ_OPENARCHIVE, file, ZIP_ER_INCONS, 0, fault);

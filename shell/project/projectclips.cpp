@@ -109,7 +109,13 @@ int VKTPROJECT::binddescriptor(SNIPPET* clip, const char* file, const char* inva
         return 0;
     }
     root.setattribute("SOURCE", QFileInfo(QString::fromLocal8Bit(file)).completeBaseName().toUtf8().constData());
-    replace(clip->descriptor, descriptor.toByteArray());
+    std::string refusal;
+    const QByteArray text = descriptor.writabletext(&refusal);
+    if (text.isEmpty()) {
+        errorbox(invalid, refusal.c_str());
+        return 0;
+    }
+    replace(clip->descriptor, text);
     return 1;
 }
 

@@ -24,6 +24,7 @@ constexpr unsigned long MSG_NODESCRIPTION = 27;
 constexpr unsigned long MSG_DAMAGEDENTRY = 28;
 constexpr unsigned long MSG_DAMAGEDAUTOSAVE = 29;
 constexpr unsigned long MSG_UNREADABLEDATABASE = 30;
+constexpr unsigned long MSG_UNWRITABLEDESCRIPTION = 31;
 
 // Formats the message of the current context's table with the arguments and shows it.
 void showmessage(unsigned long id, ...);

@@ -319,7 +319,7 @@ int VKTPROJECT::save(const char* name)
     const char* extension = ispanelproject() ? "vktpnl" : "vktprj";
     archive->setextension(extension);
     char target[PATHBUFFER];
-    if (!backup(adddefext(target, full, extension)))
+    if (!checkwritable(adddefext(target, full, extension)) || !backup(target))
         return 0;
     touch(0);
     if (!archive->beginsave(full))
@@ -335,18 +335,42 @@ int VKTPROJECT::save(const char* name)
     return 1;
 }
 
-int VKTPROJECT::save(VKTARCHIVE& to)
+void VKTPROJECT::stampdescription(XML::ELEMENT& stamped)
 {
     QStringList names;
+    for (int i = 0; i < scripts.count; ++i)
+        names.append(QString::fromLocal8Bit(scripts.ptr(i)));
+    stamped.setstringlist(scriptfolder, names);
+    XML::ELEMENT timestamp = stamped.getchild("TIMESTAMP", 1);
+    timestamp.setinteger("RELEASE", RELEASE);
+    timestamp.setinteger("FILEVER", FILEVERSION);
+}
+
+int VKTPROJECT::checkwritable(const char* path)
+{
+    // A copy stamped as the save stamps the description, which keeps the stamps of the file it came
+    // from (its backup is named by them) until that file is replaced.
+    XML::DOCUMENT copy(description.cloneNode(true).toDocument());
+    XML::ELEMENT stamped = copy.documentElement();
+    stampdescription(stamped);
+    XML::ELEMENT(stamped.getchild("TIMESTAMP", 1))
+        .setattribute("MODIFIED", std::to_string(static_cast<long long>(std::time(nullptr))).c_str());
+    std::string refusal;
+    if (!copy.writabletext(&refusal).isEmpty())
+        return 1;
+    showmessage(MSG_UNWRITABLEDESCRIPTION, toposixpath(path).c_str(), project_filename, refusal.c_str());
+    return 0;
+}
+
+int VKTPROJECT::save(VKTARCHIVE& to)
+{
     for (int i = 0; i < scripts.count; ++i) {
         const char* scriptname = scripts.ptr(i);
         const char* text = scriptname + std::strlen(scriptname) + 1;
-        names.append(QString::fromLocal8Bit(scriptname));
         VFILE& file = to.openfile(scriptfolder, scriptname);
         file.write(text, static_cast<int>(std::strlen(text)));
         to.closefile(file, 0);
     }
-    root.setstringlist(scriptfolder, names);
 
     VFILE& database = to.openfile(databaseentry, nullptr);
     // The database's own result counts: a failed write must not pass for a saved project.
@@ -364,9 +388,7 @@ int VKTPROJECT::save(VKTARCHIVE& to)
     if (notesserver)
         result = notesserver->savedocument(notesentry, to) && result;
 
-    XML::ELEMENT timestamp = root.getchild("TIMESTAMP", 1);
-    timestamp.setinteger("RELEASE", RELEASE);
-    timestamp.setinteger("FILEVER", FILEVERSION);
+    stampdescription(root);
     return description.save(to, project_filename, nullptr) && result;
 }
 

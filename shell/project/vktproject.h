@@ -217,6 +217,12 @@ private:
     // Everything of the project but its description, which is read before.
     int loadcontents(VKTARCHIVE& from);
     int save(VKTARCHIVE& to);
+    // A description (root: the project's own, or a copy of it) as a save writes it: the scripts'
+    // names and this version's stamps.
+    void stampdescription(XML::ELEMENT& root);
+    // Whether the description, stamped as a save stamps it, can be written so that it reads back;
+    // 0 after telling why not, naming the limit, with nothing written nor stamped.
+    int checkwritable(const char* path);
     // The entry name of the current board's layout into layoutentry; 0 without a current board.
     unsigned long readcurrentboard();
     // The selectors show the variants and boards as they are now.

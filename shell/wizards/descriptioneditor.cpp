@@ -7,6 +7,7 @@
 #include "framework/xml/xmlelement.h"
 #include "shell/project/ivktproject.h"
 #include "shell/project/projectentries.h"
+#include "shell/project/projectmessages.h"
 #include "shell/project/vktarchive.h"
 #include "ui_ProjectDescriptionEditor.h"
 
@@ -140,9 +141,16 @@ bool writesampledescription(const SampleInfo& sample)
     if (!archive.beginload(path.constData(), 0) || !archive.endload())
         return false;
     XML::DOCUMENT document("ROOT");
-    if (!document.load(archive, project_filename, nullptr) || !archive.beginsave(path.constData()))
+    if (!document.load(archive, project_filename, nullptr))
         return false;
     XML::ELEMENT root = document.documentElement();
     setdescription(root, sample.title, sample.description, sample.keywords);
-    return document.save(archive, project_filename, nullptr) && archive.endsave();
+    std::string refusal;
+    if (document.writabletext(&refusal).isEmpty()) {
+        showmessage(MSG_UNWRITABLEDESCRIPTION, QDir::toNativeSeparators(sample.path).toUtf8().constData(),
+            project_filename, refusal.c_str());
+        return false;
+    }
+    return archive.beginsave(path.constData()) && document.save(archive, project_filename, nullptr)
+        && archive.endsave();
 }

@@ -68,6 +68,6 @@ private:
 };
 
 // The sample's title, description and keywords written into its project file, every other entry
-// kept; false after the archive told the user why the file could not be read or written, the file
-// left as it was.
+// kept; false after telling the user why the file could not be read or written (the archive's
+// message, or the description too long to read back), the file left as it was.
 bool writesampledescription(const SampleInfo& sample);

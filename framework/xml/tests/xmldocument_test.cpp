@@ -136,6 +136,63 @@ TEST(XmlDocument, HugeAttributesLoadWholeUpToTheBoundAndALongerTextIsNotParsed)
     EXPECT_FALSE(longer.documentElement().hasChildNodes());
 }
 
+TEST(XmlDocument, WhatXmlCannotHoldIsSavedEscapedAndReadBackAsItWas)
+{
+    const QString escape(QChar(0xE000));
+    const QString values[] = {
+        QString("bell") + QChar(7) + "nul" + QChar(0) + "esc" + QChar(0x1B) + "del" + QChar(0x7F),
+        QString("tab\tline\ncarriage\r"),
+        QString(QChar(0xFFFE)) + QChar(0xFFFF) + QChar(0xD800) + "half" + QChar(0xDC00),
+        QString::fromUtf8("𝄞 whole pair"),
+        escape + "0041 stays as typed, " + escape + "E000 too, and " + escape + "00",
+    };
+    XML::DOCUMENT document("ROOT");
+    XML::ELEMENT root(document.documentElement());
+    for (const QString& value : values) {
+        XML::ELEMENT(root.appendchild("VALUE")).setproperty("TEXT", value);
+        root.setAttribute("A" + QString::number(root.attributes().count()), value);
+    }
+    const std::string text = saved(document);
+    EXPECT_TRUE(root.attribute("A0") == values[0]) << "the document in memory is kept";
+
+    XML::DOCUMENT back("OTHER");
+    ASSERT_EQ(loadtext(back, text, nullptr), 1) << text;
+    const QDomElement read = back.documentElement();
+    QDomElement child = read.firstChildElement("VALUE");
+    for (int i = 0; i < static_cast<int>(std::size(values)); ++i, child = child.nextSiblingElement("VALUE")) {
+        EXPECT_TRUE(read.attribute("A" + QString::number(i)) == values[i]) << i;
+        QString property;
+        XML::ELEMENT(child).getproperty("TEXT", property);
+        EXPECT_TRUE(property == values[i]) << i;
+    }
+}
+
+TEST(XmlDocument, ADocumentOfMoreNodesThanLoadTakesIsNeitherSavedNorLoaded)
+{
+    XML::DOCUMENT document("ROOT");
+    XML::ELEMENT root(document.documentElement());
+    for (int i = 1; i < XML::DOCUMENT::MAXNODES; ++i)
+        root.appendChild(document.createElement("N"));
+    std::string refusal;
+    const QByteArray text = document.writabletext(&refusal);
+    ASSERT_FALSE(text.isEmpty()) << refusal;
+    XML::DOCUMENT back("OTHER");
+    EXPECT_EQ(loadtext(back, text.toStdString(), nullptr), 1);
+
+    root.setAttribute("ONEMORE", "1");
+    EXPECT_TRUE(document.writabletext(&refusal).isEmpty());
+    EXPECT_EQ(refusal, "it would hold 262145 elements and attributes, more than the 262144 a document may hold");
+    RAMFILE file;
+    EXPECT_EQ(document.save(file), 0);
+    EXPECT_EQ(file.length, 0);
+
+    const std::string more = text.toStdString().replace(text.indexOf("<ROOT") + 5, 0, " ONEMORE=\"1\"");
+    std::ostringstream errors;
+    EXPECT_EQ(loadtext(back, more, &errors), 0);
+    EXPECT_EQ(errors.str().rfind("Error: The document holds more than 262144 elements and attributes.\n", 0), 0u)
+        << errors.str();
+}
+
 TEST(XmlDocument, ArchiveEntriesAreReadAndReplacedWhole)
 {
     APPLNARCHIVE archive;

@@ -90,8 +90,9 @@ TEST(UnzipArchive, RefusesDamagedAndHostileZips)
         { "a bomb by ratio",
             [&](const fs::path& p) {
                 writezip(p, { { "ZEROS", zeros } });
+                patchdirectory(p, 24, (1 << 20) * 2); // as unpacked: twice what deflate could pack
             },
-            UNZIPARCHIVE::UZ_OPENARCHIVE, "more than 1000 times its packed size" },
+            UNZIPARCHIVE::UZ_OPENARCHIVE, "more than 1100 times its packed size" },
         { "a file over 1 GiB",
             [](const fs::path& p) {
                 writezip(p, { { "BIG", std::string(4000, 'b') } });

@@ -191,7 +191,7 @@ TEST(Project, ADamagedProjectIsRefusedWithWhatIsWrongAndTheOpenProjectStays)
         { "badencoding.vktprj", "its PROJECT.XML is damaged.\n\nError: " },
         { "unknownencoding.vktprj", "its PROJECT.XML is damaged.\n\nError: " },
         { "bigdescription.vktprj",
-            "its PROJECT.XML is damaged.\n\nError: The document is longer than 1048576 bytes." },
+            "its PROJECT.XML is damaged.\n\nError: The document is longer than 16777216 bytes." },
         { "wrongcrc.vktprj", "the file 'PROJECT.XML' cannot be read in full (error 7, errno 0).\nCRC error" },
         { "designcrc.vktprj", "the file 'ROOT.DSN' cannot be read in full (error 7, errno 0).\nCRC error" },
         { "manyentries.vktprj", "The archive holds 20000 files, more than the 10000 allowed." },

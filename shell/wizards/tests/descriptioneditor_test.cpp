@@ -105,6 +105,100 @@ TEST(ProjectDescription, SaveWritesTheDescriptionAndMarksTheProjectChangedDiscar
     });
 }
 
+// Some 1.5 MB of words, as a pasted datasheet would give.
+QString pastedtext()
+{
+    static const char* const words[] = { "amplifier", "gain", "stage", "bias", "Ω", "µA", "feedback", "∆V" };
+    QString text;
+    for (unsigned i = 0; text.size() < 1536 * 1024; i = i * 1103515245u + 12345u)
+        text += QString::fromUtf8(words[(i >> 16) % std::size(words)]) + QChar(' ');
+    return text;
+}
+
+// The dialog as a user fills it: title and description typed, keywords added one by one.
+void type(const QString& title, const QString& description, const QStringList& keywords)
+{
+    ProjectDescriptionEditor editor(nullptr);
+    editor.readDescription();
+    editor.form().titleEdit->setText(title);
+    editor.form().descriptionEdit->setText(description);
+    editor.form().keywordsComboBox->clear();
+    for (const QString& keyword : keywords) {
+        editor.form().keywordsEdit->setText(keyword);
+        editor.addKeywordBtnClicked();
+    }
+    EXPECT_EQ(editor.titleText(), title) << "nothing typed is cut";
+    EXPECT_EQ(editor.descriptionText(), description);
+    EXPECT_EQ(editor.keywordList(), keywords);
+    click(editor, QDialogButtonBox::Save);
+}
+
+TEST(ProjectDescription, WhatIsTypedIsSavedAndReopenedWhole)
+{
+    const fs::path file = vkt::test::makeTempSubfolder("described") / "typed.vktprj";
+    const QString path = QString::fromStdString(towindowspath(file.string()));
+    const QString pasted = pastedtext();
+    const QString control = QString("Amp") + QChar(1) + "lifier" + QChar(0x1B) + "[0m" + QChar(0x7F);
+    const struct {
+        const char* what;
+        QString title;
+        QString description;
+        QStringList keywords;
+    } cases[] = {
+        { "control characters", control, QString("tab\tform\ffeed bell\a vertical\v nul") + QChar(0) + "end\r\n",
+            { QString(QChar(0x1F)), QString("key") + QChar(0x08), "\n" } },
+        { "1.5 MB of text", "Datasheet", pasted, { pasted.left(512 * 1024), "short" } },
+        { "1.5 MB of one letter", QString(1536 * 1024, 'x'), "x", { QString(1536 * 1024, 'y') } },
+        { "non-Latin text", QString::fromUtf8("Усилитель 增益 𝄞"), QString::fromUtf8("Ενισχυτής δύο βαθμίδων — ελληνικά"),
+            { QString::fromUtf8("增益"), QString::fromUtf8("усилитель"), QString::fromUtf8("𝄞") } },
+        { "what no XML text holds", QString(QChar(0xFFFE)) + QChar(0xFFFF) + QChar(0xD800) + "x" + QChar(0xDC00),
+            QString(QChar(0xE000)) + "0041 is no A, nor is " + QChar(0xE000) + "004",
+            { QString(QChar(0xE000)), QString(QChar(0xE000)) + "E000" } },
+    };
+    wizardtest::withproject({}, [&](VKTPROJECT& project, wizardtest::WIZARDPROCESS&, wizardtest::BOXES& boxes) {
+        for (const auto& c : cases) {
+            type(c.title, c.description, c.keywords);
+            ASSERT_EQ(project.save(path.toUtf8().constData()), 1) << c.what;
+            project.init();
+            ASSERT_EQ(project.load(path.toUtf8().constData()), 1) << c.what;
+            ProjectDescriptionEditor reopened(nullptr);
+            reopened.readDescription();
+            EXPECT_EQ(reopened.titleText(), c.title) << c.what;
+            EXPECT_EQ(reopened.descriptionText(), c.description) << c.what;
+            EXPECT_EQ(reopened.keywordList(), c.keywords) << c.what;
+            EXPECT_TRUE(boxes.shown.empty()) << c.what << ": " << boxes.shown.front();
+        }
+
+        // Texts set straight into the description from here on: a line edit lays out so much slowly.
+        // Nearly as long as a description may be, of one letter, which packs as tightly as the
+        // project file's compression packs anything: it reads back all the same.
+        XML::ELEMENT root = project.getxmlroot();
+        const QString packed(15 << 20, 'x');
+        XML::ELEMENT(root.getchild("DESCRIPTION", 1)).setproperty("TEXT", packed);
+        ASSERT_EQ(project.save(path.toUtf8().constData()), 1);
+        project.init();
+        ASSERT_EQ(project.load(path.toUtf8().constData()), 1) << boxes.shown.front();
+        QString text;
+        XML::ELEMENT(project.getxmlroot().getchild("DESCRIPTION", 0)).getproperty("TEXT", text);
+        EXPECT_TRUE(text == packed);
+
+        // Past what reads back, the save is refused naming the limit; the file and the work stay.
+        const std::map<std::string, std::string> before = entries(file);
+        root = project.getxmlroot();
+        root.setAttribute("TITLE", "Too long");
+        XML::ELEMENT(root.getchild("DESCRIPTION", 1)).setproperty("TEXT", QString(6 << 20, QChar(0x4E00)));
+        project.setdirty(1);
+        EXPECT_EQ(project.save(path.toUtf8().constData()), 0);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_NE(boxes.shown[0].find("cannot be saved"), std::string::npos) << boxes.shown[0];
+        EXPECT_NE(boxes.shown[0].find("more than the 16777216 bytes (16 MB) a document may hold"), std::string::npos)
+            << boxes.shown[0];
+        EXPECT_EQ(entries(file), before);
+        EXPECT_EQ(project.isdirty(), 1);
+        EXPECT_EQ(project.getxmlroot().attribute("TITLE"), "Too long");
+    });
+}
+
 TEST(SampleDescription, SavedThroughTheBrowserItChangesOnlyTheSamplesProjectXml)
 {
     const fs::path root = vkt::test::makeTempSubfolder("SAMPLES");
