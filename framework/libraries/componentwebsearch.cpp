@@ -61,10 +61,10 @@ bool ComponentWebSearch::importbusy() const
     return !downloads.isEmpty() || loginpending || preparing || asking;
 }
 
-void ComponentWebSearch::setTimeouts(int search, int transfer)
+void ComponentWebSearch::setLimits(const WEBLIMITS& search, const WEBLIMITS& transfer)
 {
-    searchtimeout = search;
-    transfertimeout = transfer;
+    searchlimits = search;
+    transferlimits = transfer;
 }
 
 void ComponentWebSearch::report(const QString& title, const QString& text)
@@ -75,6 +75,7 @@ void ComponentWebSearch::report(const QString& title, const QString& text)
 void ComponentWebSearch::search(const QString& keywords, int size)
 {
     keywordtext = keywords;
+    searchproblem.clear();
     morepages = true;
     pagesize = std::clamp(size, 1, MAXPAGESIZE);
     resetPage();
@@ -90,7 +91,6 @@ void ComponentWebSearch::fetchNextPage()
     const QUrl address = searchUrl();
     qCDebug(websearchlog).noquote() << servicename << "search:" << webredacted(address);
     QNetworkRequest request(address);
-    request.setTransferTimeout(searchtimeout);
     const QByteArray basic = credential();
     if (!basic.isEmpty())
         request.setRawHeader("Authorization", "Basic " + basic);
@@ -99,49 +99,10 @@ void ComponentWebSearch::fetchNextPage()
 
 QNetworkReply* ComponentWebSearch::send(QNetworkRequest& request, const QByteArray& body, KIND kind)
 {
-    request.setRawHeader("User-Agent", WEBUSERAGENT);
-    request.setAttribute(
-        QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    QNetworkReply* reply;
-    if (body.isEmpty()) {
-        reply = manager->get(request);
-    } else {
-        request.setHeader(
-            QNetworkRequest::ContentTypeHeader, QByteArray("application/x-www-form-urlencoded"));
-        reply = manager->post(request, body);
-    }
+    QNetworkReply* reply
+        = websend(*manager, request, body, kind == KIND::SEARCH ? searchlimits : transferlimits, servicename);
     (kind == KIND::SEARCH ? searches : downloads).append(reply);
-    guard(reply, kind == KIND::SEARCH ? JSONLIMIT : ARCHIVELIMIT);
     return reply;
-}
-
-void ComponentWebSearch::guard(QNetworkReply* reply, qint64 limit)
-{
-    // Both the length a reply declares and what arrives count: a reply may declare none.
-    auto check = [this, reply, limit] {
-        const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-        if ((declared <= limit && reply->bytesAvailable() <= limit) || refused.contains(reply)
-            || reply->isFinished())
-            return;
-        refused.insert(reply, tr("The answer of %1 is larger than %2 MB.").arg(servicename).arg(limit >> 20));
-        reply->abort();
-    };
-    connect(reply, &QNetworkReply::metaDataChanged, this, check);
-    connect(reply, &QIODevice::readyRead, this, check);
-    const bool login = reply->request().hasRawHeader("Authorization");
-    connect(reply, &QNetworkReply::redirected, this, [this, reply, login](const QUrl& target) {
-        const QUrl from = reply->url();
-        const bool samehost = target.scheme() == from.scheme() && target.host() == from.host()
-            && target.port() == from.port();
-        if (webaddresspermitted(target) && (samehost || !login)) {
-            emit reply->redirectAllowed();
-            return;
-        }
-        refused.insert(reply,
-            tr("%1 sent the request on to an address that is not allowed: %2")
-                .arg(servicename, webredacted(target)));
-        reply->abort();
-    });
 }
 
 void ComponentWebSearch::abortreply(QNetworkReply* reply)
@@ -169,15 +130,6 @@ void ComponentWebSearch::cancel()
     abortall();
 }
 
-QString ComponentWebSearch::failure(QNetworkReply* reply)
-{
-    if (refused.contains(reply))
-        return refused.value(reply);
-    if (reply->error() == QNetworkReply::OperationCanceledError)
-        return tr("%1 did not answer in time.").arg(servicename);
-    return reply->errorString();
-}
-
 void ComponentWebSearch::downloadFinished(QNetworkReply* reply)
 {
     reply->deleteLater();
@@ -186,14 +138,14 @@ void ComponentWebSearch::downloadFinished(QNetworkReply* reply)
     else if (searches.contains(reply))
         searchReplyFinished(reply);
     aborted.remove(reply);
-    refused.remove(reply);
 }
 
 void ComponentWebSearch::searchReplyFinished(QNetworkReply* reply)
 {
     searches.removeOne(reply);
     if (!aborted.contains(reply)) {
-        if (reply->error() == QNetworkReply::NoError && !refused.contains(reply)) {
+        searchproblem.clear();
+        if (reply->error() == QNetworkReply::NoError) {
             errortext.clear();
             const QByteArray body = reply->readAll();
             for (const QNetworkReply::RawHeaderPair& header : reply->rawHeaderPairs())
@@ -202,7 +154,7 @@ void ComponentWebSearch::searchReplyFinished(QNetworkReply* reply)
                     << (secretheader(header.first) ? QByteArray("***") : header.second);
             parseResults(body);
         } else {
-            report(tr("Network error"), failure(reply));
+            searchfailed(webfailure(*reply, servicename));
         }
     }
     emit resultsReceived(this);
@@ -212,13 +164,13 @@ void ComponentWebSearch::downloadReplyFinished(QNetworkReply* reply)
 {
     downloads.removeOne(reply);
     if (!aborted.contains(reply)) {
-        if (reply->error() == QNetworkReply::NoError && !refused.contains(reply)) {
+        if (reply->error() == QNetworkReply::NoError) {
             errortext.clear();
             const QByteArray body = reply->readAll();
             processDownload(body, reply->header(QNetworkRequest::ContentTypeHeader).toString(),
                 QString::fromUtf8(reply->rawHeader("Content-Disposition")));
         } else {
-            errortext = failure(reply);
+            errortext = webfailure(*reply, servicename);
             loginpending = false;
             report(tr("Network error"), errortext);
         }
@@ -232,12 +184,12 @@ void ComponentWebSearch::netManAthenticationRequest(QNetworkReply* reply, QAuthe
     // challenge to a search is left to fail with the server's answer.
     if (!downloads.contains(reply))
         return;
-    const QUrl address = reply->url();
-    abortreply(reply);
-    askloginthen([this, address](const QString& user, const QString& password) {
+    // The login is due before the reply ends, so that its end does not count as the import's.
+    askloginthen([this, address = reply->url()](const QString& user, const QString& password) {
         savelogin(user, password);
         sendDownloadRequest(address);
     });
+    abortreply(reply);
 }
 
 void ComponentWebSearch::askloginthen(std::function<void(const QString& user, const QString& password)> then)
@@ -270,8 +222,11 @@ void ComponentWebSearch::savelogin(const QString& user, const QString& password)
 
 void ComponentWebSearch::storevalue(const char* name, const QString& value)
 {
-    if (!webcredentials().write(servicename, QString::fromLatin1(name), value))
-        report(tr("Saved login"), tr("The login for %1 could not be saved.").arg(servicename));
+    QPointer<ComponentWebSearch> self(this);
+    webcredentials().write(servicename, QString::fromLatin1(name), value, [self](const WEBSTORED& result) {
+        if (self && !result.notice.isEmpty())
+            self->report(tr("Saved login"), result.notice);
+    });
 }
 
 void ComponentWebSearch::clearLoginDetails()
@@ -287,8 +242,11 @@ void ComponentWebSearch::clearLoginDetails()
 
 void ComponentWebSearch::readcredentials(std::function<void()> then)
 {
-    takeoldlogin(settingsKey(), servicename);
     QPointer<ComponentWebSearch> self(this);
+    takeoldlogin(settingsKey(), servicename, [self](const QString& notice) {
+        if (self)
+            self->report(tr("Saved login"), notice);
+    });
     webcredentials().read(servicename, QStringLiteral("dlauth"), [self, then](const QString& login) {
         if (!self)
             return;
@@ -341,7 +299,6 @@ void ComponentWebSearch::sendDownloadRequest(const QUrl& address, const QByteArr
     qCDebug(websearchlog).noquote() << servicename << (login ? "login:" : "download:")
                                     << webredacted(address);
     QNetworkRequest request(address);
-    request.setTransferTimeout(transfertimeout);
     if (!login)
         setRequestHeaders(request);
     loginpending = login;

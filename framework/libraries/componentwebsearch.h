@@ -6,24 +6,24 @@
 // virtual operations.
 //
 // The wire: addresses come from the settings (webservice.h); a service without a permitted address
-// sends nothing. Every request carries "User-Agent", a transfer timeout (searches 20 s, downloads
-// and logins 60 s without data) and a cap on its body (JSON 8 MB, archives 64 MB); a redirect is
-// followed only to a permitted address, and one that carries a login only to the same host.
-// A reply the service aborted itself (a new search, a new download, cancel, a login challenge)
-// ends silently; a timed-out one (Qt finishes it as cancelled as well) and every other failure
-// is a "Network error". Every finished download or login reply emits partInstalled, which proves
-// nothing: importbusy() says whether the download still runs.
+// sends nothing. Every request goes through the web client (webclient.h), with its caps, time-outs
+// and rules for redirects: searches under the answer limits, downloads and logins under the
+// transfer limits. A reply the service aborted itself (a new search, a new download, cancel, a
+// login challenge) ends silently. A failed download or login is a "Network error"; a failed
+// search is never a box, since it comes while the user types: searchError() says what went wrong
+// with the last answer, for the dialog to show. Every finished download or login reply emits
+// partInstalled, which proves nothing: importbusy() says whether the download still runs.
 //
 // Login and saved credentials: downloadAuth ("dlauth") and service two's token live in the
 // credential store (webcredentials.h); a download reads them before its first request.
 // Callers: the device pick dialog.
 
 #include "framework/context/igreshold.h"
+#include "framework/libraries/webclient.h"
 #include "framework/libraries/webpartrecord.h"
 #include "framework/libraries/webservice.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -43,8 +43,6 @@ class ComponentWebSearch : public QObject {
 
 public:
     static constexpr int MAXPAGESIZE = 50;
-    static constexpr qint64 JSONLIMIT = qint64 { 8 } << 20;
-    static constexpr qint64 ARCHIVELIMIT = qint64 { 64 } << 20;
 
     // importserver: the design-import module's object (not owned; may be null).
     ComponentWebSearch(QObject* importserver, WEBSERVICE service);
@@ -80,6 +78,8 @@ public:
     const QString& status() const { return statustext; }
     const QString& message() const { return messagetext; }
     const QString& lastError() const { return errortext; }
+    // What went wrong with the last search answer; empty when it was taken.
+    const QString& searchError() const { return searchproblem; }
 
     // The service has a permitted address: it may be offered at all.
     bool offered() const { return !addresses.api.isEmpty(); }
@@ -90,8 +90,8 @@ public:
     // The settings key of the service.
     QByteArray settingsKey() const { return webservicekey(service); }
 
-    // Transfer timeouts in milliseconds (the defaults: 20 s and 60 s).
-    void setTimeouts(int search, int transfer);
+    // The limits of searches and of downloads and logins (the defaults: webclient.h's).
+    void setLimits(const WEBLIMITS& search, const WEBLIMITS& transfer);
     QNetworkAccessManager* network() const { return manager; }
 
 signals:
@@ -138,6 +138,8 @@ protected:
     // "The part import module is not installed." when there is no import server; false then.
     bool importeravailable();
     void report(const QString& title, const QString& text);
+    // A search answer that could not be taken: kept for searchError(), never a box.
+    void searchfailed(const QString& text) { searchproblem = text; }
 
     WEBSERVICE service;
     WEBADDRESSES addresses;
@@ -152,6 +154,7 @@ protected:
     QString statustext;
     QString messagetext;
     QString errortext;
+    QString searchproblem;
     QList<WebPartRecord> found;
     QMap<QString, int> manufacturerset;
     QMap<QString, int> categoryset;
@@ -172,9 +175,6 @@ private:
     void abortreply(QNetworkReply* reply);
     void searchReplyFinished(QNetworkReply* reply);
     void downloadReplyFinished(QNetworkReply* reply);
-    // A failed reply's text for "Network error"; empty when the service aborted it itself.
-    QString failure(QNetworkReply* reply);
-    void guard(QNetworkReply* reply, qint64 limit);
     // Reads the saved login and token from the store, then runs then.
     void readcredentials(std::function<void()> then);
 
@@ -182,8 +182,7 @@ private:
     QList<QNetworkReply*> searches;
     QList<QNetworkReply*> downloads;
     QSet<QNetworkReply*> aborted; // by the service itself: silent
-    QHash<QNetworkReply*, QString> refused; // aborted for a reason the user is told
-    int searchtimeout = 20000;
-    int transfertimeout = 60000;
+    WEBLIMITS searchlimits = WEBANSWERLIMITS;
+    WEBLIMITS transferlimits = WEBTRANSFERLIMITS;
     unsigned generation = 0; // of downloads, so that a late credential read starts nothing stale
 };

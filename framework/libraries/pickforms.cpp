@@ -9,7 +9,6 @@
 #include "framework/libraries/picktooltip.h"
 #include "framework/libraries/pickwindow.h"
 #include "framework/libraries/previewwidget.h"
-#include "framework/libraries/webservice.h"
 #include "framework/libraries/webtableitem.h"
 #include "platform/lunder/rlib.h"
 #include "ui_IndexedPickFormDvc.h"
@@ -240,25 +239,26 @@ void IndexedPickForms::accept()
     acceptpending = false;
     if (row >= 0 && webmode) {
         const WebTableItem* item = webitem(row);
-        if (item && item->record().partId == lastinstalled) {
-            QDialog::accept();
-            return;
+        if (!item || item->record().partId != lastinstalled) {
+            switch (importwebpart(item ? &item->record() : nullptr)) {
+            case WEBIMPORT::STARTED:
+                break;
+            case WEBIMPORT::REFUSED:
+                return;
+            default:
+                stopbusy();
+                break;
+            }
         }
-        switch (importwebpart(item ? &item->record() : nullptr)) {
-        case WEBIMPORT::STARTED:
-            // Closed by partInstalled once the import has finished.
-            acceptpending = true;
-            return;
-        case WEBIMPORT::REFUSED:
-            return;
-        default:
-            stopbusy();
-            QDialog::accept();
-            return;
-        }
-    }
-    if (row >= 0)
+    } else if (row >= 0) {
         resultDoubleClicked(row, 0);
+    }
+    // The browser deletes the dialog, and its services with it, once it closes: an import still
+    // running or waiting for its login closes it when it ends (partInstalled).
+    if (importrunning()) {
+        acceptpending = true;
+        return;
+    }
     QDialog::accept();
 }
 
@@ -289,11 +289,8 @@ void IndexedPickForms::resultSelected(int row, int, int, int)
         comboBox->clear();
         comboBox->addItem(part.packageName);
         connectsignals(true);
-        // A picture is fetched only from an address the web search would ask itself.
-        auto picture
-            = [](const QString& address) { return webaddresspermitted(QUrl(address)) ? address : QString(); };
-        preview->setImageSource(picture(part.symbolImageUrl), currentservice->credential());
-        pcbPreview->setImageSource(picture(part.footprintImageUrl), currentservice->credential());
+        preview->setImageSource(part.symbolImageUrl, currentservice->credential());
+        pcbPreview->setImageSource(part.footprintImageUrl, currentservice->credential());
         return;
     }
     const PICKRESULT* result = rowresult(row);

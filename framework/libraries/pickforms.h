@@ -12,7 +12,8 @@
 // keywords: each service that answers offers its results through a button under the table; a
 // click shows them in the table (web mode), which pages in more as the user scrolls to its end,
 // and a double-click (or OK) downloads the part and imports it through the design-import
-// module's server. OK waits until that import has finished.
+// module's server. OK waits until every import has finished. A search that failed says so in the
+// note under the table, naming the service.
 
 #include "framework/appln/applndialog.h"
 #include "framework/libraries/picksearch.h"
@@ -78,6 +79,7 @@ public:
         std::unique_ptr<ComponentWebSearch> service;
         QPushButton* button;
         int consumed; // results of the service the table has been given
+        QString problem; // of the service's last search answer; empty when it was taken
     };
     const std::vector<WEBOFFER>& webservices() const { return services; }
     bool inwebmode() const { return webmode; }
@@ -138,6 +140,10 @@ private:
     void refillwebclasslists();
     void refillwebdetaillists();
     void webfilterchanged();
+    // The services' search failures in the web note, where they do not stop the typing.
+    void showwebproblems();
+    // A web part's download or login still runs (or waits for the user or the credential store).
+    bool importrunning() const;
     // What came of offering a web part for import.
     enum class WEBIMPORT { NONE, DECLINED, REFUSED, STARTED };
     WEBIMPORT importwebpart(const WebPartRecord* record);

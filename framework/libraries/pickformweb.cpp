@@ -68,8 +68,8 @@ void IndexedPickForms::buildwebservices(QWidget* area)
     websearchbuttons = area;
     websearchenabled = reg_getbool(WEBCOMPONENTSKEY, "enabled", 1) != 0;
     reg_putbool(WEBCOMPONENTSKEY, "enabled", websearchenabled);
-    services.push_back({ std::make_unique<ServiceOneWebSearch>(importserver), nullptr, 0 });
-    services.push_back({ std::make_unique<ServiceTwoWebSearch>(importserver), nullptr, 0 });
+    services.push_back({ std::make_unique<ServiceOneWebSearch>(importserver), nullptr, 0, {} });
+    services.push_back({ std::make_unique<ServiceTwoWebSearch>(importserver), nullptr, 0, {} });
 
     auto* settings = new QPushButton(QIcon(QStringLiteral(":/kestril/images/cog.png")), QString());
     settings->setObjectName(QStringLiteral("webSettingsButton"));
@@ -185,6 +185,7 @@ void IndexedPickForms::webSearchTimeout()
         offer.button->setStyleSheet(QString::fromLatin1(BUTTONSTYLE));
         offer.button->show();
         offer.consumed = 0;
+        offer.problem.clear();
         ++busy;
         offer.service->search(keywords, 50);
     }
@@ -217,6 +218,8 @@ void IndexedPickForms::resultsReceived(ComponentWebSearch* searcher)
     WEBOFFER* offer = webservice(searcher);
     if (!offer)
         return;
+    offer->problem = searcher->searchError();
+    showwebproblems();
     if (searcher->results().isEmpty()) {
         offer->button->hide();
         return;
@@ -231,6 +234,20 @@ void IndexedPickForms::resultsReceived(ComponentWebSearch* searcher)
         appendwebresults();
     else
         websearchbuttons->show();
+}
+
+void IndexedPickForms::showwebproblems()
+{
+    QStringList lines;
+    for (const WEBOFFER& offer : services) {
+        if (!offer.problem.isEmpty())
+            lines << tr("%1: %2").arg(offer.service->serviceName(), offer.problem);
+    }
+    if (lines.isEmpty())
+        return;
+    webnote->setText(lines.join(QLatin1Char('\n')));
+    webnote->show();
+    websearchbuttons->show();
 }
 
 void IndexedPickForms::webResultsClicked()
@@ -437,6 +454,15 @@ IndexedPickForms::WEBIMPORT IndexedPickForms::importwebpart(const WebPartRecord*
     return WEBIMPORT::STARTED;
 }
 
+bool IndexedPickForms::importrunning() const
+{
+    for (const WEBOFFER& offer : services) {
+        if (offer.service->importbusy())
+            return true;
+    }
+    return false;
+}
+
 void IndexedPickForms::partInstalled()
 {
     // A download runs through several replies (a login, a file link): the import is finished only
@@ -447,6 +473,6 @@ void IndexedPickForms::partInstalled()
     if (busy > 0)
         --busy;
     stopbusy();
-    if (acceptpending)
+    if (acceptpending && !importrunning())
         QDialog::accept();
 }

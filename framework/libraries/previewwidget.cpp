@@ -21,6 +21,7 @@
 
 #include "core/text/strutil.h"
 #include "framework/context/applncontext.h"
+#include "framework/libraries/webservice.h"
 #include "platform/casq/sgdvc.h"
 #include "platform/lunder/rlib.h"
 #include "platform/win/gdi.h"
@@ -30,7 +31,6 @@
 namespace {
 
 constexpr const char* SPINNER = ":/kestril/images/spinner.gif";
-constexpr const char* USERAGENT = "Corvane Library Browser/1.0";
 constexpr long UNITSPERINCH = 2540000;
 constexpr int RELOADDELAY = 300; // ms after the last resize
 constexpr int TEXTOFFSET = 5;
@@ -155,7 +155,7 @@ void PreviewWidget::setImageSource(const QString& source, const QByteArray& auth
     if (source.contains("file://")) {
         imagepath = source.mid(7);
         loadImageFromFile();
-    } else if (source.contains("http")) {
+    } else if (source.contains("http") && webaddresspermitted(QUrl::fromEncoded(source.toUtf8()))) {
         label->clear();
         pictureshown = false;
         label->setMovie(spinner);
@@ -225,11 +225,11 @@ QString PreviewWidget::previewAddress(const QString& source) const
 
 void PreviewWidget::requestPreview(const QString& address)
 {
-    QNetworkRequest request(QUrl::fromEncoded(previewAddress(address).toUtf8()));
+    const QUrl url = QUrl::fromEncoded(previewAddress(address).toUtf8());
+    QNetworkRequest request(url);
     if (!authorization.isEmpty())
         request.setRawHeader("Authorization", "Basic " + authorization);
-    request.setRawHeader("User-Agent", USERAGENT);
-    network->get(request);
+    websend(*network, request, {}, limits, url.host());
 }
 
 void PreviewWidget::downloadFinished(QNetworkReply* reply)

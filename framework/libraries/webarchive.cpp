@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
+#include <climits>
+
 QString archivefilename(const QString& disposition)
 {
     const qsizetype at = disposition.indexOf(QLatin1String("filename"), 0, Qt::CaseInsensitive);
@@ -28,7 +30,8 @@ QString archivefilename(const QString& disposition)
     }
     name.remove(QLatin1Char('"'));
     name = name.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1).trimmed();
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
+        || name.toUtf8().size() > NAME_MAX)
         return {};
     for (const QChar c : name) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7f)

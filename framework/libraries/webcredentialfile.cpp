@@ -8,6 +8,7 @@
 #include "platform/win/replacefile.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QList>
 #include <QUrl>
 
@@ -53,7 +54,21 @@ public:
         done(found == values.end() ? QString() : found->second);
     }
 
-    bool write(const QString& service, const QString& name, const QString& value) override
+    void write(const QString& service, const QString& name, const QString& value,
+        std::function<void(const WEBSTORED& result)> done) override
+    {
+        const bool stored = writevalue(service, name, value);
+        done({ stored,
+            stored
+                ? QString()
+                : QCoreApplication::translate("WebCredentials", "The login for %1 could not be saved in %2.")
+                      .arg(service, QString::fromStdString(path)) });
+    }
+
+    const char* kind() const override { return "file"; }
+
+private:
+    bool writevalue(const QString& service, const QString& name, const QString& value)
     {
         VALUES values = load();
         if (value.isEmpty())
@@ -78,9 +93,6 @@ public:
         return replacetarget(stream, temporary, path);
     }
 
-    const char* kind() const override { return "file"; }
-
-private:
     VALUES load() const
     {
         VALUES values;

@@ -1,11 +1,12 @@
 // The credential store on the desktop's Secret Service, through QtKeychain: one secret per
-// service and value, named "<service>/<name>" under the program's own service name.
+// service and value, named "<service>/<name>" under the program's own service name. After the
+// keyring's first refusal of a write, the credentials file serves instead.
 
 #include "framework/libraries/webcredentials.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QPointer>
 
 #include <qt6keychain/keychain.h>
 
@@ -30,10 +31,27 @@ QString secretname(const QString& service, const QString& name)
     return service + QLatin1Char('/') + name;
 }
 
+QString translated(const char* text)
+{
+    return QCoreApplication::translate("WebCredentials", text);
+}
+
+// The keyring while it keeps what it is given; the file for good after its first refusal, as
+// where there is no keyring at all.
 class CREDENTIALKEYCHAIN : public WEBCREDENTIALSTORE {
 public:
+    explicit CREDENTIALKEYCHAIN(std::string fallbackpath)
+        : fallbackpath(std::move(fallbackpath))
+        , fallback(makecredentialfile(this->fallbackpath))
+    {
+    }
+
     void read(const QString& service, const QString& name, std::function<void(const QString&)> done) override
     {
+        if (*fallen) {
+            fallback->read(service, name, std::move(done));
+            return;
+        }
         auto* job = new QKeychain::ReadPasswordJob(QString::fromLatin1(KEYCHAINSERVICE));
         job->setAutoDelete(true);
         job->setInsecureFallback(false);
@@ -44,8 +62,13 @@ public:
         job->start();
     }
 
-    bool write(const QString& service, const QString& name, const QString& value) override
+    void write(const QString& service, const QString& name, const QString& value,
+        std::function<void(const WEBSTORED& result)> done) override
     {
+        if (*fallen) {
+            fallback->write(service, name, value, std::move(done));
+            return;
+        }
         QKeychain::Job* job;
         if (value.isEmpty()) {
             job = new QKeychain::DeletePasswordJob(QString::fromLatin1(KEYCHAINSERVICE));
@@ -57,18 +80,47 @@ public:
         job->setAutoDelete(true);
         job->setInsecureFallback(false);
         job->setKey(secretname(service, name));
+        // The job may end after the store went: it holds the fallback's state, not the store.
+        QObject::connect(job, &QKeychain::Job::finished,
+            [job, service, name, value, fallen = fallen, file = fallback, path = fallbackpath,
+                done = std::move(done)](QKeychain::Job*) {
+                const bool removed = value.isEmpty() && job->error() == QKeychain::EntryNotFound;
+                if (job->error() == QKeychain::NoError || removed) {
+                    done({ true, QString() });
+                    return;
+                }
+                *fallen = true;
+                const QString refusal = job->errorString();
+                file->write(service, name, value, [&](const WEBSTORED& kept) {
+                    const QString where = QString::fromStdString(path);
+                    done({ kept.stored,
+                        kept.stored
+                            ? translated(
+                                "The desktop's keyring did not keep the login for %1 (%2). It is kept in "
+                                "%3 instead, which only you can read but which is not encrypted.")
+                                  .arg(service, refusal, where)
+                            : translated(
+                                "The login for %1 could not be saved: the desktop's keyring refused it "
+                                "(%2) and %3 could not be written.")
+                                  .arg(service, refusal, where) });
+                });
+            });
         job->start();
-        return true;
     }
 
-    const char* kind() const override { return "keychain"; }
+    const char* kind() const override { return *fallen ? "file" : "keychain"; }
+
+private:
+    std::string fallbackpath;
+    std::shared_ptr<WEBCREDENTIALSTORE> fallback;
+    std::shared_ptr<bool> fallen = std::make_shared<bool>(false);
 };
 
 } // namespace
 
-std::unique_ptr<WEBCREDENTIALSTORE> makecredentialkeychain()
+std::unique_ptr<WEBCREDENTIALSTORE> makecredentialkeychain(const std::string& fallbackpath)
 {
     if (!secretserviceanswers())
         return nullptr;
-    return std::make_unique<CREDENTIALKEYCHAIN>();
+    return std::make_unique<CREDENTIALKEYCHAIN>(fallbackpath);
 }

@@ -20,7 +20,7 @@ WEBCREDENTIALSTORE& webcredentials()
 {
     std::unique_ptr<WEBCREDENTIALSTORE>& store = storeinforce();
     if (!store)
-        store = makecredentialkeychain();
+        store = makecredentialkeychain(credentialfilepath());
     if (!store)
         store = makecredentialfile(credentialfilepath());
     return *store;
@@ -33,11 +33,17 @@ std::unique_ptr<WEBCREDENTIALSTORE> setwebcredentials(std::unique_ptr<WEBCREDENT
     return replaced;
 }
 
-void takeoldlogin(const QByteArray& settingskey, const QString& service)
+void takeoldlogin(
+    const QByteArray& settingskey, const QString& service, std::function<void(const QString& notice)> told)
 {
     char old[1024];
     if (reg_getstr(settingskey.constData(), "dlauth", old, sizeof old) <= 1)
         return;
-    if (webcredentials().write(service, QStringLiteral("dlauth"), QString::fromUtf8(old)))
-        reg_putstr(settingskey.constData(), "dlauth", "");
+    webcredentials().write(service, QStringLiteral("dlauth"), QString::fromUtf8(old),
+        [settingskey, told = std::move(told)](const WEBSTORED& result) {
+            if (result.stored)
+                reg_putstr(settingskey.constData(), "dlauth", "");
+            if (!result.notice.isEmpty())
+                told(result.notice);
+        });
 }

@@ -3,9 +3,13 @@
 #include "core/windows/registry.h"
 
 #include <QHostAddress>
+#include <QRegularExpression>
 #include <QUrlQuery>
 
 namespace {
+
+constexpr int EXCERPTLINES = 20;
+constexpr int EXCERPTLINELENGTH = 200;
 
 // The display names are the services' own and form their settings keys: one table for both.
 const char* const servicenames[] = { "Component Search Engine", "SnapEDA" };
@@ -90,4 +94,29 @@ QString webredacted(const QUrl& address)
     shown.setQuery(query);
     shown.setUserInfo(QString());
     return shown.toString();
+}
+
+QString webredactedtext(QString text)
+{
+    static const QRegularExpression secret(
+        QStringLiteral("\\b(token|password)=[^&\\s]*"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression userinfo(QStringLiteral("//[^/@\\s]*@"));
+    return text.replace(secret, QStringLiteral("\\1=***")).replace(userinfo, QStringLiteral("//"));
+}
+
+QString webexcerpt(const QByteArray& body)
+{
+    // Only what can be shown is decoded: a UTF-8 character takes at most four bytes.
+    constexpr qsizetype DECODED = EXCERPTLINES * (EXCERPTLINELENGTH + 1) * 4;
+    const QStringList lines = QString::fromUtf8(body.left(DECODED)).split(QLatin1Char('\n'));
+    bool cut = body.size() > DECODED || lines.size() > EXCERPTLINES;
+    QStringList shown;
+    for (const QString& line : lines.mid(0, EXCERPTLINES)) {
+        cut = cut || line.size() > EXCERPTLINELENGTH;
+        shown << line.left(EXCERPTLINELENGTH);
+    }
+    QString excerpt = shown.join(QLatin1Char('\n'));
+    if (cut)
+        excerpt += QStringLiteral("\n...");
+    return excerpt;
 }

@@ -55,5 +55,12 @@ QByteArray webformvalue(const QString& value);
 // A value percent-encoded as UTF-8 (RFC 3986, unreserved characters kept).
 QByteArray webpercent(const QString& value);
 
-// The address without secrets, for debug lines: the values of "token" and "password" masked.
+// The first lines of a reply's body as text for a message, marked where cut: a page of many
+// megabytes is never shown whole.
+QString webexcerpt(const QByteArray& body);
+
+// The address without secrets, for debug lines and messages: the values of "token" and
+// "password" masked, the user information dropped.
 QString webredacted(const QUrl& address);
+// The same for a text that may hold addresses, as Qt's error texts do.
+QString webredactedtext(QString text);

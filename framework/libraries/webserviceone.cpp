@@ -47,7 +47,7 @@ void ServiceOneWebSearch::parseResults(const QByteArray& body)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        report(tr("Network error"), tr("Could not parse the JSON response"));
+        searchfailed(tr("Could not parse the JSON response"));
         return;
     }
     const QVariantMap reply = document.object().toVariantMap();
@@ -90,7 +90,7 @@ void ServiceOneWebSearch::parseResults(const QByteArray& body)
     } else {
         if (statustext.isEmpty() && messagetext.isEmpty())
             messagetext = tr("Error reading parts");
-        report(tr("Network error"), messagetext);
+        searchfailed(messagetext);
     }
     if (replycount == pagesize) {
         ++pagenumber;
@@ -131,5 +131,5 @@ void ServiceOneWebSearch::processDownload(
         saveandimport(body, disposition, DATAFORMAT_SERVICEONE);
         return;
     }
-    report(tr("Import error"), QString::fromUtf8(body));
+    report(tr("Import error"), webexcerpt(body));
 }

@@ -80,7 +80,7 @@ void ServiceTwoWebSearch::parseResults(const QByteArray& body)
 {
     QVariantMap reply;
     if (!jsonmap(body, reply)) {
-        report(tr("Network error"), tr("Could not parse the JSON response"));
+        searchfailed(tr("Could not parse the JSON response"));
         return;
     }
     messagetext = reply.value(QStringLiteral("message")).toString();
@@ -90,7 +90,7 @@ void ServiceTwoWebSearch::parseResults(const QByteArray& body)
         if (error.isEmpty())
             error = tr("Error searching parts");
         messagetext += QStringLiteral(" : ") + error;
-        report(tr("Network error"), messagetext);
+        searchfailed(messagetext);
     } else {
         WebPartRecord featured;
         if (readrecord(reply.value(QStringLiteral("featured")), true, featured)) {
@@ -151,28 +151,28 @@ void ServiceTwoWebSearch::processDownload(
         saveandimport(body, disposition, DATAFORMAT_SERVICETWO);
         return;
     }
-    report(tr("Import error"), QString::fromUtf8(body));
+    report(tr("Import error"), webexcerpt(body));
 }
 
 void ServiceTwoWebSearch::processDownloadJson(const QByteArray& body)
 {
     QVariantMap reply;
-    if (!jsonmap(body, reply))
+    if (!jsonmap(body, reply)) {
+        report(tr("Network error"), tr("Could not parse the JSON response"));
         return;
+    }
     statustext = reply.value(QStringLiteral("status")).toString();
     messagetext = reply.value(QStringLiteral("error")).toString();
     const QByteArray link = reply.value(QStringLiteral("url")).toString().toUtf8();
-    if (statustext == QLatin1String("logged_in")) {
-        if (link.isEmpty()) {
-            report(tr("Import error"), messagetext);
-            return;
-        }
+    if (statustext == QLatin1String("logged_in") && !link.isEmpty()) {
         downloadbody.clear();
         sendDownloadRequest(QUrl::fromEncoded(link, QUrl::StrictMode));
         return;
     }
-    if (statustext != QLatin1String("not_logged_in"))
+    if (statustext != QLatin1String("not_logged_in")) {
+        report(tr("Import error"), messagetext.isEmpty() ? tr("Error downloading part") : messagetext);
         return;
+    }
     // A service that keeps answering "not logged in" after a login is not asked again and again.
     if (logins > 0) {
         report(tr("Import error"),
@@ -207,8 +207,10 @@ void ServiceTwoWebSearch::processLoginJson(const QByteArray& body)
 {
     loginpending = false;
     QVariantMap reply;
-    if (!jsonmap(body, reply))
+    if (!jsonmap(body, reply)) {
+        report(tr("Network error"), tr("Could not parse the JSON response"));
         return;
+    }
     statustext = reply.value(QStringLiteral("status")).toString();
     messagetext = reply.value(QStringLiteral("message")).toString();
     if (statustext == QLatin1String("logged_in")) {
@@ -222,5 +224,7 @@ void ServiceTwoWebSearch::processLoginJson(const QByteArray& body)
         savedlogin.clear();
         storevalue("dlauth", QString());
         login();
+        return;
     }
+    report(tr("Import error"), messagetext.isEmpty() ? tr("Error logging in") : messagetext);
 }

@@ -6,10 +6,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#include <QPointer>
 #include <QSslServer>
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrlQuery>
 
 #include <zlib.h>
@@ -67,8 +69,16 @@ const char* reason(int status)
     switch (status) {
     case 200:
         return "OK";
+    case 301:
+        return "Moved Permanently";
     case 302:
         return "Found";
+    case 303:
+        return "See Other";
+    case 307:
+        return "Temporary Redirect";
+    case 308:
+        return "Permanent Redirect";
     case 401:
         return "Unauthorized";
     case 404:
@@ -179,14 +189,24 @@ PARTSERVER::PARTSERVER(QList<PART> table, QObject* parent)
 
 PARTSERVER::~PARTSERVER() = default;
 
-bool PARTSERVER::listen(quint16 port)
+ANSWER redirect(int status, const QByteArray& location)
+{
+    ANSWER answer;
+    answer.status = status;
+    answer.contenttype = "text/plain";
+    answer.headers.append({ QByteArray("Location"), location });
+    answer.body = "moved";
+    return answer;
+}
+
+bool PARTSERVER::listen(quint16 port, const QHostAddress& host)
 {
     server = std::make_unique<QTcpServer>();
     connect(server.get(), &QTcpServer::pendingConnectionAvailable, this, [this] {
         while (QTcpSocket* socket = server->nextPendingConnection())
             accepted(socket);
     });
-    return server->listen(QHostAddress::LocalHost, port);
+    return server->listen(host, port);
 }
 
 bool PARTSERVER::listentls(const QSslCertificate& certificate, const QSslKey& key, quint16 port)
@@ -213,7 +233,8 @@ quint16 PARTSERVER::port() const
 QUrl PARTSERVER::address(const QString& host) const
 {
     const bool tls = dynamic_cast<QSslServer*>(server.get()) != nullptr;
-    return QUrl(QStringLiteral("%1://%2:%3").arg(tls ? "https" : "http", host).arg(port()));
+    const QString name = host.isEmpty() && server ? server->serverAddress().toString() : host;
+    return QUrl(QStringLiteral("%1://%2:%3").arg(tls ? "https" : "http", name).arg(port()));
 }
 
 void PARTSERVER::script(const QByteArray& prefix, const ANSWER& answer, int times)
@@ -407,6 +428,16 @@ void PARTSERVER::send(QTcpSocket* socket, const ANSWER& answer)
 {
     if (answer.how == ANSWER::SILENT)
         return;
+    if (answer.delay > 0) {
+        ANSWER now = answer;
+        now.delay = 0;
+        QPointer<QTcpSocket> alive(socket);
+        QTimer::singleShot(answer.delay, this, [this, alive, now] {
+            if (alive)
+                send(alive, now);
+        });
+        return;
+    }
     const qint64 length = answer.declaredlength >= 0 ? answer.declaredlength : answer.body.size();
     QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reason(answer.status) + "\r\n";
     head += "Content-Type: " + answer.contenttype + "\r\n";
@@ -415,14 +446,31 @@ void PARTSERVER::send(QTcpSocket* socket, const ANSWER& answer)
         head += h.first + ": " + h.second + "\r\n";
     head += "Connection: close\r\n\r\n";
     socket->write(head);
+    sendbody(socket, answer);
+}
+
+void PARTSERVER::sendbody(QTcpSocket* socket, const ANSWER& answer)
+{
     if (answer.how == ANSWER::CLOSEMIDBODY) {
         socket->write(answer.body.left(answer.body.size() / 2));
         socket->flush();
         socket->disconnectFromHost();
         return;
     }
+    if (answer.trickle > 0 && !answer.body.isEmpty()) {
+        socket->write(answer.body.left(1));
+        socket->flush();
+        ANSWER rest = answer;
+        rest.body = answer.body.mid(1);
+        QPointer<QTcpSocket> alive(socket);
+        QTimer::singleShot(answer.trickle, this, [this, alive, rest] {
+            if (alive && alive->state() == QAbstractSocket::ConnectedState)
+                sendbody(alive, rest);
+        });
+        return;
+    }
     socket->write(answer.body);
-    if (answer.declaredlength < 0 || answer.declaredlength == answer.body.size())
+    if (answer.declaredlength < 0 || answer.declaredlength == answer.body.size() || answer.trickle > 0)
         socket->disconnectFromHost();
 }
 

@@ -17,7 +17,9 @@
 // Every request is recorded (method, path, query, headers, body). A script puts another answer
 // in place of the routes' for the next requests to a path: any status, type, headers and body,
 // no answer at all, a connection closed in the middle of the body, a declared length larger than
-// what is sent. With a certificate the same responder speaks TLS (QSslServer).
+// what is sent, an answer late or a byte at a time, a redirect. It listens on 127.0.0.1, or on
+// another loopback address to stand for another host. With a certificate the same responder
+// speaks TLS (QSslServer).
 
 #include <QByteArray>
 #include <QHash>
@@ -75,7 +77,12 @@ struct ANSWER {
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
     qint64 declaredlength = -1; // -1: the body's length
+    int delay = 0; // milliseconds before the answer starts
+    int trickle = 0; // milliseconds between the body's bytes; 0: the body at once
 };
+
+// An answer that sends the request on to location with the redirect status.
+ANSWER redirect(int status, const QByteArray& location);
 
 class PARTSERVER : public QObject {
     Q_OBJECT
@@ -84,13 +91,13 @@ public:
     explicit PARTSERVER(QList<PART> parts, QObject* parent = nullptr);
     ~PARTSERVER() override;
 
-    // Listens on 127.0.0.1 (port 0: any); false when it cannot. With a certificate and key the
-    // connections speak TLS.
-    bool listen(quint16 port = 0);
+    // Listens on host, a loopback address (port 0: any); false when it cannot. With a certificate
+    // and key the connections speak TLS.
+    bool listen(quint16 port = 0, const QHostAddress& host = QHostAddress::LocalHost);
     bool listentls(const QSslCertificate& certificate, const QSslKey& key, quint16 port = 0);
     void setparts(QList<PART> table) { parts = std::move(table); }
-    // "http://127.0.0.1:<port>" or "https://<host>:<port>" for a TLS server named host.
-    QUrl address(const QString& host = QStringLiteral("127.0.0.1")) const;
+    // "http://<address listened on>:<port>", or "https://<host>:<port>" for a TLS server named host.
+    QUrl address(const QString& host = QString()) const;
     quint16 port() const;
 
     const QList<REQUEST>& requests() const { return recorded; }
@@ -125,6 +132,7 @@ private:
     ANSWER downloadtwo(const REQUEST& request) const;
     ANSWER login(const REQUEST& request) const;
     void send(QTcpSocket* socket, const ANSWER& answer);
+    void sendbody(QTcpSocket* socket, const ANSWER& answer);
 
     QList<PART> parts;
     QList<REQUEST> recorded;

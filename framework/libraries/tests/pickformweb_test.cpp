@@ -18,6 +18,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTcpServer>
 
 using namespace webtest;
 
@@ -179,6 +180,101 @@ TEST_F(PickWebTest, OkDuringAnImportClosesOnlyAfterTheArchiveWasImported)
     EXPECT_EQ(importer.calls[0].format, DATAFORMAT_SERVICETWO);
     EXPECT_EQ(dialog->busycount(), 0);
     EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(PickWebTest, OkWaitsForAnImportThatMeetsTheLoginChallenge)
+{
+    logins.push_back({ server.user, server.password });
+    type("opamp");
+    showresults(0);
+    table->setCurrentCell(0, 0);
+    size_t importedatclose = 99;
+    QObject::connect(dialog.get(), &QDialog::finished, [&] { importedatclose = importer.calls.size(); });
+    dialog->accept();
+    ASSERT_TRUE(waitfor([&] { return importedatclose != 99; }));
+    EXPECT_EQ(loginasked.size(), 1u);
+    EXPECT_EQ(importedatclose, 1u) << "OK closed the dialog only once the archive was imported";
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(PickWebTest, OkWaitsForADownloadStillRunningOnEveryPath)
+{
+    storecredential("Component Search Engine", "dlauth",
+        QString::fromLatin1((server.user + ':' + server.password).toUtf8().toBase64()));
+    type("opamp");
+    showresults(0);
+    const struct {
+        const char* path;
+        int row; // current when OK is pressed
+    } paths[] = { { "the row just imported", 0 }, { "no row", -1 } };
+    for (const auto& path : paths) {
+        importer.calls.clear();
+        partservice::ANSWER late;
+        late.contenttype = "application/zip";
+        late.body = partservice::PARTSERVER::archive("S1-0001");
+        late.delay = 400;
+        server.script("/ga/model.php", late);
+        QSignalSpy finished(dialog.get(), &QDialog::finished);
+        size_t importedatclose = 99;
+        const QMetaObject::Connection noted = QObject::connect(
+            dialog.get(), &QDialog::finished, [&] { importedatclose = importer.calls.size(); });
+        table->setCurrentCell(0, 0);
+        emit table->cellDoubleClicked(0, 0);
+        ASSERT_TRUE(waitfor([&] { return requeststo("/ga/model.php").size() > 0; }));
+        table->setCurrentCell(path.row, 0);
+        dialog->accept();
+        EXPECT_EQ(finished.count(), 0) << path.path << ": OK waits while the download runs";
+        ASSERT_TRUE(waitfor([&] { return finished.count() > 0; })) << path.path;
+        EXPECT_EQ(importedatclose, 1u) << path.path;
+        QObject::disconnect(noted);
+        server.clearrequests();
+        dialog->show();
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(PickWebTest, AFailedSearchIsToldUnderTheTableWithoutABoxOrASecret)
+{
+    reg_putstr(webservicekey(WEBSERVICE::TWO).constData(), "credential", "secret-token-42");
+    partservice::ANSWER broken;
+    broken.status = 500;
+    broken.contenttype = "text/plain";
+    broken.body = "boom";
+    server.script("/api/v1/parts/search", broken);
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const QUrl down(QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort()));
+    closed.close();
+    reg_putstr(webservicekey(WEBSERVICE::ONE).constData(), "address", down.toString().toUtf8().constData());
+    dialog = std::make_unique<IndexedPickForms>(
+        nullptr, &browser, &libraries.entries, "Pick Devices", "", IndexedPickForms::DEVICES, &importer);
+    dialog->show();
+    keywords = dialog->findChild<QLineEdit*>("keywordsEdit");
+    type("opamp");
+    ASSERT_TRUE(waitfor([&] { return dialog->busycount() == 0; }));
+    auto* note = dialog->findChild<QLabel*>("webNoteLabel");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    const QStringList lines = note->text().split('\n');
+    ASSERT_EQ(lines.size(), 2) << note->text().toStdString();
+    EXPECT_TRUE(lines[0].startsWith("Component Search Engine: ")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains("refused", Qt::CaseInsensitive)) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith("SnapEDA: ")) << lines[1].toStdString();
+    EXPECT_FALSE(note->text().contains("secret-token-42")) << note->text().toStdString();
+    EXPECT_FALSE(button(0)->isVisible());
+    EXPECT_FALSE(button(1)->isVisible());
+    EXPECT_TRUE(messages.empty()) << "a box would stop the typing";
+
+    // The service answers again: the next search clears what was said.
+    pointat(server.address());
+    dialog = std::make_unique<IndexedPickForms>(
+        nullptr, &browser, &libraries.entries, "Pick Devices", "", IndexedPickForms::DEVICES, &importer);
+    dialog->show();
+    keywords = dialog->findChild<QLineEdit*>("keywordsEdit");
+    type("opamp");
+    ASSERT_TRUE(waitfor([&] { return dialog->busycount() == 0; }));
+    EXPECT_FALSE(dialog->findChild<QLabel*>("webNoteLabel")->isVisible());
+    EXPECT_TRUE(button(1)->isEnabled());
 }
 
 TEST_F(PickWebTest, ImportQuestionsAndRefusals)

@@ -27,6 +27,7 @@
 #include "platform/lunder/tests/libtest.h"
 #include "platform/win/monitors.h"
 #include "platform/win/pathboundary.h"
+#include "testsupport/partservice/partservice.h"
 #include "testsupport/temp_folder.h"
 
 using demotest::runwithdemo;
@@ -220,6 +221,33 @@ TEST(PreviewPane, AFailedFetchLeavesTheLabelEmpty)
     ASSERT_TRUE(QTest::qWaitFor([&] { return pane.getLabel()->movie() == nullptr; }, 5000));
     EXPECT_TRUE(pane.getLabel()->pixmap().isNull());
     EXPECT_TRUE(pane.getImagePath().isEmpty());
+}
+
+TEST(PreviewPane, PicturesComeUnderTheWebClientsCapAndTimeOuts)
+{
+    partservice::PARTSERVER server(partservice::makeparts(1, 1, "opamp"));
+    ASSERT_TRUE(server.listen());
+    partservice::ANSWER huge; // declares 200 MB
+    huge.contenttype = "image/png";
+    huge.body = QByteArray(4096, 'p');
+    huge.declaredlength = qint64 { 200 } << 20;
+    partservice::ANSWER trickle; // a byte at a time, each soon enough for the idle time-out
+    trickle.contenttype = "image/png";
+    trickle.body = QByteArray(200, 'p');
+    trickle.trickle = 50;
+    for (const partservice::ANSWER& answer : { huge, trickle }) {
+        server.script("/image.php", answer);
+        PreviewWidget pane(nullptr);
+        pane.setLimits({ qint64 { 8 } << 20, 300, 1000 });
+        pane.resize(200, 150);
+        pane.show();
+        pane.setImageSource(server.address().toString() + "/image.php?mpn=OPAMP1&type=symbol&format=PNG", {});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pane.getLabel()->movie() == nullptr; }, 5000));
+        EXPECT_TRUE(pane.getPixmap().isNull());
+        EXPECT_TRUE(pane.getImagePath().isEmpty()) << "nothing was written";
+    }
+    ASSERT_EQ(server.requests().size(), 2);
+    EXPECT_EQ(server.requests()[0].header("User-Agent"), "Corvane Library Browser/1.0");
 }
 
 TEST(PreviewPane, AResizeRefitsOnlyThePictureShown)

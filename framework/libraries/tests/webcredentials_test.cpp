@@ -41,15 +41,15 @@ TEST_F(WebSearchTest, TheCredentialsFileKeepsValuesForItsOwnerAlone)
     WEBCREDENTIALSTORE& store = webcredentials();
     EXPECT_STREQ(store.kind(), "file");
     EXPECT_EQ(readback(store, "SnapEDA", "token"), "");
-    ASSERT_TRUE(store.write("SnapEDA", "token", "t0k=en&\n x"));
-    ASSERT_TRUE(store.write("Component Search Engine", "dlauth", "ZW5naW5lZXI6cHc="));
+    ASSERT_TRUE(storecredential(store, "SnapEDA", "token", "t0k=en&\n x"));
+    ASSERT_TRUE(storecredential(store, "Component Search Engine", "dlauth", "ZW5naW5lZXI6cHc="));
     EXPECT_EQ(readback(store, "SnapEDA", "token"), "t0k=en&\n x");
     EXPECT_EQ(readback(store, "Component Search Engine", "dlauth"), "ZW5naW5lZXI6cHc=");
     EXPECT_EQ(readback(store, "SnapEDA", "dlauth"), "");
     struct stat status { };
     ASSERT_EQ(stat(credentialfile.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
-    ASSERT_TRUE(store.write("SnapEDA", "token", ""));
+    ASSERT_TRUE(storecredential(store, "SnapEDA", "token", ""));
     EXPECT_EQ(readback(store, "SnapEDA", "token"), "") << "an empty value removes it";
     EXPECT_EQ(readback(store, "Component Search Engine", "dlauth"), "ZW5naW5lZXI6cHc=");
 }
@@ -64,7 +64,7 @@ TEST_F(WebSearchTest, TheCredentialsFileIsNeverReachedThroughALink)
     std::filesystem::create_symlink(elsewhere, credentialfile);
     WEBCREDENTIALSTORE& store = webcredentials();
     EXPECT_EQ(readback(store, "Component Search Engine", "dlauth"), "") << "a link is not read";
-    ASSERT_TRUE(store.write("SnapEDA", "token", "fresh"));
+    ASSERT_TRUE(storecredential(store, "SnapEDA", "token", "fresh"));
     EXPECT_FALSE(std::filesystem::is_symlink(credentialfile)) << "the link is replaced by a file";
     EXPECT_EQ(filetext(elsewhere), "Component%20Search%20Engine dlauth planted\n")
         << "what the link named stays";
@@ -75,7 +75,7 @@ TEST_F(WebSearchTest, AnOldLoginMovesFromTheSettingsIntoTheStore)
 {
     const QByteArray key = webservicekey(WEBSERVICE::TWO);
     ASSERT_EQ(reg_putstr(key.constData(), "dlauth", "b2xkOmxvZ2lu"), 1);
-    takeoldlogin(key, "SnapEDA");
+    takeoldlogin(key, "SnapEDA", [](const QString&) {});
     EXPECT_EQ(readback(webcredentials(), "SnapEDA", "dlauth"), "b2xkOmxvZ2lu");
     char left[64] = "?";
     reg_getstr(key.constData(), "dlauth", left, sizeof left);
@@ -86,8 +86,8 @@ TEST_F(WebSearchTest, AnOldLoginMovesFromTheSettingsIntoTheStore)
 
 TEST_F(WebSearchTest, ClearingTheLoginAsksFirstAndEmptiesBothValues)
 {
-    webcredentials().write("SnapEDA", "dlauth", "dXNlcjpwdw==");
-    webcredentials().write("SnapEDA", "token", "t");
+    storecredential("SnapEDA", "dlauth", "dXNlcjpwdw==");
+    storecredential("SnapEDA", "token", "t");
     ServiceTwoWebSearch service(nullptr);
     yes = false;
     service.clearLoginDetails();

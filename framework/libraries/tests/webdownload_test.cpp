@@ -149,7 +149,7 @@ TEST_F(WebDownloadTest, ServiceTwoWrongCredentialsAreClearedAndAskedAgain)
 
 TEST_F(WebDownloadTest, ServiceTwoSavedLoginSplitsAtTheFirstColon)
 {
-    webcredentials().write("SnapEDA", "dlauth", basic(server.user, server.password));
+    storecredential("SnapEDA", "dlauth", basic(server.user, server.password));
     ServiceTwoWebSearch service(&importer);
     download(service);
     EXPECT_TRUE(loginasked.empty());
@@ -162,7 +162,7 @@ TEST_F(WebDownloadTest, ServiceTwoSavedLoginSplitsAtTheFirstColon)
 TEST_F(WebDownloadTest, ServiceTwoLogsInAutomaticallyOnlyOncePerDownload)
 {
     server.tokenlesslogin = true;
-    webcredentials().write("SnapEDA", "dlauth", basic(server.user, server.password));
+    storecredential("SnapEDA", "dlauth", basic(server.user, server.password));
     ServiceTwoWebSearch service(&importer);
     download(service);
     EXPECT_EQ(requeststo("/account/api-login/").size(), 1u);
@@ -175,6 +175,7 @@ TEST_F(WebDownloadTest, ServiceTwoLogsInAutomaticallyOnlyOncePerDownload)
 
 TEST_F(WebDownloadTest, ArchivesAreWrittenOnlyInsideAPrivateFolderAndRemoved)
 {
+    const std::string longname = "attachment; filename=\"" + std::string(296, 'a') + ".zip\"";
     const struct {
         const char* disposition; // null: no header
         const char* name; // null: a generated name
@@ -189,9 +190,10 @@ TEST_F(WebDownloadTest, ArchivesAreWrittenOnlyInsideAPrivateFolderAndRemoved)
         { "attachment; filename=\"..\"", nullptr },
         { "attachment; filename=\".\"", nullptr },
         { "attachment; filename=", nullptr },
+        { longname.c_str(), nullptr },
         { nullptr, nullptr },
     };
-    webcredentials().write("Component Search Engine", "dlauth", basic(server.user, server.password));
+    storecredential("Component Search Engine", "dlauth", basic(server.user, server.password));
     const QString temporary = QDir::tempPath();
     for (const auto& c : cases) {
         importer.calls.clear();
@@ -222,27 +224,56 @@ TEST_F(WebDownloadTest, ArchivesAreWrittenOnlyInsideAPrivateFolderAndRemoved)
     EXPECT_EQ(archivefilename("attachment; FILENAME=\"a\nb.zip\""), "") << "control characters";
 }
 
-TEST_F(WebDownloadTest, RepliesThatAreNoArchiveShowTheirText)
+TEST_F(WebDownloadTest, RepliesThatCannotBeImportedAreToldWithTheirFirstLines)
 {
-    webcredentials().write("Component Search Engine", "dlauth", basic(server.user, server.password));
-    webcredentials().write("SnapEDA", "token", server.logintoken);
+    storecredential("Component Search Engine", "dlauth", basic(server.user, server.password));
+    storecredential("SnapEDA", "token", server.logintoken);
     partservice::ANSWER page;
     page.contenttype = "text/html";
     page.body = "<html>maintenance</html>";
     partservice::ANSWER nolink;
     nolink.body = R"({"status":"logged_in","url":"","error":"This part is not available"})";
+    partservice::ANSWER huge = page;
+    huge.body = "<html>\n" + QByteArray("<p>maintenance</p>\n").repeated(500000);
+    QString hugeshown = "<html>";
+    for (int line = 1; line < 20; ++line)
+        hugeshown += "\n<p>maintenance</p>";
+    hugeshown += "\n...";
+    partservice::ANSWER oneline = page;
+    oneline.body = QByteArray(100000, 'x');
+    partservice::ANSWER badjson;
+    badjson.body = "{not json";
+    partservice::ANSWER unknown;
+    unknown.body = R"({"status":"maintenance","error":"Down for maintenance"})";
+    partservice::ANSWER unexplained;
+    unexplained.body = R"({"status":"maintenance"})";
+    partservice::ANSWER locked;
+    locked.body = R"({"status":"locked","message":"Account locked"})";
+    const QByteArray downloadpath = "/api/v1/parts/download_part";
     const struct {
         WEBSERVICE service;
         QByteArray path;
         partservice::ANSWER answer;
-        const char* text;
+        const char* title;
+        QString text;
     } cases[] = {
-        { WEBSERVICE::ONE, "/ga/model.php", page, "<html>maintenance</html>" },
-        { WEBSERVICE::TWO, "/api/v1/parts/download_part", page, "<html>maintenance</html>" },
-        { WEBSERVICE::TWO, "/api/v1/parts/download_part", nolink, "This part is not available" },
+        { WEBSERVICE::ONE, "/ga/model.php", page, "Import error", "<html>maintenance</html>" },
+        { WEBSERVICE::TWO, downloadpath, page, "Import error", "<html>maintenance</html>" },
+        { WEBSERVICE::TWO, downloadpath, nolink, "Import error", "This part is not available" },
+        { WEBSERVICE::ONE, "/ga/model.php", huge, "Import error", hugeshown },
+        { WEBSERVICE::ONE, "/ga/model.php", oneline, "Import error", QString(200, 'x') + "\n..." },
+        { WEBSERVICE::TWO, downloadpath, badjson, "Network error", "Could not parse the JSON response" },
+        { WEBSERVICE::TWO, downloadpath, unknown, "Import error", "Down for maintenance" },
+        { WEBSERVICE::TWO, downloadpath, unexplained, "Import error", "Error downloading part" },
+        { WEBSERVICE::TWO, "/account/api-login/", badjson, "Network error",
+            "Could not parse the JSON response" },
+        { WEBSERVICE::TWO, "/account/api-login/", locked, "Import error", "Account locked" },
     };
     for (const auto& c : cases) {
         messages.clear();
+        // A login is asked for only when the token is not the service's.
+        storecredential("SnapEDA", "token", c.path.startsWith("/account/") ? QString() : server.logintoken);
+        storecredential("SnapEDA", "dlauth", basic(server.user, server.password));
         server.script(c.path, c.answer);
         if (c.service == WEBSERVICE::ONE) {
             ServiceOneWebSearch service(&importer);
@@ -251,16 +282,17 @@ TEST_F(WebDownloadTest, RepliesThatAreNoArchiveShowTheirText)
             ServiceTwoWebSearch service(&importer);
             download(service);
         }
-        ASSERT_EQ(messages.size(), 1u) << c.text;
-        EXPECT_EQ(messages[0].title, "Import error");
-        EXPECT_EQ(messages[0].text, c.text);
+        const std::string shown = c.text.left(60).toStdString();
+        ASSERT_EQ(messages.size(), 1u) << shown;
+        EXPECT_EQ(messages[0].title, c.title) << shown;
+        EXPECT_EQ(messages[0].text, c.text) << shown;
     }
     EXPECT_TRUE(importer.calls.empty());
 }
 
 TEST_F(WebDownloadTest, ImportFailuresAreReported)
 {
-    webcredentials().write("Component Search Engine", "dlauth", basic(server.user, server.password));
+    storecredential("Component Search Engine", "dlauth", basic(server.user, server.password));
     importer.answer = false;
     ServiceOneWebSearch refusing(&importer);
     download(refusing);
@@ -291,7 +323,7 @@ TEST_F(WebDownloadTest, ImportFailuresAreReported)
 
 TEST_F(WebDownloadTest, ASecondDownloadAbortsTheFirstSilently)
 {
-    webcredentials().write("Component Search Engine", "dlauth", basic(server.user, server.password));
+    storecredential("Component Search Engine", "dlauth", basic(server.user, server.password));
     partservice::ANSWER never;
     never.how = partservice::ANSWER::SILENT;
     server.script("/ga/model.php", never);
@@ -313,7 +345,7 @@ TEST_F(WebDownloadTest, ASecondDownloadAbortsTheFirstSilently)
 
 TEST_F(WebDownloadTest, PromotedPartsSayWhereTheyCameFrom)
 {
-    webcredentials().write("SnapEDA", "token", server.logintoken);
+    storecredential("SnapEDA", "token", server.logintoken);
     partservice::PART featured = partservice::makeparts(2, 1, QStringLiteral("sponsor"), 900).front();
     featured.featured = true;
     partservice::PARTSERVER featuring(
@@ -330,7 +362,7 @@ TEST_F(WebDownloadTest, PromotedPartsSayWhereTheyCameFrom)
 
 TEST_F(WebDownloadTest, OversizedAndBrokenDownloadsAreNetworkErrors)
 {
-    webcredentials().write("Component Search Engine", "dlauth", basic(server.user, server.password));
+    storecredential("Component Search Engine", "dlauth", basic(server.user, server.password));
     partservice::ANSWER huge;
     huge.contenttype = "application/zip";
     huge.body = QByteArray(4096, 'z');
@@ -353,7 +385,7 @@ TEST_F(WebDownloadTest, OversizedAndBrokenDownloadsAreNetworkErrors)
         messages.clear();
         server.script("/ga/model.php", c.answer);
         ServiceOneWebSearch service(&importer);
-        service.setTimeouts(20000, 300);
+        service.setLimits(WEBANSWERLIMITS, { WEBTRANSFERLIMITS.bytes, 300, WEBTRANSFERLIMITS.whole });
         download(service);
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].title, "Network error");
@@ -367,7 +399,7 @@ TEST_F(WebDownloadTest, OversizedAndBrokenDownloadsAreNetworkErrors)
 
 TEST_F(WebDownloadTest, AFileLinkAwayFromTheLoopbackIsNotFetched)
 {
-    webcredentials().write("SnapEDA", "token", server.logintoken);
+    storecredential("SnapEDA", "token", server.logintoken);
     partservice::ANSWER away;
     away.body = R"({"status":"logged_in","url":"http://parts.example.com/files/x.zip"})";
     server.script("/api/v1/parts/download_part", away);
@@ -409,6 +441,8 @@ TEST_F(WebDownloadTest, HttpsWithTheTestCertificateAndNotWithAnother)
               QSignalSpy answered(&service, &ComponentWebSearch::resultsReceived);
               service.search(QStringLiteral("opamp"), 50);
               EXPECT_TRUE(waitfor([&] { return answered.count() == 1; }));
+              EXPECT_EQ(service.searchError().isEmpty(), !service.results().isEmpty())
+                  << "a failure says why";
               return service.results().size();
           };
     partservice::PARTSERVER secure(parts);
@@ -418,7 +452,6 @@ TEST_F(WebDownloadTest, HttpsWithTheTestCertificateAndNotWithAnother)
     partservice::PARTSERVER misnamed(parts);
     EXPECT_EQ(searchover(other, otherkey, misnamed), 0);
     QSslConfiguration::setDefaultConfiguration(previous);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].title, "Network error");
+    EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(misnamed.requests().isEmpty()) << "no credential reached a server of another name";
 }

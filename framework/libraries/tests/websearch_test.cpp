@@ -203,21 +203,25 @@ TEST_F(WebSearchTest, ANewSearchAbortsTheOldOneSilently)
     EXPECT_EQ(service.keywords(), "opamp");
 }
 
-TEST_F(WebSearchTest, AServiceThatNeverAnswersIsANetworkErrorAfterTheTimeout)
+TEST_F(WebSearchTest, AServiceTooSlowToAnswerTimesOut)
 {
     partservice::ANSWER never;
     never.how = partservice::ANSWER::SILENT;
-    server.script("/api/v1/parts/search", never);
-    ServiceTwoWebSearch service(nullptr);
-    service.setTimeouts(300, 300);
-    ASSERT_TRUE(searchandwait(service, QStringLiteral("opamp")));
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].title, "Network error");
-    EXPECT_EQ(messages[0].text, "SnapEDA did not answer in time.");
-    EXPECT_TRUE(service.results().isEmpty());
+    partservice::ANSWER trickle; // a byte at a time, each soon enough for the idle time-out
+    trickle.body = QByteArray(200, ' ');
+    trickle.trickle = 50;
+    for (const partservice::ANSWER& answer : { never, trickle }) {
+        server.script("/api/v1/parts/search", answer);
+        ServiceTwoWebSearch service(nullptr);
+        service.setLimits({ WEBANSWERLIMITS.bytes, 300, 1000 }, WEBTRANSFERLIMITS);
+        ASSERT_TRUE(searchandwait(service, QStringLiteral("opamp")));
+        EXPECT_EQ(service.searchError(), "SnapEDA did not answer in time.");
+        EXPECT_TRUE(service.results().isEmpty());
+    }
+    EXPECT_TRUE(messages.empty()) << "a search never stops the typing with a box";
 }
 
-TEST_F(WebSearchTest, FailedSearchesTellTheUserAndTakeNothing)
+TEST_F(WebSearchTest, FailedSearchesSayWhyWithoutABoxAndTakeNothing)
 {
     auto answer = [](int status, QByteArray type, QByteArray body) {
         partservice::ANSWER a;
@@ -226,6 +230,7 @@ TEST_F(WebSearchTest, FailedSearchesTellTheUserAndTakeNothing)
         a.body = std::move(body);
         return a;
     };
+    reg_putstr(webservicekey(WEBSERVICE::TWO).constData(), "credential", "apitoken42");
     partservice::ANSWER truncated
         = answer(200, "application/json", R"({"Status":"OK","PartCount":1,"Parts":{}})");
     truncated.how = partservice::ANSWER::CLOSEMIDBODY;
@@ -234,9 +239,10 @@ TEST_F(WebSearchTest, FailedSearchesTellTheUserAndTakeNothing)
     const struct {
         WEBSERVICE service;
         partservice::ANSWER answer;
-        const char* text; // what the box says, or what it starts with when ending in '*'
+        const char* text; // what the service says, or what it starts with when ending in '*'
     } cases[] = {
         { WEBSERVICE::ONE, answer(500, "text/plain", "boom"), "*" },
+        { WEBSERVICE::TWO, answer(500, "text/plain", "boom"), "*" },
         { WEBSERVICE::ONE, answer(200, "application/json", "{not json"),
             "Could not parse the JSON response" },
         { WEBSERVICE::ONE, answer(200, "application/json", R"({"Status":"Denied","Message":"No access"})"),
@@ -250,19 +256,22 @@ TEST_F(WebSearchTest, FailedSearchesTellTheUserAndTakeNothing)
         { WEBSERVICE::TWO, oversized, "The answer of SnapEDA is larger than 8 MB." },
     };
     for (const auto& c : cases) {
-        messages.clear();
         server.script(c.service == WEBSERVICE::ONE ? "/sa/" : "/api/v1/parts/search", c.answer);
         auto service = makeservice(c.service);
         ASSERT_TRUE(searchandwait(*service, QStringLiteral("opamp"))) << c.text;
-        ASSERT_EQ(messages.size(), 1u) << c.text;
-        EXPECT_EQ(messages[0].title, "Network error");
+        const QString said = service->searchError();
         if (c.text[0] != '*') {
-            EXPECT_EQ(messages[0].text, c.text);
+            EXPECT_EQ(said, c.text);
         } else {
-            EXPECT_FALSE(messages[0].text.isEmpty());
+            EXPECT_FALSE(said.isEmpty());
         }
+        EXPECT_FALSE(said.contains("apitoken42"))
+            << "no token in what the user reads: " << said.toStdString();
         EXPECT_TRUE(service->results().isEmpty()) << c.text;
+        ASSERT_TRUE(searchandwait(*service, QStringLiteral("opamp")));
+        EXPECT_TRUE(service->searchError().isEmpty()) << "an answer taken clears it";
     }
+    EXPECT_TRUE(messages.empty()) << "a search never stops the typing with a box";
 }
 
 TEST_F(WebSearchTest, AServiceWithoutAPermittedAddressSendsNothing)

@@ -28,6 +28,21 @@ namespace webtest {
 
 using picktest::waitfor;
 
+// Writes the value into the store; whether it was kept, as the store answered at once.
+inline bool storecredential(
+    WEBCREDENTIALSTORE& store, const char* service, const char* name, const QString& value)
+{
+    bool stored = false;
+    store.write(QString::fromUtf8(service), QString::fromUtf8(name), value,
+        [&stored](const WEBSTORED& result) { stored = result.stored && result.notice.isEmpty(); });
+    return stored;
+}
+
+inline bool storecredential(const char* service, const char* name, const QString& value)
+{
+    return storecredential(webcredentials(), service, name, value);
+}
+
 // Lets the event loop run for a while, for tests that prove nothing more comes.
 inline void settle(int milliseconds = 200)
 {
