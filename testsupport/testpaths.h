@@ -25,3 +25,4 @@ extern const char MODELLIBRARIES[];
 extern const char TESTMODELS[];
 extern const char FAULTYMODELS[];
 extern const char COUNTER_LIBRARY[];
+extern const char VKT_PARTSERVER[]; // build/bin/partserver

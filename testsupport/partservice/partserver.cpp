@@ -1,14 +1,16 @@
 // partserver --port N FOLDER: the test parts service for a person to try the web search by hand.
 // FOLDER may hold parts.json, an array of parts ({"id", "number", "manufacturer", "description",
 // "category", "package", "released", "type", "service": 1 or 2, "featured", "inlinefeatured"});
-// without it a table of made-up parts is served. Point a service's "address" setting at the
-// address it prints. Every request is written to standard output, secrets masked.
+// without it a table of made-up parts is served. At start it prints the settings lines that point
+// the program's services at it, to be added to the user's settings file. Every request is written
+// to standard output, secrets masked. It draws its pictures with fonts, so it runs as a GUI
+// application on the offscreen platform: it needs no display and shows no window.
 
 #include "testsupport/partservice/partservice.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -56,11 +58,26 @@ QList<partservice::PART> readparts(const QString& folder, bool& ok)
     return parts;
 }
 
+// The settings file's lines that point both services of the schematic's device pick dialog at
+// the address (platform/win/regstore.h gives the format).
+QString settingslines(const QUrl& address)
+{
+    QString lines;
+    for (const char* service : { "Component Search Engine", "SnapEDA" }) {
+        lines += QStringLiteral(
+            "[Software\\Venthorne Electronics\\Corvane 8 Professional\\TAVI\\webcomponents\\%1]\n")
+                     .arg(QString::fromLatin1(service));
+        lines += QStringLiteral("\"address\"=sz:\"%1\"\n").arg(address.toString());
+    }
+    return lines;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
     const QStringList arguments = application.arguments();
     if (arguments.size() != 4 || arguments[1] != QLatin1String("--port")) {
         std::fprintf(stderr, "usage: partserver --port N FOLDER\n");
@@ -86,6 +103,10 @@ int main(int argc, char** argv)
     }
     std::printf("parts service at %s (login %s / %s)\n", qPrintable(server.address().toString()),
         qPrintable(server.user), qPrintable(server.password));
+    std::printf(
+        "To search it, add these lines to the settings file ~/.config/vkt/user.reg (in $VKT_REGISTRY_DIR "
+        "or $XDG_CONFIG_HOME/vkt when set; a new file starts with the line \"VKT registry hive 1\"):\n%s",
+        qPrintable(settingslines(server.address())));
     std::fflush(stdout);
     server.onrequest = [](const QString& text) {
         std::printf("%s", qPrintable(text));
