@@ -78,6 +78,9 @@ public:
     // The captions "Pick <Name>" and "Pick <Name> Settings" from the kind name (cut to 58
     // characters, capitalised), and the rest stored; the last pick forgotten.
     void initialize(const char* name, const char* prefix, RLIB_BASE* libraries, BROWSEFORMS kind, LIBSELECTOR* target);
+    // Another set from now on (a design read anew brings its own). The last pick stays: its report
+    // to the owner may still be on its way.
+    void setlibraries(RLIB_BASE* set) { libraries = set; }
 
     int openpickform(HWND owner, const char* name) override { return openpickform(owner, name, 0); }
     // Runs the dialog of the kind modally (noowner: the dialog reports to no window and a pick

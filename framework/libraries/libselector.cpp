@@ -111,9 +111,7 @@ RLIB_ENTRY* LIBSELECTOR::getpickobject(int flags)
 void LIBSELECTOR::setlibraries(RLIB_BASE* set)
 {
     libraries = set;
-    char title[64];
-    GetWindowTextA(hwnd, title, sizeof title);
-    browser.initialize(title, getprefix(), libraries, browser.getkind(), this);
+    browser.setlibraries(set);
     refresh(nullptr);
 }
 

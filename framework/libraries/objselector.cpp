@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <string>
 
 #include "core/containers/didx.h"
 #include "core/text/strutil.h"
@@ -382,15 +381,18 @@ COLORREF OBJSELECTOR::getitembkcolour(int item, int selected)
 
 void OBJSELECTOR::refresh(DIDX* changed)
 {
-    // The chosen row stays chosen when its entry is listed again.
-    const int chosen = selecteditem();
-    const std::string name = inbounds(chosen) ? index->key(chosen) : "";
+    // The chosen row stays chosen when its entry is listed again. Its name comes from the list's
+    // own text: the entries of a set emptied or read anew are gone by the time it is refreshed.
+    char chosen[256] = "";
+    const int row = selecteditem();
+    if (!list || row < 0 || list->getitemtext(row, chosen, sizeof chosen) < 0)
+        chosen[0] = 0;
     if (!rebuild(changed))
         return;
     reload();
-    const int row = name.empty() ? -1 : rowof(name.c_str());
-    if (row >= 0)
-        select(row);
+    const int again = chosen[0] ? rowoftext(chosen) : -1;
+    if (again >= 0)
+        select(again);
 }
 
 void OBJSELECTOR::reload()
@@ -433,9 +435,14 @@ int OBJSELECTOR::add(void* object, int show)
 int OBJSELECTOR::rowof(const char* name) const
 {
     const int shown = prefixlength && std::strncmp(name, prefix, size_t(prefixlength)) == 0 ? prefixlength : 0;
+    return rowoftext(name + shown);
+}
+
+int OBJSELECTOR::rowoftext(const char* shown) const
+{
     char text[256];
     for (int row = 0; list && row < list->numitems(); ++row)
-        if (list->getitemtext(row, text, sizeof text) >= 0 && std::strcmp(text, name + shown) == 0)
+        if (list->getitemtext(row, text, sizeof text) >= 0 && std::strcmp(text, shown) == 0)
             return row;
     return -1;
 }

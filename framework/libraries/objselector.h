@@ -117,6 +117,8 @@ private:
     void widenfor(const char* name);
     // The list's row of a name; -1 when it is not listed.
     int rowof(const char* name) const;
+    // The row that shows the text (a name without the prefix); -1 when none does.
+    int rowoftext(const char* shown) const;
 
     DIDX* index; // not owned
     const char* prefix;

@@ -44,8 +44,10 @@ void TAVIAPP::undobegin()
 
 void TAVIAPP::undoend(const BOX& area)
 {
-    // The objects a netlist was compiled from may have been made anew.
+    // The objects a netlist was compiled from may have been made anew, and a design read anew
+    // brings library sets of its own: the pages must not list the ones it freed.
     TAVIAPP::invalidate();
+    followlibraries();
     editstatus.extent = getdesign().getsheetbox();
     if (area.isvoid()) {
         if (hwnd)

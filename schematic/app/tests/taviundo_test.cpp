@@ -13,7 +13,9 @@
 #include "core/files/ramfile.h"
 #include "core/files/vfnumbers.h"
 #include "framework/documents/applnproject.h"
+#include "framework/editor/applntoolbox.h"
 #include "framework/input/tests/inputtest.h"
+#include "framework/libraries/libselector.h"
 #include "framework/views/applnviewdvc.h"
 #include "platform/kelmar/symbol.h"
 #include "platform/win/messagebox.h"
@@ -27,9 +29,11 @@
 #include "schematic/design/sectionfile.h"
 #include "schematic/design/tests/designbytes.h"
 #include "schematic/editing/editmodes.h"
+#include "schematic/editing/tests/placefixture.h"
 #include "schematic/objects/dot.h"
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/tests/editsheet.h"
+#include "schematic/objects/tests/symbolfixture.h"
 #include "schematic/objects/wire.h"
 
 namespace {
@@ -131,6 +135,38 @@ TEST(TaviUndo, ACommandThatFailsLeavesTheDesignAsItWasAndAnEditUndoesAndRedoes)
         tavi.docommand(CMD_REDO);
         EXPECT_EQ(firstdifference(designbytes(design), after), std::string::npos) << "redone";
         EXPECT_NE((*design.symbols)[BROUGHT], nullptr);
+    });
+}
+
+// An undo that reads the whole design anew brings library sets of its own: the library pages list
+// those, never the sets the undo freed.
+TEST(TaviUndo, AnUndoOfTheWholeDesignLeavesTheLibraryPagesOnItsNewSets)
+{
+    schematictest::SYMBOLFIXTURE symbols;
+    PROJECTPROCESS process;
+    tavitest::withtavi<PROJECTPROCESS>(process, [&](PROJECTPROCESS& host, TAVIAPP& tavi) {
+        const std::filesystem::path folder = toposixpath(host.getdatapath("Snippets"));
+        std::filesystem::create_directories(folder);
+        tavitest::WINDOWED window(host, tavi);
+        tavi.getdevices().add(placetest::makedevice(symbols, "RES", 4 * G, G));
+        tavi.gettoolbox()->refresh(&tavi.getdevices());
+        LIBSELECTOR* devices = tavi.getdeviceselector();
+        devices->set("RES", 0);
+        HISTORY history(tavi);
+        writesection(folder / "WHOLE.SEC", false);
+        answerselector("WHOLE.SEC");
+        tavi.docommand(CMD_IMPORTCLIP);
+        ASSERT_TRUE(history.steps());
+        RLIB_BASE* before = &tavi.getdevices();
+        devices->getbrowser()->pickobject("RES", -1, nullptr, nullptr);
+        tavi.docommand(EDITCMD_UNDO);
+        ASSERT_NE(&tavi.getdevices(), before) << "the whole design was read anew";
+        EXPECT_EQ(devices->getlibraries(), &tavi.getdevices());
+        ASSERT_NE(devices->ptr(), nullptr);
+        EXPECT_EQ(devices->ptr(), tavi.getdevices()["RES"]) << "the choice stays, on the new set";
+        EXPECT_STREQ(devices->getbrowser()->getpickobjname(), "RES")
+            << "a pick whose report is on its way stays";
+        tavi.setmode(MODE_COMPONENT);
     });
 }
 
