@@ -40,6 +40,7 @@ class IVKTPROJECT;
 class LIBSELECTOR;
 class TEXTVIEWER;
 class OBJSELECTOR;
+class QObject;
 class PARTITION;
 class WIRE;
 struct LIBRARYCOMPILEOPTIONS;
@@ -174,6 +175,9 @@ public:
     // Import Parts (223): the design-import module's command, its result; without the module it
     // says so and answers 0.
     int lib_importparts();
+    // The design-import module's import server, which takes the parts the device pick dialog
+    // downloads; null, without a word, when the module is not installed.
+    QObject* partimportserver();
 
     // The template commands (tavitemplates.cpp): a template's styles applied to the design (the
     // default sheet size kept), the design saved as a template.

@@ -132,6 +132,14 @@ int TAVIAPP::lib_managechanges()
     return replaced != 0;
 }
 
+QObject* TAVIAPP::partimportserver()
+{
+    APPLNPROCESS* process = getprocess();
+    auto* importer = dynamic_cast<IGRESHOLD*>(
+        process ? process->getmoduleinterface(DESIGNIMPORT, IGRESHOLD::IID) : nullptr);
+    return importer ? importer->importserver() : nullptr;
+}
+
 int TAVIAPP::lib_importparts()
 {
     auto* importer = outsideinterface<IGRESHOLD>(getprocess(), DESIGNIMPORT);

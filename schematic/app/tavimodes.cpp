@@ -105,6 +105,7 @@ void TAVIAPP::createselectors()
         }
     }
     deviceselector = static_cast<LIBSELECTOR*>(selectors[0]);
+    deviceselector->getbrowser()->setImportServer(partimportserver());
 }
 
 void TAVIAPP::followlibraries()

@@ -24,6 +24,8 @@
 //   interactivesample REPORT  the shipped sample of the interactive run opened on the command
 //                             line: run, its switches clicked, its indicator lit
 //                             (interactivesample.h)
+//   webimport REPORT          a part found by the web search imported through the design-import
+//                             module and placed, then the service stopped (webimport.h)
 // Each step writes "key=value" lines to REPORT: the trace's samples, what it measured of the curve
 // (the RC low-pass: its values at fixed times and its largest deviation from the step response),
 // the objects and wires the sheet's paint draws, the wires' slanted segments, and (under a real X
@@ -57,6 +59,7 @@
 #include "schematic/app/tests/e2e/sheetuser.h"
 #include "schematic/app/tests/e2e/stepmodule.h"
 #include "schematic/app/tests/e2e/switchcircuit.h"
+#include "schematic/app/tests/e2e/webimport.h"
 #include "schematic/design/design.h"
 #include "schematic/graphs/graph.h"
 #include "schematic/graphs/trace.h"
@@ -132,6 +135,8 @@ private:
             PostMessageA(shown->hwnd, WM_CLOSE, 0, 0);
             return;
         }
+        if (step == "webimport")
+            e2e::importfromweb(*editor, out);
         if (step == "hierarchy" || step == "hierarchycheck") {
             e2e::SHEETUSER user(*editor, out);
             if (step == "hierarchy")
