@@ -136,12 +136,18 @@ void ZMVDEBUG::sendcommand(unsigned short id)
 void ZMVDEBUG::loadcmdinfo(CMDINFOTABLE& table, KEYTRANSLATOR& keys)
 {
     table.load(CTX_DEBUG, getmoduleinstance());
+    keys.rscload("DEBUGKEYS", getmoduleinstance());
 }
 
 int ZMVDEBUG::docommand(unsigned short id)
 {
     switch (id) {
     case DEBUGCMD_RUN:
+        // Run is the play button: a paused run goes on.
+        if (realtime && realtime->paused()) {
+            realtime->pause(false);
+            return 1;
+        }
         // The run goes as the schematic's own Simulate command, through the active frame.
         if (APPLNFRAME* frame = process ? process->getactiveframe() : nullptr; frame && !simulating)
             PostMessageA(frame->hwnd, WM_COMMAND, SCHEMATICCMD_SIMULATE, 0);
@@ -180,6 +186,8 @@ int ZMVDEBUG::getuistate(unsigned short id, UISTATE* state)
 {
     switch (id) {
     case DEBUGCMD_RUN:
+        state->enabled = !simulating || (realtime && realtime->paused());
+        break;
     case DEBUGCMD_DIAGNOSTICS:
         state->enabled = !simulating;
         break;

@@ -22,13 +22,10 @@ class NETLIST;
 class OBJECT;
 class TEXTVIEWER;
 
-// The Debug menu's commands.
+// The Debug menu's commands besides the run control of simhost.h.
 constexpr unsigned short DEBUGCMD_RUN = ISIMHOST::CMD_RUN;
-constexpr unsigned short DEBUGCMD_STOP = 585;
 constexpr unsigned short DEBUGCMD_DIAGNOSTICS = 586;
 constexpr unsigned short DEBUGCMD_LOG = 587;
-constexpr unsigned short DEBUGCMD_PAUSE = 588;
-constexpr unsigned short DEBUGCMD_STEP = 589;
 // The schematic's command that simulates the design alone, whatever graph is current.
 constexpr unsigned short SCHEMATICCMD_SIMULATE = 82;
 

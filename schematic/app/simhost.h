@@ -29,6 +29,11 @@ constexpr unsigned IID_SIMRUNNER = 17;
 
 // The menu context of the host's commands, which the schematic's menu bar shows as "&Debug".
 constexpr unsigned short CTX_DEBUG = 279;
+// The host's run control, which the schematic's Debug tool bar shows beside Run (ISIMHOST::CMD_RUN).
+constexpr unsigned short DEBUGCMD_STOP = 585;
+constexpr unsigned short DEBUGCMD_PAUSE = 588;
+constexpr unsigned short DEBUGCMD_STEP = 589;
+constexpr unsigned short RUNCONTROL[] = { ISIMHOST::CMD_RUN, DEBUGCMD_PAUSE, DEBUGCMD_STEP, DEBUGCMD_STOP };
 
 // What a pop-up window of a model is made with (createwindow).
 struct POPUPDESCRIPTOR {

@@ -495,7 +495,8 @@ public:
     // The view set up on the current sheet: its colours, an origin it does not hold back at its
     // centre; redrawn with redraw.
     void initsheetview(int redraw);
-    // The table's commands whose state is enabled (or not known), in table order; their number.
+    // The table's commands whose state is enabled (or not known), in table order, then the
+    // simulation host's run control that the run allows; their number.
     int getactivecommands(std::vector<int>& ids);
     int issimulating() { return debughost && debughost->issimulating(); }
 

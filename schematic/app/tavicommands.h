@@ -23,6 +23,7 @@ constexpr unsigned short CTX_HELP = 283;
 constexpr unsigned TB_VIEW = 1808;
 constexpr unsigned TB_EDIT = 1824;
 constexpr unsigned TB_DESIGN = 1840;
+constexpr unsigned TB_DEBUG = 1856; // the simulation host's run control
 
 // Commands (the view commands and undo are the editor base's: EDITCMD_REDRAW, EDITCMD_SNAP, ...).
 constexpr unsigned short CMD_ACTUATORKEY = 3; // the key's number in bits 12-15

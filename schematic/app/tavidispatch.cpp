@@ -192,8 +192,9 @@ void TAVIAPP::editor_postcommand()
 
 void TAVIAPP::oncmderror(CMDERRORS code)
 {
+    // A box would hold up the run the user watches: the status line tells how to end it.
     if (issimulating())
-        error(getapplnmessage(MSG_SIMULATIONRUNNING));
+        setinfomsg("%s", getapplnmessage(MSG_SIMULATIONRUNNING));
     else if (getdesign().isreadonly())
         error(getapplnmessage(MSG_DESIGNREADONLY));
     else if (code == CMDERR_LOCKED)
@@ -209,6 +210,12 @@ int TAVIAPP::getactivecommands(std::vector<int>& ids)
         if (!editor_getuistate(row->id, &state) || state.enabled)
             ids.push_back(row->id);
     }
+    // The simulation host's run control, as the run allows it.
+    for (unsigned short id : RUNCONTROL) {
+        UISTATE state {};
+        if (debughost && debughost->getuistate(id, &state) && state.enabled)
+            ids.push_back(id);
+    }
     return static_cast<int>(ids.size());
 }
 
@@ -216,8 +223,13 @@ void TAVIAPP::oninitmenu()
 {
     std::vector<int> ids;
     getactivecommands(ids);
-    for (int i = 0; i < numtoolbars(); ++i)
+    UISTATE pause {};
+    if (debughost)
+        debughost->getuistate(DEBUGCMD_PAUSE, &pause);
+    for (int i = 0; i < numtoolbars(); ++i) {
         gettoolbar(i)->setactvcmds(ids.data(), static_cast<int>(ids.size()));
+        gettoolbar(i)->checkbutton(DEBUGCMD_PAUSE, pause.checked);
+    }
     if (modebar)
         modebar->enable(getdesign().ismastersheet() ? MASTERSHEETMODES : nullptr);
 }

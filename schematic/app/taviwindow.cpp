@@ -1,7 +1,7 @@
 // The editor's window: the framework's parts (the toolbox with the device selector, the console,
 // the coordinate box, the editing view of the current sheet), the module's menus merged into the
-// program's, the View, Edit and Design tool bars, the mode and orientation bars, the selector
-// pages.
+// program's, the View, Edit and Design tool bars and the simulation host's Debug tool bar, the
+// mode and orientation bars, the selector pages.
 
 #include <algorithm>
 #include <string_view>
@@ -22,6 +22,7 @@
 #include "platform/win/rc/cmdflags.h"
 #include "platform/win/window.h"
 #include "schematic/app/editorstyles.h"
+#include "schematic/app/simhost.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/design/designdefaults.h"
@@ -92,6 +93,14 @@ constexpr TBBUTTON designbuttons[] = {
     button(9, CMD_VERIFYPACKAGINGS),
 };
 
+// The simulation host's run control: the play, pause, step and stop group users of simulators know.
+constexpr TBBUTTON debugbuttons[] = {
+    button(0, RUNCONTROL[0]),
+    check(1, RUNCONTROL[1]),
+    button(2, RUNCONTROL[2]),
+    button(3, RUNCONTROL[3]),
+};
+
 template <size_t N> int count(const TBBUTTON (&)[N])
 {
     return static_cast<int>(N);
@@ -131,6 +140,8 @@ void TAVIAPP::oncreatewindow()
     addtoolbar(TB_VIEW, "View Toolbar", "itb_view", viewbuttons, count(viewbuttons));
     addtoolbar(TB_EDIT, "Edit Toolbar", "itb_edit", editbuttons, count(editbuttons));
     addtoolbar(TB_DESIGN, "Design Toolbar", "itb_design", designbuttons, count(designbuttons));
+    if (debughost)
+        addtoolbar(TB_DEBUG, "Debug Toolbar", "itb_debug", debugbuttons, count(debugbuttons));
     const int screenwidth = GetSystemMetrics(SM_CXSCREEN);
     modebar = new MODEBAR(this, MODEBARID, "tb_modes", MODEBARMASKS);
     addctrlbar(modebar, modebarside(screenwidth), 0);

@@ -26,6 +26,8 @@
 
 #include "core/containers/dpa.h"
 #include "framework/appln/tests/testprocess.h"
+#include "framework/commands/cmdinfotable.h"
+#include "framework/commands/keytranslator.h"
 #include "host/zmvdebug/zmvdebug.h"
 #include "platform/hulvane/results/partition.h"
 #include "platform/win/keys.h"
@@ -235,6 +237,59 @@ TEST_F(HostRun, AnInteractiveGraphRunsInRealTimeAndFetchesItsTraceWhenItsStopTim
         worst = std::max(worst, std::abs(trace->valueat(t, 0) - sineresponse(t, 5)));
     EXPECT_LT(worst, 5e-3) << "of the one-volt amplitude";
     EXPECT_NE(graph.getlog().find("#I:Results written to '"), std::string::npos) << graph.getlog();
+}
+
+// Run, Pause, Step and Stop are offered as the run allows them (Run is the play button: it resumes
+// a paused run), and come with their keys.
+TEST_F(HostRun, TheRunControlIsOfferedAsTheRunAllowsAndHasItsKeys)
+{
+    VPROBE* probe = lowpass("5");
+    INTERACTIVE graph(BOX(0, 0, 6 * INCH, 4 * INCH));
+    // Far longer than the test takes: it ends the run itself.
+    graph.setrange(0, 100);
+    traceof(graph, probe);
+    GRAPHRUN run(graph, getdesign().animation);
+    withhost([&](ISIMULATIONHOST& host) {
+        // What each command offers, in the order Run, Pause (and whether it is checked), Step, Stop.
+        const auto offered = [&host] {
+            std::string states;
+            for (unsigned short id : { ISIMHOST::CMD_RUN, DEBUGCMD_PAUSE, DEBUGCMD_STEP, DEBUGCMD_STOP }) {
+                UISTATE state {};
+                EXPECT_EQ(host.getuistate(id, &state), 1) << id;
+                states += state.enabled ? (state.checked ? 'X' : '1') : '0';
+            }
+            return states;
+        };
+        EXPECT_EQ(offered(), "1000") << "before a run only Run";
+        ASSERT_EQ(simulate(host, &run), 0) << graph.getlog();
+        ASSERT_EQ(host.issimulating(), 1);
+        EXPECT_EQ(offered(), "0111") << "running: Pause, Step and Stop";
+        host.docommand(DEBUGCMD_PAUSE);
+        EXPECT_EQ(host.isrunning(), 0);
+        EXPECT_EQ(offered(), "1X11") << "paused: Run resumes, Pause is checked";
+        host.docommand(ISIMHOST::CMD_RUN);
+        EXPECT_EQ(host.isrunning(), 1) << "Run resumed the paused run";
+        EXPECT_EQ(host.issimulating(), 1);
+        host.docommand(DEBUGCMD_STOP);
+        waitforend(host);
+        EXPECT_EQ(host.issimulating(), 0);
+        EXPECT_EQ(offered(), "1000");
+
+        CMDINFOTABLE table;
+        KEYTRANSLATOR keys(table, 0);
+        host.loadcmdinfo(table, keys);
+        const struct {
+            unsigned long key;
+            unsigned short command;
+        } bound[] = {
+            { VK_F12, ISIMHOST::CMD_RUN },
+            { VK_PAUSE, DEBUGCMD_PAUSE },
+            { VK_F10, DEBUGCMD_STEP },
+            { 0x1000 | VK_F12, DEBUGCMD_STOP }, // Shift+F12
+        };
+        for (const auto& binding : bound)
+            EXPECT_EQ(keys.getcommand(CTX_DEBUG, binding.key, 0), binding.command) << binding.key;
+    });
 }
 
 TEST_F(HostRun, TheRunsOwnFilesReplaceLinksAtTheirNamesAndNeverWriteThroughThem)

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/bars/statusbar.h"
 #include "framework/bars/toolbar.h"
 #include "framework/documents/applnproject.h"
 #include "framework/menus/menubar.h"
@@ -285,7 +286,6 @@ TEST(TaviCommands, ARefusedCommandSaysWhyARunningSimulationFirst)
             CMDERRORS code;
             const char* text;
         } table[] = {
-            { SIMULATING, CMDERR_LOCKED, "Real Time Simulation in progress - press ESC to stop!" },
             { READONLY, CMDERR_LOCKED, "Design may not be modified because it is opened in read-only mode!" },
             { LOCKED, CMDERR_LOCKED, "Design may not be modified because BRIX has un-saved changes!" },
         };
@@ -297,14 +297,16 @@ TEST(TaviCommands, ARefusedCommandSaysWhyARunningSimulationFirst)
             EXPECT_EQ(boxes[0], row.text);
             reset(process);
         }
-        // A design locked by a running simulation refuses an edit with that message, runs nothing.
-        boxes.clear();
+        // A design locked by a running simulation refuses an edit and runs nothing; the reason
+        // goes on the status line, as a box would stop the run's animation under the user's eyes.
+        tavitest::WINDOWED window(process, tavi);
         enter(SIMULATING, process, project);
         tavi.editor_postcommand();
         EXPECT_TRUE(getdesign().islocked()) << "locked after a command while simulating";
         EXPECT_EQ(tavi.editor_docommand(CMD_PREVIEW), 1);
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0], "Real Time Simulation in progress - press ESC to stop!");
+        EXPECT_TRUE(window.messages.empty()) << window.messages.front();
+        ASSERT_NE(tavi.getstatusbar()->text(), nullptr);
+        EXPECT_STREQ(tavi.getstatusbar()->text(), "Real Time Simulation in progress - press ESC to stop!");
         process.host.running = 0;
         tavi.editor_postcommand();
         EXPECT_FALSE(getdesign().islocked());

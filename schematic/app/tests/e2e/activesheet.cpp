@@ -4,6 +4,9 @@
 
 #include "framework/appln/applnframe.h"
 #include "framework/appln/applnprocess.h"
+#include "framework/bars/toolbar.h"
+#include "framework/views/applnviewdvc.h"
+#include "platform/win/input.h"
 #include "platform/win/messagequeue.h"
 #include "platform/win/messages.h"
 #include "schematic/app/simhost.h"
@@ -32,6 +35,60 @@ bool saveproject(TAVIAPP& editor, const std::string& project)
 void startrun(TAVIAPP& editor)
 {
     PostMessageA(editor.getprocess()->getframe(0)->hwnd, WM_COMMAND, CMD_RUN, 0);
+}
+
+void presskey(TAVIAPP& editor, int virtualkey)
+{
+    SetFocus(editor.getmaindevice()->gethwnd());
+    win::postkey(WM_KEYDOWN, static_cast<WPARAM>(virtualkey), 0x00000001, 0);
+    win::postkey(WM_KEYUP, static_cast<WPARAM>(virtualkey), 0xC0000001, 0);
+}
+
+namespace {
+
+// The tool bar that holds the run control, with the index of the command's button; null when none.
+TOOLBAR* runcontrolbar(TAVIAPP& editor, unsigned short command, int& index)
+{
+    for (int i = 0; i < editor.numtoolbars(); ++i) {
+        TOOLBAR* bar = editor.gettoolbar(i);
+        for (index = 0; index < bar->numbuttons(); ++index) {
+            TBBUTTON button {};
+            SendMessageA(bar->gettoolbar(), TB_GETBUTTON, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&button));
+            if (button.idCommand == command)
+                return bar;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::string runcontrol(TAVIAPP& editor)
+{
+    int index = 0;
+    TOOLBAR* bar = runcontrolbar(editor, RUNCONTROL[0], index);
+    if (!bar)
+        return "none";
+    std::string states;
+    for (unsigned short command : RUNCONTROL) {
+        const LRESULT state = SendMessageA(bar->gettoolbar(), TB_GETSTATE, command, 0);
+        states += state < 0 ? '?' : !(state & TBSTATE_ENABLED) ? '0' : (state & TBSTATE_CHECKED) ? 'X' : '1';
+    }
+    return states;
+}
+
+bool clickrunbutton(TAVIAPP& editor, unsigned short command)
+{
+    int index = 0;
+    TOOLBAR* bar = runcontrolbar(editor, command, index);
+    if (!bar)
+        return false;
+    RECT place {};
+    SendMessageA(bar->gettoolbar(), TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&place));
+    const LPARAM middle = MAKELPARAM((place.left + place.right) / 2, (place.top + place.bottom) / 2);
+    SendMessageA(bar->gettoolbar(), WM_LBUTTONDOWN, MK_LBUTTON, middle);
+    SendMessageA(bar->gettoolbar(), WM_LBUTTONUP, 0, middle);
+    return true;
 }
 
 bool stopped(ISIMULATIONHOST& host, int waited, std::ostream& out)

@@ -22,6 +22,14 @@ constexpr int PATIENCE = 200;
 bool saveproject(TAVIAPP& editor, const std::string& project);
 // Debug > Run, as the menu posts it.
 void startrun(TAVIAPP& editor);
+// A key pressed and released on the sheet's view.
+void presskey(TAVIAPP& editor, int virtualkey);
+// The Debug tool bar's Run, Pause, Step and Stop as the window shows them: '0' greyed, '1'
+// offered, 'X' offered and checked; "none" without the bar.
+std::string runcontrol(TAVIAPP& editor);
+// The pointer pressed and released on the Debug tool bar's button of the command; false when the
+// bar has no such button.
+bool clickrunbutton(TAVIAPP& editor, unsigned short command);
 // After a Stop: false while the run still ends and the looks waited are within the patience; then
 // true, the end reported as "ended".
 bool stopped(ISIMULATIONHOST& host, int waited, std::ostream& out);

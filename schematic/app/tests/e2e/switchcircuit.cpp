@@ -11,6 +11,8 @@
 #include "framework/appln/applnprocess.h"
 #include "framework/documents/applnproject.h"
 #include "platform/hulvane/netlist.h"
+#include "platform/win/keys.h"
+#include "schematic/app/simhost.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tests/e2e/activesheet.h"
 #include "schematic/app/tests/e2e/framewatch.h"
@@ -29,8 +31,6 @@ namespace e2e {
 namespace {
 
 constexpr int G = 254000; // a tenth of an inch
-// The Debug menu's Stop.
-constexpr unsigned short CMD_STOP = 585;
 // The indicators' brightest state of their four.
 constexpr const char* BRIGHTEST = "3";
 
@@ -159,7 +159,13 @@ bool SWITCHRUN::poll()
     ACTIVECOMPONENT* onoff = activepart("SWITCH");
     switch (phase) {
     case 0:
-        startrun(editor);
+        // The LED's run is worked by the run control's keys and tool bar, the lamp's by the menu.
+        if (circuit.resistor) {
+            out << "control.idle=" << runcontrol(editor) << '\n';
+            presskey(editor, VK_F12);
+        } else {
+            startrun(editor);
+        }
         phase = 1;
         waited = 0;
         return false;
@@ -167,6 +173,8 @@ bool SWITCHRUN::poll()
         if (!(host->isrunning() && host->getsimtime() >= 4 * timestep) && waited < PATIENCE)
             return false;
         out << "started=" << host->isrunning() << '\n';
+        if (circuit.resistor)
+            out << "control.running=" << runcontrol(editor) << '\n';
         out << "dark=" << stateof(indicator) << '\n';
         out << "batterywire=" << colourof(wireon(placedpart("BATTERY"), 0)) << '\n';
         {
@@ -205,6 +213,43 @@ bool SWITCHRUN::poll()
         out << "wireon=" << colourof(wireon(indicator, 0)) << '\n';
         reportreadings();
         keep(editor, out, std::string(circuit.screenshots) + "-on.png", "on");
+        if (circuit.resistor) {
+            keep(editor, out, "interactive-readings.png", "readings");
+            presskey(editor, VK_PAUSE);
+            phase = 6;
+            waited = 0;
+            return false;
+        }
+        if (onoff)
+            clicktoggle(editor, *onoff);
+        phase = 4;
+        waited = 0;
+        return false;
+    case 6:
+        // Paused: the time stands, Run resumes (the tool bar follows at the window's next idle
+        // pass); F10 steps once.
+        if ((host->isrunning() || runcontrol(editor) != "1X11") && waited < PATIENCE)
+            return false;
+        out << "paused=" << !host->isrunning() << '\n';
+        out << "control.paused=" << runcontrol(editor) << '\n';
+        pausedat = host->getsimtime();
+        presskey(editor, VK_F10);
+        phase = 7;
+        waited = 0;
+        return false;
+    case 7:
+        if (host->getsimtime() == pausedat && waited < PATIENCE)
+            return false;
+        out << "stepped=" << (host->getsimtime() - pausedat) / getdesign().animation.singlestep << '\n';
+        out << "pausedafterstep=" << !host->isrunning() << '\n';
+        out << "runclicked=" << clickrunbutton(editor, RUNCONTROL[0]) << '\n';
+        phase = 8;
+        waited = 0;
+        return false;
+    case 8:
+        if (!host->isrunning() && waited < PATIENCE)
+            return false;
+        out << "resumed=" << host->isrunning() << '\n';
         if (onoff)
             clicktoggle(editor, *onoff);
         phase = 4;
@@ -214,7 +259,10 @@ bool SWITCHRUN::poll()
         if (stateof(indicator) != "0" && waited < PATIENCE)
             return false;
         out << "darkagain=" << stateof(indicator) << '\n';
-        host->docommand(CMD_STOP);
+        if (circuit.resistor)
+            out << "stopclicked=" << clickrunbutton(editor, DEBUGCMD_STOP) << '\n';
+        else
+            host->docommand(DEBUGCMD_STOP);
         phase = 5;
         waited = 0;
         return false;

@@ -39,7 +39,11 @@ public:
     // "batterywire", "positive", "switchon", "lit", "frames" (the run's ticks from the one that took
     // the switch's closing to the one that lit the indicator), "wireoff" and "wireon" (the colour of
     // the indicator's wire before and after the click), "darkagain", "stateafter", "switchafter",
-    // "dirty", "ended", "screenshot.off" and "screenshot.on" under a real X server.
+    // "dirty", "ended", "screenshot.off" and "screenshot.on" under a real X server. The LED's run
+    // is worked by the run control: F12 starts it, Pause pauses it, F10 steps it, the tool bar's
+    // Run resumes it and its Stop ends it ("control.idle", "control.running", "control.paused",
+    // "paused", "stepped" in single steps, "pausedafterstep", "runclicked", "resumed",
+    // "stopclicked"); lit, its frame is kept as interactive-readings.png ("screenshot.readings").
     bool poll();
 
 private:
@@ -59,6 +63,7 @@ private:
     std::unique_ptr<FRAMEWATCH> watch;
     double closedat = -1; // the simulated time the kernel took the switch's closing at
     double litat = -1; // the simulated time of the tick that lit the indicator
+    double pausedat = 0; // the simulated time the run was paused at
     bool drawn = false;
     tavi::VPROBE* voltage = nullptr;
     tavi::IPROBE* current = nullptr;

@@ -90,6 +90,19 @@ TEST(LedEndToEnd, AClickOnTheSwitchLightsTheLedThroughItsResistor)
     EXPECT_EQ(at(run, "reading.I"), "12.2 mA");
     EXPECT_EQ(at(run, "clear.V"), "clear") << "the reading covers nothing of the probe, the wires or the parts";
     EXPECT_EQ(at(run, "clear.I"), "clear");
+    // The run control, worked by its keys and its tool bar: Run, Pause (X: checked), Step, Stop.
+    EXPECT_EQ(at(run, "control.idle"), "1000");
+    EXPECT_EQ(at(run, "control.running"), "0111");
+    EXPECT_EQ(at(run, "paused"), "1") << "the Pause key";
+    EXPECT_EQ(at(run, "control.paused"), "1X11");
+    EXPECT_EQ(at(run, "stepped"), "1") << "F10 steps once";
+    EXPECT_EQ(at(run, "pausedafterstep"), "1");
+    EXPECT_EQ(at(run, "runclicked"), "1");
+    EXPECT_EQ(at(run, "resumed"), "1") << "the tool bar's Run resumes";
+    EXPECT_EQ(at(run, "stopclicked"), "1");
+    if (std::getenv("VKT_SCREENSHOT_PATH")) {
+        EXPECT_EQ(at(run, "screenshot.readings"), "saved");
+    }
 }
 
 } // namespace
