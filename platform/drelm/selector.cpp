@@ -155,6 +155,14 @@ SELECTOR::SELECTOR(HWND parent, DWORD style, int id)
     });
 }
 
+// The window's end still lays out and signals the list, whose row sizes and notices read the
+// selector: it ends here, before the selector's part of the object goes.
+SELECTOR::~SELECTOR()
+{
+    if (IsWindow(gethwnd()))
+        DestroyWindow(gethwnd());
+}
+
 int SELECTOR::insertitem(int index, const char* text)
 {
     QListWidget* list = listof(*this);

@@ -29,6 +29,7 @@ class SELECTOR : public CONTROL {
 public:
     // A child of parent with the style and id (as CreateWindowExA's).
     SELECTOR(HWND parent, DWORD style, int id);
+    ~SELECTOR() override;
 
     // Inserts a row before index (past the end: appends); its index.
     int insertitem(int index, const char* text);
