@@ -36,7 +36,11 @@ struct OutputForm : drelmtest::Started, testing::Test {
         print.op_printer_reset();
         print.op_initocs(print.ocs);
     }
-    ~OutputForm() override { print.op_printer_reset(); }
+    ~OutputForm() override
+    {
+        print.op_printer_reset();
+        reg_term();
+    }
 
     // The default printer, in colour or black and white.
     void printer(bool colour)
