@@ -1,9 +1,14 @@
 // A graph shown maximised in its window from the schematic module's window menu command: the
-// window takes the module's graph menus, tool bar and keys, and the graph becomes current.
+// window takes the module's graph menus, tool bar and keys, and the graph becomes current; every
+// kind's edit form opens from it as from the sheet.
 
 #include <gtest/gtest.h>
 
+#include <QPushButton>
+#include <QWidget>
+
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,8 +19,10 @@
 #include "framework/xml/xmlelement.h"
 #include "platform/win/keys.h"
 #include "platform/win/menu.h"
+#include "platform/win/messagequeue.h"
 #include "platform/win/qt/tests/qttest.h"
 #include "schematic/app/tavicommands.h"
+#include "schematic/app/tests/formdriver.h"
 #include "schematic/app/tests/withtavi.h"
 #include "schematic/design/tests/netlistfixture.h"
 #include "schematic/graphs/graphkinds.h"
@@ -96,5 +103,43 @@ TEST(TaviGraphWindow, TheWorkspaceRestoresAGraphWindowOnlyOntoItsGraph)
         delete static_cast<GRAPHWIN*>(graph.getwindow());
         getdesign().setproject(nullptr);
         currentgraph() = nullptr;
+    });
+}
+
+// Every graph kind's edit form opens from the sheet's Graph menu and from the graph's own window
+// (its tool bar and Graph menu send the window the command; a message from the frame comes with no
+// module's context current, so the window must make the module's current to find the form).
+TEST(TaviGraphWindow, EveryGraphKindsEditFormOpensFromTheSheetAndFromItsWindow)
+{
+    tavitest::withtavi([](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        APPLNFRAME* frame = process.getframe(0);
+        frame->loadwindow(tavi.getprimarywindow(frame, 0));
+        const struct {
+            int kind;
+            const char* form;
+        } kinds[] = { { GRAPH_TRANSIENT, "TRAN_EDIT" }, { GRAPH_INTERACTIVE, "TRAN_EDIT" },
+            { GRAPH_CONFORMANCE, "VERIFY_EDIT" }, { GRAPH_FREQUENCY, "FREQ_EDIT" }, { GRAPH_ACSWEEP, "ACSW_EDIT" },
+            { GRAPH_DCSWEEP, "DCSW_EDIT" }, { GRAPH_NOISE, "NOISE_EDIT" }, { GRAPH_DISTORTION, "DISTO_EDIT" },
+            { GRAPH_FOURIER, "FFT_EDIT" }, { GRAPH_AUDIO, "AUDIO_EDIT" }, { GRAPH_TRANSFER, "TRANSFER_EDIT" } };
+        for (const auto& row : kinds) {
+            std::unique_ptr<GRAPH> graph = makegraph(row.kind);
+            ASSERT_NE(graph, nullptr) << row.form;
+            graph->setbox(BOX(0, 0, 6 * INCH, 4 * INCH));
+            currentgraph() = graph.get();
+            const auto cancel = [](QWidget& form) { form.findChild<QPushButton*>("CANCEL")->click(); };
+            EXPECT_TRUE(withform(tavi, CMD_EDITGRAPH, row.form, cancel)) << "sheet: " << row.form;
+
+            const auto& graphs = graphlist();
+            const int n = int(std::find(graphs.begin(), graphs.end(), graph.get()) - graphs.begin());
+            tavi.docommand(static_cast<unsigned short>(CMD_SELECTGRAPH | n << 12));
+            auto* window = static_cast<GRAPHWIN*>(graph->getwindow());
+            ASSERT_NE(window, nullptr) << row.form;
+            for (const unsigned short command : { GRAPHCMD_EDIT, GRAPHCMD_EDITOBJECT })
+                EXPECT_TRUE(whileform(row.form, cancel, [&] { SendMessageA(window->hwnd, WM_COMMAND, command, 0); }))
+                    << "window, command " << command << ": " << row.form;
+            window->oncommand(GRAPHCMD_CLOSE);
+            wintest::turnuntil([&] { return graph->getwindow() == nullptr; }, 2000);
+            currentgraph() = nullptr;
+        }
     });
 }

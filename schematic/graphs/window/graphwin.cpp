@@ -387,6 +387,8 @@ int GRAPHWIN::onleftclick(APPLNVIEWDVC* view)
     const bool inplot = dx >= map.plotleft && dx <= map.plotright && dy >= map.plottop && dy <= map.xaxisy;
     if (!inplot && !graph->tracelabelat(dx, dy))
         return 0;
+    // A double click opens the module's forms.
+    MODULESCOPE scope(getparentmodule());
     press(view, dx, dy);
     return 1;
 }
@@ -446,6 +448,8 @@ int GRAPHWIN::onrightclick(APPLNVIEWDVC* view)
     CMDINFOTABLE* table = getcmdinfotable();
     if (!graph || !table)
         return 0;
+    // A trace's commands open the module's forms.
+    MODULESCOPE scope(getparentmodule());
     int dx;
     int dy;
     graph->layout();
@@ -545,6 +549,9 @@ void GRAPHWIN::oncommand(unsigned short id)
         APPLNVIEWWIN::oncommand(id);
         return;
     }
+    // The tool bar's and menus' commands come from the frame with no module's context current;
+    // the forms and texts they open are the module's.
+    MODULESCOPE scope(getparentmodule());
     const int cursor = id >= GRAPHCMD_CURSOR1 && id < GRAPHCMD_CURSOR1 + 6 ? 1 : 0;
     const unsigned short step = cursor ? id - (GRAPHCMD_CURSOR1 - GRAPHCMD_CURSORRIGHT) : id;
     const double viewstart = graph->getviewstart();
