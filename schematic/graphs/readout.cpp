@@ -35,8 +35,10 @@ READOUTLINE readoutline(const READOUT& readout)
     for (int i = 0; i < 2; ++i) {
         if (!readout.set[i] || readout.trace[i].empty())
             continue;
-        line.right.push_back({ readout.value[i] + " ", colours.cursor[i] });
+        // The name leads, as every other label of the line does: a colon after the value would
+        // pair it with the next cursor's name.
         line.right.push_back({ readout.trace[i] + ": ", READOUT_LABEL });
+        line.right.push_back({ readout.value[i] + " ", colours.cursor[i] });
     }
     if (!readout.dy.empty()) {
         line.right.push_back({ "DY: ", READOUT_LABEL });

@@ -2,7 +2,7 @@
 
 // The graph window's status-bar readout as coloured texts: from the left edge the x name, the x
 // of each cursor and their difference; from the right edge, right-aligned, each cursor's trace
-// value with the trace's name, and the difference of the two values. With no cursor set, the
+// name and its value, and the difference of the two values. With no cursor set, the
 // banner alone, centred.
 
 #include <string>

@@ -29,15 +29,15 @@ TEST(Readout, BannerOneCursorAndTwo)
     READOUTLINE one = readoutline(graph.getreadout());
     EXPECT_TRUE(one.banner.empty());
     EXPECT_EQ(joined(one.left), "TIME:|250m   |");
-    EXPECT_EQ(joined(one.right), "500m |VOUT: |");
+    EXPECT_EQ(joined(one.right), "VOUT: |500m |");
     EXPECT_EQ(one.left[1].colour, RGB(0, 192, 0));
 
     graph.setcursor(1, 0.75, nullptr, 0);
     READOUTLINE two = readoutline(graph.getreadout());
     EXPECT_EQ(joined(two.left), "TIME:|250m   |750m   |DX:|+500m  |");
     EXPECT_EQ(two.left[2].colour, RGB(192, 0, 0));
-    EXPECT_EQ(joined(two.right), "500m |VOUT: |"); // no trace under cursor 1: no DY
+    EXPECT_EQ(joined(two.right), "VOUT: |500m |"); // no trace under cursor 1: no DY
 
     graph.setcursor(1, 0.75, v, 0);
-    EXPECT_EQ(joined(readoutline(graph.getreadout()).right), "500m |VOUT: |1.50 |VOUT: |DY: |+1.00|");
+    EXPECT_EQ(joined(readoutline(graph.getreadout()).right), "VOUT: |500m |VOUT: |1.50 |DY: |+1.00|");
 }
