@@ -27,7 +27,8 @@ void KERNELRUN::closepartitions()
 {
     for (PARTITION* partition : partitions) {
         std::string file = pathforwriting(partition->path);
-        if (partition->close(simstatus))
+        // A run that failed to start has no results to name, though its file is closed all the same.
+        if (partition->close(simstatus) && simstatus != 3)
             siminfo("Results written to '%s'.", file.c_str());
     }
     partitions.zap();

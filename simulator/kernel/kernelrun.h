@@ -23,7 +23,7 @@ struct KERNELRUN {
     // Loads the netlist file (loader.h); false, with nothing held, when no circuit was made.
     bool load(const char* netlist);
     // Closes every written partition with the run status, naming each file put in place in an
-    // information line, and empties both lists.
+    // information line unless the run failed to start, and empties both lists.
     void closepartitions();
     // Closes the partitions, then frees the task, the parser's tables, the analysis and the
     // circuit. Safe to call again.

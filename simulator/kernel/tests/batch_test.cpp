@@ -183,6 +183,7 @@ TEST_F(BatchTest, RunThatWritesNothingFailsToStart)
     EXPECT_EQ(run(std::string(transient) + "TSTART=2m\n"), 3);
     EXPECT_NE(lastlog.find("#W:Simulation failed to start.\n"), std::string::npos) << lastlog;
     EXPECT_EQ(lastlog.find("Total Iterations"), std::string::npos) << lastlog;
+    EXPECT_EQ(lastlog.find("Results written"), std::string::npos) << lastlog;
 }
 
 TEST_F(BatchTest, EngineErrorIsReportedAndTheStatusFollowsTheAnalysis)
@@ -195,8 +196,7 @@ TEST_F(BatchTest, EngineErrorIsReportedAndTheStatusFollowsTheAnalysis)
     EXPECT_EQ(run(transient, nullptr, loop), 3);
     EXPECT_NE(
         lastlog.find(
-            "\n#W:[SPICE] voltage sources V2 and V1 form a loop.\n%H=WUNO.HLP,07D1\n#I:Results written to '"
-            + results("RUN") + "'.\n#W:Simulation failed to start.\n"),
+            "\n#W:[SPICE] voltage sources V2 and V1 form a loop.\n%H=WUNO.HLP,07D1\n#W:Simulation failed to start.\n"),
         std::string::npos)
         << lastlog;
 }
