@@ -7,6 +7,7 @@
 
 #include "core/files/pathopen.h"
 #include "core/files/paths.h"
+#include "framework/appln/applnmodule.h"
 #include "framework/appln/applnprocess.h"
 #include "platform/drelm/messageboxes.h"
 #include "platform/hulvane/librarypaths.h"
@@ -41,6 +42,8 @@ std::unique_ptr<DLIB> opendevicelibrary(const char* name)
 void TAVIAPP::run(APPLNFRAME* frame, char* commandline)
 {
     APPLNEDITOR::run(frame, commandline);
+    // The base run leaves the module's context; the messages below are looked up in it.
+    MODULESCOPE scope(this);
     const MODULECOMMANDLINE read = readmodulecommandline(commandline);
     int succeeded = 1;
     for (const MODULECOMPILE& compile : read.compiles) {

@@ -1,6 +1,6 @@
 // The module's command line in a hidden run of the program: a compile ends the run with exit code
-// 1 when it succeeded and 2 when it failed; after a refused switch nothing runs and the run goes
-// on.
+// 1 when it succeeded and 2 when it failed, and says what it did or why not; after a refused switch
+// nothing runs, the refusal names it and the run goes on.
 
 #include <gtest/gtest.h>
 
@@ -17,22 +17,26 @@ using namespace vkttest;
 struct CASE {
     const char* switches;
     int exitcode;
+    const char* said;
 };
 
 TEST(TaviCommandLine, ACompileEndsTheRunWithOneForSuccessAndTwoForFailure)
 {
     const CASE cases[] = {
-        { "-CL=USERDVC", 1 },
-        { "-CL:USERDVC.LIB,0", 1 },
-        { "-CL=NOSUCH", 2 },
-        { "-CL=NOSUCH -CL=USERDVC", 2 },
-        { "-CM", 1 },
+        { "-CL=USERDVC", 1, "Information: 0 devices and 0 pinout scripts compiled to library 'USERDVC'." },
+        { "-CL:USERDVC.LIB,0", 1, "compiled to library 'USERDVC'." },
+        { "-CL=NOSUCH", 2, "Error: Cannot open NOSUCH.LIB" },
+        { "-CL=NOSUCH -CL=USERDVC", 2, "Error: Cannot open NOSUCH.LIB" },
+        { "-CM", 1, "" },
     };
     for (const CASE& c : cases) {
         setenv("VKT_REGISTRY_DIR", vkt::test::makeTempSubfolder("registry").c_str(), 1);
         const std::filesystem::path report = vkt::test::makeTempSubfolder("run") / "report.txt";
         const RUN run = runvkt("-H " + quoted(std::string("{TAVI ") + c.switches + "}"), "", report);
         EXPECT_EQ(run.exitcode, c.exitcode) << c.switches << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.said), std::string::npos) << c.switches << "\n" << run.output;
+        EXPECT_EQ(run.output.find("Error: \n"), std::string::npos) << c.switches << "\n" << run.output;
+        EXPECT_EQ(run.output.find("Information: \n"), std::string::npos) << c.switches << "\n" << run.output;
     }
 }
 
@@ -42,6 +46,7 @@ TEST(TaviCommandLine, AfterARefusedSwitchNothingRunsAndTheRunGoesOn)
     const std::filesystem::path report = vkt::test::makeTempSubfolder("run") / "report.txt";
     const RUN run = runvkt("-H " + quoted("{TAVI foo -CL=USERDVC}"), "close", report);
     EXPECT_EQ(run.exitcode, 0) << run.output;
+    EXPECT_NE(run.output.find("Invalid command-line arguments ignored:\nfoo"), std::string::npos) << run.output;
 }
 
 } // namespace
