@@ -217,8 +217,9 @@ int net_gen(const NETLIST& netlist, const char* path, int format, TARGETKIND kin
 
 int net_erc(const NETLIST& netlist, std::ostream& out)
 {
-    int errors = 0;
-    int warnings = 0;
+    // The compile's own findings head the same report: the count covers them too.
+    int errors = netlist.log.errors();
+    int warnings = netlist.log.warnings();
     for (const auto& net : netlist.nets()) {
         int outputs = 0;
         int drivers = 0;

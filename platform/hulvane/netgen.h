@@ -27,5 +27,6 @@ int net_gen(const NETLIST& netlist, std::ostream& out, int format);
 // (a run's netlist is the program's own: a link at its name is replaced, never written through).
 int net_gen(const NETLIST& netlist, const char* path, int format, TARGETKIND kind = TARGETKIND::USERFILE);
 // Checks every net's pin types: outputs that drive one another, inputs that nothing drives, pins
-// alone on their net. One line each to out; the number of errors (a lone pin is a warning).
+// alone on their net. One line each to out, then the count, which adds the errors and warnings the
+// netlist's compile logged; the number of errors (a lone pin is a warning).
 int net_erc(const NETLIST& netlist, std::ostream& out);

@@ -147,7 +147,8 @@ int TAVIAPP::graph_export()
     FILE* file = openbeside(target, temporary);
     char text[600];
     if (!file) {
-        std::snprintf(text, sizeof text, getapplnmessage(MSG_CANNOTWRITEDATA), chooser.getpath(0));
+        std::snprintf(text, sizeof text, getapplnmessage(MSG_CANNOTWRITEDATA),
+            toposixpath(chooser.getpath(0)).c_str());
         error(text);
         return 1;
     }
@@ -161,7 +162,8 @@ int TAVIAPP::graph_export()
     else
         discardbeside(file, temporary);
     if (!saved) {
-        std::snprintf(text, sizeof text, getapplnmessage(MSG_CANNOTWRITEDATA), chooser.getpath(0));
+        std::snprintf(text, sizeof text, getapplnmessage(MSG_CANNOTWRITEDATA),
+            toposixpath(chooser.getpath(0)).c_str());
         error(text);
     }
     return 1;

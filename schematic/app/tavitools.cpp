@@ -112,7 +112,8 @@ int TAVIAPP::tool_adiimport()
     std::ifstream input(findexistingpath(chooser.getpath(0)), std::ios::binary);
     if (!input) {
         char text[PATHBUFFER + 100];
-        std::snprintf(text, sizeof text, getapplnmessage(MSG_ADINOTFOUND), chooser.getpath(0));
+        std::snprintf(text, sizeof text, getapplnmessage(MSG_ADINOTFOUND),
+            toposixpath(chooser.getpath(0)).c_str());
         error(text);
         return 0;
     }
@@ -177,8 +178,8 @@ int TAVIAPP::tool_netlistcompiler()
     if (tofile) {
         if (!net_gen(netlist, pathforwriting(netlistselector->getpath(0)).c_str(), format)) {
             char text[PATHBUFFER + 100];
-            std::snprintf(
-                text, sizeof text, getapplnmessage(MSG_CANNOTWRITEDATA), netlistselector->getpath(0));
+            std::snprintf(text, sizeof text, getapplnmessage(MSG_CANNOTWRITEDATA),
+                toposixpath(netlistselector->getpath(0)).c_str());
             error(text);
         }
     } else {
@@ -216,7 +217,8 @@ int TAVIAPP::tool_modelcompiler()
     const std::string written = model.str();
     if (!replacefilewith(pathforwriting(chooser.getpath(0)), written.data(), written.size())) {
         char text[PATHBUFFER + 100];
-        std::snprintf(text, sizeof text, getapplnmessage(MSG_CANNOTWRITEDATA), chooser.getpath(0));
+        std::snprintf(text, sizeof text, getapplnmessage(MSG_CANNOTWRITEDATA),
+            toposixpath(chooser.getpath(0)).c_str());
         error(text);
     }
     if (netlist.errors() > 0)

@@ -13,6 +13,7 @@
 #include "platform/hulvane/librarypaths.h"
 #include "platform/hulvane/netlist.h"
 #include "platform/hulvane/netscript.h"
+#include "platform/win/pathboundary.h"
 #include "framework/documents/applnproject.h"
 #include "schematic/design/design.h"
 #include "schematic/design/powerrails.h"
@@ -41,7 +42,7 @@ void DESIGN::compilenetlist(NETLIST* netlist, int kind, int options, int nets, i
 {
     SHEET* start = cursheet;
     netlist->log.loginfo("TAVI Release %d.%02d.%02d (Build %d)", 8, 12, 0, 30713);
-    netlist->log.loginfo("Compiling design '%s'.", pathname() ? pathname() : "");
+    netlist->log.loginfo("Compiling design '%s'.", toposixpath(pathname() ? pathname() : "").c_str());
 
     std::deque<MODULE*> queue;
     std::vector<MODULE*> roots;

@@ -244,6 +244,13 @@ TEST(Netlist, TheRulesCheckFindsFightingOutputsUndrivenInputsAndLonePins)
     std::ostringstream clean;
     EXPECT_EQ(net_erc(sourced, clean), 0);
     EXPECT_EQ(clean.str(), "ERC: 0 error(s), 0 warning(s).\n");
+
+    // What the compile logged (an unpowered rail, a missing pin) is printed above and counted.
+    sourced.log.logwarning("No power supply specified for net %s in Power Rail Configuration.", "VCC");
+    sourced.log.logerror("Object 'Q1': Pin 'B' not found in PINNUMS list.");
+    std::ostringstream logged;
+    EXPECT_EQ(net_erc(sourced, logged), 1);
+    EXPECT_EQ(logged.str(), "ERC: 1 error(s), 1 warning(s).\n");
 }
 
 TEST(Netlist, HelpersReadNamesAndBusRanges)

@@ -257,6 +257,20 @@ TEST_F(Netlist, FaultsAreLoggedInTheContextOfWhatCausedThem)
     EXPECT_NE(netlist.elementptr("R1"), nullptr) << "the compilation went on";
 }
 
+// A report's head names the design as the file system does, whatever form the project keeps.
+TEST_F(Netlist, TheLogNamesTheDesignByItsNativePath)
+{
+    struct KEPTPROJECT : SCRIPTPROJECT {
+        const char* pathname() override { return "\\home\\ana\\amp.vktprj"; }
+    } kept;
+    design->setproject(&kept);
+    NETLIST netlist;
+    design->compilenetlist(&netlist, SIMULATION, SCOPE, 1, 1);
+    design->setproject(&project);
+    ASSERT_GE(netlist.log.lines().size(), 2u);
+    EXPECT_EQ(netlist.log.lines()[1].text, "Compiling design '/home/ana/amp.vktprj'.");
+}
+
 TEST_F(Netlist, APartsFaultLetsAViewerZoomToThePart)
 {
     place(resistor, "R1");
