@@ -110,9 +110,15 @@ RLIB_ENTRY* LIBSELECTOR::getpickobject(int flags)
 
 void LIBSELECTOR::setlibraries(RLIB_BASE* set)
 {
+    if (libraries)
+        keptchoice = chosenname();
     libraries = set;
     browser.setlibraries(set);
     refresh(nullptr);
+    if (libraries && !keptchoice.empty()) {
+        select(rowoftext(keptchoice.c_str()));
+        keptchoice.clear();
+    }
 }
 
 const char* LIBSELECTOR::defentry(int i) const

@@ -6,6 +6,8 @@
 // dialog of its library browser and its library manager button the library manager's window; a
 // row's tip tells the entry's library and description.
 
+#include <string>
+
 #include "core/containers/didx.h"
 #include "framework/libraries/libbrowser.h"
 #include "framework/libraries/objselector.h"
@@ -45,7 +47,9 @@ public:
     // The i-th of the names always listed; null past them or without any.
     const char* defentry(int i) const;
     RLIB_BASE* getlibraries() const { return libraries; }
-    // Lists another set from now on (a document read anew brings its own), its browser with it.
+    // Lists another set from now on (a document read anew brings its own), its browser with it;
+    // null lets go of a set about to be freed. The chosen entry is chosen again by its name in the
+    // next set listed.
     void setlibraries(RLIB_BASE* set);
 
 private:
@@ -55,4 +59,5 @@ private:
     LIBBROWSER browser;
     unsigned libmanager;
     char tip[2048] = "";
+    std::string keptchoice; // the chosen entry's name while the page lists no set
 };

@@ -381,16 +381,12 @@ COLORREF OBJSELECTOR::getitembkcolour(int item, int selected)
 
 void OBJSELECTOR::refresh(DIDX* changed)
 {
-    // The chosen row stays chosen when its entry is listed again. Its name comes from the list's
-    // own text: the entries of a set emptied or read anew are gone by the time it is refreshed.
-    char chosen[256] = "";
-    const int row = selecteditem();
-    if (!list || row < 0 || list->getitemtext(row, chosen, sizeof chosen) < 0)
-        chosen[0] = 0;
+    // The chosen row stays chosen when its entry is listed again; its entry may be gone already.
+    const std::string name = chosenname();
     if (!rebuild(changed))
         return;
     reload();
-    const int again = chosen[0] ? rowoftext(chosen) : -1;
+    const int again = name.empty() ? -1 : rowoftext(name.c_str());
     if (again >= 0)
         select(again);
 }
@@ -486,6 +482,13 @@ void OBJSELECTOR::locate(const BOX& area, unsigned flags)
 int OBJSELECTOR::selecteditem() const
 {
     return list ? int(list->getvalue()) : -1;
+}
+
+std::string OBJSELECTOR::chosenname() const
+{
+    char text[256];
+    const int row = selecteditem();
+    return row >= 0 && list->getitemtext(row, text, sizeof text) >= 0 ? text : "";
 }
 
 void OBJSELECTOR::select(int item)

@@ -13,6 +13,7 @@
 // T tag, M manage (OBJSEL_* below).
 
 #include <memory>
+#include <string>
 
 #include "platform/ombrel/box.h"
 #include "platform/tirsk/basewin.h"
@@ -80,6 +81,9 @@ public:
     SELECTOR* getselector() const { return list.get(); }
     // The chosen row; -1 when none.
     int selecteditem() const;
+    // The chosen row's name as the list shows it, from the list's own copy, which outlives the
+    // entries; "" when none is chosen.
+    std::string chosenname() const;
     void select(int index);
     // The row's name without the prefix; null outside the index.
     const char* itemname(int index) const;
@@ -101,6 +105,9 @@ protected:
     void setindex(DIDX* names) { index = names; }
     // Fills the list from the index and sizes its sideways scrolling to the widest name + 10.
     void reload();
+    // The row that shows the text (a name without the prefix, as chosenname gives it); -1 when
+    // none does.
+    int rowoftext(const char* shown) const;
 
 private:
     void addbuttons(const char* letters);
@@ -117,8 +124,6 @@ private:
     void widenfor(const char* name);
     // The list's row of a name; -1 when it is not listed.
     int rowof(const char* name) const;
-    // The row that shows the text (a name without the prefix); -1 when none does.
-    int rowoftext(const char* shown) const;
 
     DIDX* index; // not owned
     const char* prefix;

@@ -520,8 +520,9 @@ public:
     // the first that sets a result; its sheet is left current.
     // Virtual: other modules (the end-to-end steps) reach it through the object.
     virtual DESIGNCHECK checkconformance();
-    // The design is about to be replaced: the host is told first, so that a run going on ends
-    // while the objects it animates still exist, and the hover and highlights are let go.
+    // The design is about to be replaced (made, loaded, reset, or read anew by an undo): the host is
+    // told first, so that a run going on ends while the objects it animates still exist, and the
+    // hover, the highlights and the library pages are let go; followdesign binds them again.
     void enddesign();
     // A design was made or loaded: kept results go, missing diagnostics keys take their defaults.
     void startdesign();
@@ -646,8 +647,8 @@ private:
 
     BOX undochanges() override;
     int undoconfirm(UNDOMODES mode) override;
-    void undobegin() override;
-    void undoend(const BOX& area) override;
+    void undobegin(bool wholedesign) override;
+    void undoend(const BOX& area, bool wholedesign) override;
     void undomodified() override { editstatus.modified = 1; }
 
     // The snap choice of the command's argument.
@@ -704,6 +705,9 @@ private:
     RLIB_BASE* pagelibrary(int i);
     // Every library page on the design's sets as they are now.
     void followlibraries();
+    // The library pages let go of the design's sets, which are about to be freed or emptied; each
+    // keeps the name of its chosen entry for followlibraries.
+    void letgolibraries();
     // After the document was reset, made or read: the design's defaults in force, then
     // followdesign.
     void followdocument();

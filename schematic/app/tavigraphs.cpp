@@ -183,8 +183,9 @@ int TAVIAPP::graph_clear()
 
 void TAVIAPP::enddesign()
 {
-    // The hover and the highlights point into the design that goes.
+    // The hover, the highlights and the library pages point into the design that goes.
     forgethover();
+    letgolibraries();
     IMODULE* document = getprocess() ? getprocess()->getmoduleinterface(SIMULATIONHOSTMODULE, IID_SIMDOCUMENT) : nullptr;
     if (document)
         static_cast<ISIMDOCUMENT*>(document)->documentreset();

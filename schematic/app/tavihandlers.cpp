@@ -160,13 +160,15 @@ int TAVIAPP::dsn_removesheet()
     snprintf(text, sizeof text, getapplnmessage(MSG_REMOVESHEET), design.getsheetname(design.getcurrentsheet()));
     if (!yesno(text))
         return 0;
-    // What the editor holds of the sheet goes before the sheet does.
-    forgethover();
-    cleartags();
-    if (!design.removerootsheet()) {
+    // Refused before the editor lets go of anything: its tags are the design's too.
+    if (!design.canremoverootsheet()) {
         error(getapplnmessage(MSG_CANNOTREMOVESHEET));
         return 0;
     }
+    // What the editor holds of the sheet goes before the sheet does.
+    forgethover();
+    cleartags();
+    design.removerootsheet();
     followdesign();
     return 1;
 }

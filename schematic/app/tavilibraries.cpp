@@ -37,13 +37,13 @@ int TAVIAPP::replaceentry(RLIB_BASE& library, const char* name, std::unique_ptr<
     UNDOGUARD edit(*this, UNDO_DOCUMENT);
     auto* fresh = static_cast<ITEM*>(version.release());
     DESIGN& design = getdesign();
-    if constexpr (std::is_same_v<ITEM, DEVICE>) {
+    if constexpr (std::is_same_v<ITEM, DEVICE>)
         design.replacedevice(old, fresh);
-        if (toolbox)
-            toolbox->refresh(&library);
-    } else {
+    else
         design.replacesymbol(old, fresh);
-    }
+    // The pages of the set listed the entry replaced.
+    if (toolbox)
+        toolbox->refresh(&library);
     view_redraw();
     replaced.reset(old);
     editstatus.modified = 1;

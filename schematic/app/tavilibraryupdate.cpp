@@ -10,6 +10,7 @@
 #include "core/text/proptext.h"
 #include "framework/appln/applnprocess.h"
 #include "framework/context/igreshold.h"
+#include "framework/editor/applntoolbox.h"
 #include "framework/libraries/iitemcomparer.h"
 #include "framework/libraries/objselector.h"
 #include "platform/lunder/dlib.h"
@@ -42,13 +43,6 @@ int pickmode(unsigned short command)
     default:
         return -1;
     }
-}
-
-std::string chosenname(const OBJSELECTOR& selector)
-{
-    const int item = selector.selecteditem();
-    const char* name = item >= 0 ? selector.itemname(item) : nullptr;
-    return name ? name : "";
 }
 
 // The change record of a loaded device whose name a library holds: the device as the design
@@ -93,9 +87,9 @@ int TAVIAPP::lib_pick()
     OBJSELECTOR* selector = objselector;
     if (!selector)
         return 0;
-    const std::string before = chosenname(*selector);
+    const std::string before = selector->chosenname();
     selector->oncommand(gethwnd(), OBJSEL_PICK);
-    if (chosenname(*selector) == before)
+    if (selector->chosenname() == before)
         return 0;
     onselchange();
     return 1;
@@ -127,6 +121,9 @@ int TAVIAPP::lib_managechanges()
         delete old;
         ++replaced;
     }
+    // The device page listed the devices replaced.
+    if (replaced && toolbox)
+        toolbox->refresh(&getdevices());
     if (replaced && gethwnd())
         view_redraw();
     return replaced != 0;

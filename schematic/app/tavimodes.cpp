@@ -123,6 +123,13 @@ void TAVIAPP::followlibraries()
     }
 }
 
+void TAVIAPP::letgolibraries()
+{
+    for (int i = 0; i < TAVISELECTORCOUNT; ++i)
+        if (pagelibrary(i) && selectors[i])
+            static_cast<LIBSELECTOR*>(selectors[i])->setlibraries(nullptr);
+}
+
 int TAVIAPP::pageofselector(const OBJSELECTOR* selector) const
 {
     for (int i = 0; i < TAVISELECTORCOUNT; ++i)

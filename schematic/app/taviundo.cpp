@@ -32,7 +32,7 @@ int TAVIAPP::undoconfirm(UNDOMODES mode)
     return isvisible() || yesno(mode == UNDO_UNDOING ? MSG_UNDOQUESTION.text : MSG_REDOQUESTION.text);
 }
 
-void TAVIAPP::undobegin()
+void TAVIAPP::undobegin(bool wholedesign)
 {
     // The sheet's objects are read anew: nothing may keep pointing at the old ones.
     cleartags();
@@ -40,14 +40,18 @@ void TAVIAPP::undobegin()
     editstatus.handles.zap();
     editstatus.nextctxobject = nullptr;
     forgethover();
+    // A design read anew is let go of as one loaded in its place is.
+    if (wholedesign)
+        enddesign();
 }
 
-void TAVIAPP::undoend(const BOX& area)
+void TAVIAPP::undoend(const BOX& area, bool wholedesign)
 {
-    // The objects a netlist was compiled from may have been made anew, and a design read anew
-    // brings library sets of its own: the pages must not list the ones it freed.
+    // A design read anew brings library sets of its own, which the editor binds to as to a design
+    // loaded; the objects a netlist was compiled from may have been made anew.
+    if (wholedesign)
+        followdesign();
     TAVIAPP::invalidate();
-    followlibraries();
     editstatus.extent = getdesign().getsheetbox();
     if (area.isvoid()) {
         if (hwnd)

@@ -415,15 +415,21 @@ int DESIGN::loadsheets()
     return found;
 }
 
-int DESIGN::removerootsheet()
+bool DESIGN::canremoverootsheet() const
 {
     std::vector<MODULE*> roots;
     cdb->getrootmodules(roots);
+    return cursheet && std::find(rootsheets.begin(), rootsheets.end(), cursheet) != rootsheets.end()
+        && (rootsheets.size() > 1 || roots.size() > 1);
+}
+
+int DESIGN::removerootsheet()
+{
+    if (!canremoverootsheet())
+        return 0;
+    std::vector<MODULE*> roots;
+    cdb->getrootmodules(roots);
     auto at = std::find(rootsheets.begin(), rootsheets.end(), cursheet);
-    if (!cursheet || at == rootsheets.end())
-        return 0;
-    if (rootsheets.size() == 1 && roots.size() <= 1)
-        return 0;
     SHEET* sheet = cursheet;
     MODULE* module = curmodule;
     uint32_t circuit = sheet->circuit;

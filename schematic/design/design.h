@@ -94,8 +94,10 @@ public:
     // Sheets and circuits.
     void initmastersheet(int select);
     void addrootsheet();
-    // 0 (nothing changed) when the current sheet is not a root sheet, or is the last one of the
-    // last board.
+    // Whether removerootsheet would remove the current sheet: it is a root sheet, and not the last
+    // one of the last board.
+    bool canremoverootsheet() const;
+    // 0 (nothing changed) when the current sheet cannot be removed.
     int removerootsheet();
     void gotochildsheet(OBJECT* object);
     void gotoparentsheet();

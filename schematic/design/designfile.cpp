@@ -37,11 +37,13 @@ const char* projecttitle(DESIGN& design)
     return project ? project->getproperty("TITLE") : nullptr;
 }
 
-// The header as it is written: at 750 and later whole; before, the title cut to 31 characters and
-// the document number, revision and author taken from the design properties.
+// The header as it is written, the format's fields stamped: at 750 and later whole; before, the
+// title cut to 31 characters and the document number, revision and author taken from the design
+// properties.
 DESIGNHEADER headerfor(DESIGN& design, int version)
 {
     DESIGNHEADER written = design.header;
+    written.stampformat(version);
     if (version >= 750)
         return written;
     written.settext(0, OLDTITLESIZE, design.header.title().c_str());
@@ -68,6 +70,11 @@ int writeindex(VFILE& f, const std::vector<CCT_ENTRY*>& stored, int version)
 int savedesign(DESIGN& design, VFILE& f, int allcircuits, int version)
 {
     design.header.stampsave(std::time(nullptr), version);
+    return writedesign(design, f, allcircuits, version);
+}
+
+int writedesign(DESIGN& design, VFILE& f, int allcircuits, int version)
+{
     f.version = version;
     if (const char* title = projecttitle(design))
         design.header.settitle(title);

@@ -36,6 +36,8 @@ constexpr int LOAD_DAMAGED = 7;
 
 // Writes the design from position 0: all circuits, or (allcircuits clear) only the current
 // sheet's, the index then holding that one. 1 when every byte went into the file.
+int writedesign(DESIGN& design, VFILE& file, int allcircuits, int version);
+// writedesign for a file: the design's header first takes the time of the save and the version.
 int savedesign(DESIGN& design, VFILE& file, int allcircuits, int version);
 // Reads a design into the document; LOAD_DONE, or one of the other answers with the design as it
 // was. A damaged file (LOAD_DAMAGED) is refused whole, the reason in fault. A file whose name

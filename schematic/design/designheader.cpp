@@ -30,6 +30,11 @@ void DESIGNHEADER::stampsave(time_t now, int version)
 {
     settext(118, DATESIZE, fmtwindate(now, 0));
     setu32(156, static_cast<uint32_t>(now));
+    stampformat(version);
+}
+
+void DESIGNHEADER::stampformat(int version)
+{
     setu16(148, static_cast<uint16_t>(version));
     setu16(146, HEADERSTAMP);
     setu16(164, 0);

@@ -25,9 +25,11 @@ struct DESIGNHEADER {
     // All zero, then the fields of a new design: both dates and times now, netlist options 3,
     // model cache on, file unit 1, this system's stamp and version.
     void initnew(time_t now);
-    // Stamps a save: the current date and time as last saved, the version, the stamp, the words at
-    // 164 and 172 zero, file unit 1.
+    // Stamps a save: the current date and time as last saved, then stampformat.
     void stampsave(time_t now, int version);
+    // The fields of the written format: the version, the stamp, the words at 164 and 172 zero,
+    // file unit 1.
+    void stampformat(int version);
 
     // The NUL-terminated text of the field, bounded by its size.
     std::string text(int offset, int size) const;

@@ -180,7 +180,9 @@ void DESIGNUNDO::store(TAVIUNDOFRAME& frame)
     file.rewind();
     if (frame.sheet == WHOLEDESIGN) {
         SHEET* sheet = design.getcurrentsheet();
-        savedesign(design, file, 1, DESIGNVERSION);
+        // Not stamped as a save: a snapshot must compare alike with one taken of the same design
+        // a second later, and the design keeps the time it was last saved.
+        writedesign(design, file, 1, DESIGNVERSION);
         vfputu16(static_cast<uint16_t>(sheet ? sheet->id : 0), file);
     } else if (OBJECTLIST* objects = getobjectlist()) {
         writeobjects(*objects, file);
@@ -203,7 +205,7 @@ int DESIGNUNDO::loaddatabase(const UNDOIMAGE& image)
 
 void DESIGNUNDO::restoreframe(UNDOMODES mode, TAVIUNDOFRAME& frame)
 {
-    editor.undobegin();
+    editor.undobegin(frame.sheet == WHOLEDESIGN);
     if (mode != UNDO_FAILED && frame.delta && putchange(mode, frame))
         return;
     restoreimages(mode, frame, nullptr);
@@ -274,7 +276,7 @@ void DESIGNUNDO::restoreimages(UNDOMODES mode, TAVIUNDOFRAME& frame, std::unique
         reloaddesign(design, file);
         // The design's defaults came back with it.
         refreshstyles(design, 0);
-        editor.undoend(VOIDBOX);
+        editor.undoend(VOIDBOX, true);
         return;
     }
     SHEET* sheet = design.getcdb()->getsheet(static_cast<uint32_t>(frame.sheet));
@@ -298,10 +300,10 @@ void DESIGNUNDO::endrestore(const TAVIUNDOFRAME& frame)
 {
     CCT_ENTRY* circuit = design.getcurrentcircuit();
     if (!circuit || circuit != design.findcct(static_cast<uint32_t>(frame.sheet)) || frame.area.isvoid()) {
-        editor.undoend(VOIDBOX);
+        editor.undoend(VOIDBOX, false);
         return;
     }
-    editor.undoend(taggedarea(*circuit, frame.area));
+    editor.undoend(taggedarea(*circuit, frame.area), false);
 }
 
 BOX DESIGNUNDO::taggedarea(CCT_ENTRY& circuit, BOX area)

@@ -43,10 +43,13 @@ public:
     // Whether to go on with an undo (UNDO_UNDOING) or a redo: asked of the user when the editor's
     // window is not in view.
     virtual int undoconfirm(UNDOMODES mode) = 0;
-    // Before a restore: the selection, the pending lists and the edit state cleared.
-    virtual void undobegin() = 0;
-    // After it: the area redrawn on both views; void: everything.
-    virtual void undoend(const BOX& area) = 0;
+    // Before a restore: the selection, the pending lists and the edit state cleared. With
+    // wholedesign the whole design is read anew: whatever the editor holds of its libraries is let
+    // go as well, before they are freed.
+    virtual void undobegin(bool wholedesign) = 0;
+    // After it: the area redrawn on both views; void: everything. With wholedesign the editor binds
+    // to the design as read.
+    virtual void undoend(const BOX& area, bool wholedesign) = 0;
     // An edit was committed.
     virtual void undomodified() = 0;
 };

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 
 #include "schematic/app/taviapp.h"
@@ -22,11 +23,19 @@ inline bool whileform(
     bool scripting = false;
     QTimer poll;
     poll.setInterval(10);
+    // The form's own child, in view: the main window holds the dialogs it owns as well, and the
+    // hidden widgets of forms closed earlier until the event loop deletes them.
+    const auto holds = [child](QWidget* window) {
+        const QList<QWidget*> named = window->findChildren<QWidget*>(child);
+        return window->isVisible() && std::any_of(named.begin(), named.end(), [window](QWidget* found) {
+            return found->window() == window && found->isVisible();
+        });
+    };
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (scripting)
             return;
         for (QWidget* window : QApplication::topLevelWidgets())
-            if (!seen && window->isVisible() && window->findChild<QWidget*>(child)) {
+            if (!seen && holds(window)) {
                 seen = true;
                 scripting = true;
                 script(*window);

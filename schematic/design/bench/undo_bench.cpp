@@ -14,8 +14,8 @@ class NOEDITOR : public UNDOEDITOR {
 public:
     BOX undochanges() override { return VOIDBOX; }
     int undoconfirm(UNDOMODES) override { return 1; }
-    void undobegin() override { }
-    void undoend(const BOX&) override { }
+    void undobegin(bool) override { }
+    void undoend(const BOX&, bool) override { }
     void undomodified() override { }
 };
 

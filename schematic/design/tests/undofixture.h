@@ -25,7 +25,7 @@ public:
         ++asked;
         return agree;
     }
-    void undobegin() override
+    void undobegin(bool) override
     {
         ++begun;
         // As the program's editor does: the selection goes before a step is put back.
@@ -34,7 +34,7 @@ public:
             getwirelist()->untagall();
         }
     }
-    void undoend(const BOX& area) override { redrawn = area; }
+    void undoend(const BOX& area, bool) override { redrawn = area; }
     void undomodified() override { ++modified; }
 
     BOX changes = VOIDBOX;
