@@ -42,7 +42,7 @@ constexpr const char* RELAY = "*COMPONENT\nPACKAGE=RLY\n"
 struct TOOLDRIVER {
     void start()
     {
-        QTimer::singleShot(20, [this] {
+        QTimer::singleShot(20, &alive, [this] {
             for (QWidget* window : QApplication::topLevelWidgets()) {
                 // A window answered may still show until its loop ends.
                 if (!window->isVisible() || !handled.insert(window).second)
@@ -71,6 +71,7 @@ struct TOOLDRIVER {
     bool fixed = false;
     int libraryforms = 0;
     bool done = false;
+    QObject alive; // a turn still due when the driver goes is dropped with it
 };
 
 class PACKAGEDRELAY {
