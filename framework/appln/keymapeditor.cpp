@@ -357,7 +357,8 @@ void draw(const DRAWITEMSTRUCT& item)
     SetTextColor(dc, GetSysColor(chosen ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     RECT label = text;
     label.left += 2;
-    DrawTextA(dc, entry->text.get(), -1, &label, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT);
+    // The marker shows as the menus show it (the letter underlined), never as a raw '&'.
+    DrawTextA(dc, entry->text.get(), -1, &label, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
     const std::string key = keyname(keys().getkey(entry->context, entry->id));
     RECT keyarea = text;
     keyarea.left = text.left + editor.tabstop;

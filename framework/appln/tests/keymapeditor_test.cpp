@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <QImage>
+#include <QWidget>
+
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,6 +14,7 @@
 #include "framework/appln/tests/testprocess.h"
 #include "framework/commands/cmdinfotable.h"
 #include "framework/commands/keytranslator.h"
+#include "framework/menus/menu.h"
 #include "platform/drelm/control.h"
 #include "platform/drelm/form.h"
 #include "platform/win/messagebox.h"
@@ -137,6 +143,32 @@ TEST(KeyMapEditor, AssignsAndUnassignsRefusesFixedBindingsAndCancelRestoresTheMa
         form.end(IDCANCEL);
         EXPECT_TRUE(keys == before) << "Cancel puts every binding back";
         EXPECT_TRUE(boxes.empty());
+    });
+}
+
+// A command's mnemonic marker is not shown: "&Cut" reads "Cut", as wide as that word.
+TEST(KeyMapEditor, CommandsAreListedWithoutTheirMnemonicMarkers)
+{
+    withtables([](TESTPROCESS&, KEYTRANSLATOR&) {
+        FORM form(nullptr, "edit_keyboard_map", edit_keyboard_map_hlr);
+        ASSERT_EQ(form.open(DLG_MODELESS, LT_NONE), 1);
+        QWidget* list = form.getctrl("CMDS")->getwidget();
+        const QImage shot = list->grab().toImage();
+        const QFontMetrics metrics(list->font());
+        // The first row's text, right of the image column and left of the key names.
+        const int from = MENU::tbar_bmpwidth() + 8;
+        const int to = from + metrics.horizontalAdvance("&Paste") + 4;
+        int left = shot.width();
+        int right = -1;
+        for (int y = 0; y < std::min(shot.height(), metrics.height() + 2); ++y)
+            for (int x = from; x < std::min(shot.width(), to); ++x)
+                if (qGray(shot.pixel(x, y)) < 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_GE(right, left) << "the first row shows its text";
+        EXPECT_LE(right - left + 1, metrics.horizontalAdvance("Cut") + 1);
+        form.end(IDCANCEL);
     });
 }
 
