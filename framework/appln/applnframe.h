@@ -196,6 +196,7 @@ private:
     APPLNMENU* activemenu = nullptr; // not owned
     int nextwindowid = FIRSTWINDOWID;
     HWND dialog = nullptr;
+    HWND savedfocus = nullptr; // where the keys went when the frame was last deactivated
     HMENU activepopup = nullptr;
     int inmenuloop = 0;
     FORM* statusbox = nullptr;

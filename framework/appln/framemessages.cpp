@@ -218,6 +218,9 @@ LRESULT APPLNFRAME::onactivatemessage(WPARAM wParam, LPARAM lParam)
             return 0;
         }
     }
+    const auto within = [this](HWND window) { return window && (window == hwnd || IsChild(hwnd, window)); };
+    if (!activating && within(GetFocus()))
+        savedfocus = GetFocus();
     if (active) {
         HWND other = reinterpret_cast<HWND>(lParam);
         const bool ownpopup
@@ -225,6 +228,10 @@ LRESULT APPLNFRAME::onactivatemessage(WPARAM wParam, LPARAM lParam)
         if (!(ownpopup && !active->getqtwidget()))
             SendMessageA(active->hwnd, WM_ACTIVATE, wParam, lParam);
     }
+    // The window is not told when one of the frame's own forms closes: the frame gives the keys back
+    // where they went before, or the toolkit hands them to the first control it finds (an angle box).
+    if (activating && !within(GetFocus()) && IsWindow(savedfocus) && within(savedfocus))
+        SetFocus(savedfocus);
     if (activating && process)
         process->getapplncontext()->window = hwnd;
     return 0;

@@ -159,13 +159,16 @@ void ORNTBAR::command(unsigned id, short& newangle, short& newmirror) const
     }
 }
 
-// An angle whose tenths do not fit the stored angle is as invalid as no number.
-bool ORNTBAR::readangle(short& value) const
+// An angle whose tenths do not fit the stored angle is as invalid as no number. Refused text gives
+// way to the stored angle before it is reported, so that it is reported once: left in the box, every
+// later loss of the focus (a form's, a tab's) would report it again.
+bool ORNTBAR::readangle(short& value)
 {
     int valid = 0;
     const double degrees = anglebox->getreal(&valid);
     const double tenths = std::trunc(degrees * 10);
     if (!valid || !std::isfinite(tenths) || std::fabs(tenths) > std::numeric_limits<short>::max()) {
+        setornt(cts());
         error("Invalid Angle");
         return false;
     }

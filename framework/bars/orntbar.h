@@ -41,8 +41,8 @@ public:
 private:
     // The pair a button's command makes of the stored one.
     void command(unsigned id, short& newangle, short& newmirror) const;
-    // Reads the angle box; false (and the error reported) for no number.
-    bool readangle(short& value) const;
+    // Reads the angle box; false for no number, the error reported and the stored angle shown again.
+    bool readangle(short& value);
     void changed(short newangle, short newmirror, LPARAM lParam);
     LRESULT notify(NMHDR* header, WPARAM wParam, LPARAM lParam);
 

@@ -167,8 +167,16 @@ TEST_F(OrientationBarTest, TheAngleBoxTakesAnyAngleOnReturnUnlessOnlyRightAngles
     for (const char* bad : { "abc", "99999" }) {
         enter(bar, bad);
         EXPECT_EQ(bar->rot(), 123) << bad;
+        EXPECT_EQ(box(bar)->text(), "12.3\xC2\xB0") << "refused text gives way to the stored angle";
     }
     EXPECT_EQ(ERRORBOXES::texts(), (std::vector<std::string> { "Invalid Angle", "Invalid Angle" }));
+    // Left by the focus, refused text is reported once, not at every later loss of the focus.
+    box(bar)->settext("gg");
+    for (int i = 0; i < 2; ++i)
+        SendMessageA(bar->gethwnd(), WM_COMMAND, MAKEWPARAM(1, EN_KILLFOCUS),
+            reinterpret_cast<LPARAM>(box(bar)->gethwnd()));
+    EXPECT_EQ(ERRORBOXES::texts().size(), 3u);
+    EXPECT_EQ(bar->rot(), 123);
 
     SendMessageA(bar->gethwnd(), DLGM_RESET, 1, 0);
     EXPECT_EQ(bar->cts(), ZEROCTS) << "a double click resets";
