@@ -58,6 +58,62 @@ std::string format(const char* pattern, ...)
     return text;
 }
 
+// Warns of every island of analog nets that no part joins to ground, naming its first net: its
+// voltages have no reference (the resistors to ground hold it near 0 V, which reads as a result).
+void warnfloating(CIRCUIT& circuit)
+{
+    const DIDX& analognets = circuit.analognets;
+    auto& parts = circuit.parts;
+    char* groundnet = circuit.groundnet;
+    std::vector<int32_t> positions(static_cast<size_t>(circuit.netcount()), -1);
+    for (int i = 0; i < analognets.count; ++i)
+        positions[static_cast<size_t>(netid(static_cast<char*>(analognets.items[i])))] = i;
+    std::vector<std::vector<COMPONENT*>> netparts(static_cast<size_t>(circuit.netcount()));
+    for (SDF_COMPONENT* part : parts)
+        for (SDF_PIN* pin : part->pins)
+            if (pin->net) {
+                auto& list = netparts[static_cast<size_t>(netid(pin->net))];
+                if (list.empty() || list.back() != part)
+                    list.push_back(static_cast<COMPONENT*>(part));
+            }
+    std::vector<char> marked(static_cast<size_t>(analognets.count), 0);
+    // Every net a part joins, through any of its pins, whatever the path conducts.
+    const auto markisland = [&](char* start) {
+        std::vector<char*> pending { start };
+        while (!pending.empty()) {
+            char* net = pending.back();
+            pending.pop_back();
+            const int32_t position = positions[static_cast<size_t>(netid(net))];
+            if (position < 0 || marked[static_cast<size_t>(position)])
+                continue;
+            marked[static_cast<size_t>(position)] = 1;
+            for (COMPONENT* part : netparts[static_cast<size_t>(netid(net))])
+                for (SDF_PIN* pin : part->pins)
+                    if (pin->net)
+                        pending.push_back(pin->net);
+        }
+    };
+    // The ground's island, with the nets that parts join to ground without a pin on it (rail
+    // generators) and their islands.
+    markisland(groundnet);
+    DIDX grounded;
+    for (SDF_COMPONENT* part : parts)
+        static_cast<COMPONENT*>(part)->adddcpaths(1, &grounded, groundnet);
+    for (int i = 0; i < grounded.count; ++i)
+        markisland(static_cast<char*>(grounded.items[i]));
+    for (int i = 0; i < analognets.count; ++i) {
+        if (marked[static_cast<size_t>(i)])
+            continue;
+        char* net = static_cast<char*>(analognets.items[i]);
+        if (netparts[static_cast<size_t>(netid(net))].empty())
+            continue;
+        simwarning("The circuit has no ground reference at net {N:%s}: it and the nets joined to it float. "
+                   "Place a ground terminal.",
+            net);
+        markisland(net);
+    }
+}
+
 } // namespace
 
 SDF_PIN* CIRCUIT::addgenerator(char* net, const char* text)
@@ -190,8 +246,10 @@ void CIRCUIT::build(INPtables* table)
         }
     }
 
-    if (analog)
+    if (analog) {
+        warnfloating(*this);
         adddcpaths(table);
+    }
 }
 
 void CIRCUIT::createinterfaces(char* net)

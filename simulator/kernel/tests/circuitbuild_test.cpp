@@ -144,13 +144,37 @@ TEST_F(CircuitBuildTest, WithoutGroundConductanceEveryUnreachedNetIsReported)
 {
     readfixture("dcpaths.net").setproperty("GEARTH", "0");
     ASSERT_TRUE(build());
-    EXPECT_THAT(lines("#W:"),
+    EXPECT_THAT(lines("#W:Net"),
         ElementsAre("#W:Net {N:B} has no DC path to ground.", "#W:Net {N:C} has no DC path to ground.",
             "#W:Net {N:D} has no DC path to ground.", "#W:Net {N:E} has no DC path to ground.",
             "#W:Net {N:F} has no DC path to ground.", "#W:Net {N:G} has no DC path to ground.",
             "#W:Net {N:H} has no DC path to ground."));
     EXPECT_TRUE(lines("#T:Added").empty());
     EXPECT_EQ(part("ER#0001"), nullptr);
+}
+
+TEST_F(CircuitBuildTest, AnIslandThatNoPartJoinsToGroundIsWarnedOfOnce)
+{
+    // The inductor's and the capacitor's islands float; the batteries' reaches ground through a
+    // current source, which conducts no DC but still refers it to ground.
+    readfixture("dcpaths.net");
+    ASSERT_TRUE(build());
+    EXPECT_THAT(lines("#W:The circuit"),
+        ElementsAre("#W:The circuit has no ground reference at net {N:E}: it and the nets joined to it float. "
+                    "Place a ground terminal.",
+            "#W:The circuit has no ground reference at net {N:G}: it and the nets joined to it float. "
+            "Place a ground terminal."));
+}
+
+TEST_F(CircuitBuildTest, ABatteryLoopWithoutAGroundTerminalIsNamedOnce)
+{
+    // Beside a grounded divider, as a user who forgot the loop's ground terminal draws it; the
+    // island is named by its first net in the circuit's order.
+    readfixture("floating.net");
+    ASSERT_TRUE(build());
+    EXPECT_THAT(lines("#W:"),
+        ElementsAre("#W:The circuit has no ground reference at net {N:LAMP}: it and the nets joined to it "
+                    "float. Place a ground terminal."));
 }
 
 TEST_F(CircuitBuildTest, RefusedInterfacesEndTheBuild)
