@@ -45,7 +45,9 @@ TEST_F(RealEngineBuildTest, BuiltCircuitSolves)
     EXPECT_THAT(text, HasSubstr("#T:Added 100M resistor to ground for net {N:X}.\n"));
     EXPECT_EQ(text.find("for net {N:Y}"), std::string::npos) << text;
     EXPECT_EQ(text.find("#E:"), std::string::npos) << text;
-    EXPECT_EQ(text.find("#W:"), std::string::npos) << text;
+    // The island is the one warning: nothing refers it to ground.
+    EXPECT_THAT(text, HasSubstr("#W:The circuit has no ground reference at net {N:X}"));
+    EXPECT_EQ(text.find("#W:", text.find("#W:") + 1), std::string::npos) << text;
 
     std::map<std::string, double> voltages = operatingpoint();
     EXPECT_NEAR(voltages["VCC"], 5.0, 1e-9);
