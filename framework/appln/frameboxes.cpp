@@ -119,6 +119,10 @@ public:
         bind(window);
         oncreatewindow();
     }
+
+    // The frame does not list the host, so does not tell it when it goes, and the host goes
+    // later: it keeps the frame only while its dialog runs.
+    void leaveframe() { frame = nullptr; }
 };
 
 } // namespace
@@ -139,6 +143,7 @@ int APPLNFRAME::showdialog(QDialog* dialog, APPLNMODULE* module)
     if (module)
         module->setmodal(0);
     dialog->setParent(nullptr);
+    host->leaveframe();
     host->deleteLater();
     return result;
 }

@@ -242,6 +242,25 @@ TEST(QtHost, TheFrameRunsAModalDialogInAHostOfItsOwnOverTheActiveWindow)
     });
 }
 
+// The host goes later than its dialog; a frame closed before then is gone when it does.
+TEST(QtHost, ADialogsHostThatGoesAfterItsFrameLeavesTheFrameAlone)
+{
+    runwithhost([](TESTPROCESS& process, APPLNFRAME*, HOST&) {
+        auto* frame = new APPLNFRAME(&process);
+        ASSERT_NE(frame->createwindow(nullptr), nullptr);
+        QDialog dialog;
+        QPointer<QObject> dialoghost;
+        QTimer::singleShot(0, [&] {
+            dialoghost = dialog.parentWidget();
+            dialog.done(3);
+        });
+        EXPECT_EQ(frame->showdialog(&dialog, &process), 3);
+        delete frame;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(dialoghost.isNull());
+    });
+}
+
 TEST(QtHost, HighlightedIconsAreBrightenedChannelByChannel)
 {
     QImage image(4, 4, QImage::Format_ARGB32);
