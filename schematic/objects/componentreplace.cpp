@@ -180,6 +180,7 @@ void COMPONENT::setdevice(DEVICE* now, const CTS& at, int mode)
         merged.remove(nullptr, item->name);
         kept += std::string(item->name) + "=" + (item->value ? item->value : "") + "\n";
     }
+    own.zap();
     props.settext((std::string(merged.text ? merged.text : "") + kept).c_str());
 
     // Wires move to the new pins that match the old ones.
