@@ -43,6 +43,7 @@ public:
 
     // Proposes the output file for an output kind of extension ext into filename: a name the user
     // chose for this kind last time is kept, else the document's name with the kind's extension.
+    // docname is in the program's path form; the names made are the system's own.
     char* setoutputfilename(char* filename, const char* docname, const char* ext);
     // "<docname without extension>.<ext>", or the first "<...>(n).<ext>" that does not exist.
     void uniqueoutputname(char* out, const char* docname, const char* ext);
@@ -121,11 +122,14 @@ public:
     static FORM* printmsgbox;
     static CONTROL* printstatus;
 
-    int plotunits = 25400; // handed to the pen-plotter device unchanged
+    // Handed to the pen-plotter device unchanged: the width of its pens in drawing units, and the
+    // angle in degrees between the points of its circles (0: the plotter's own).
+    int plotunits = 25400;
     int plotoption = 0;
     char lastdocname[PATHBUFFER] = {};
     char lastext[PATHBUFFER] = {};
-    int rsln = 0; // bitmap resolution choice
+    int rsln = 2; // bitmap resolution choice: 300 dpi, readable on screen and paper
+    int bitmapcolours = 3; // the bitmap form's depth choice while colour is on: the display's
     OCS ocs {};
     int erasebkgnd = 1; // metafile: erase the background
     int vectordevice = 0; // vector export device choice
@@ -133,6 +137,9 @@ public:
     // The background chosen in the bitmap, PDF, SVG and data forms: at first the application
     // colour 0 of the context the mix-in was made in.
     COLORREF bkcolour;
+    // The user chose the background in a form; until then it follows the document's paper
+    // (the application colour 0 when the form opens).
+    bool ownbackground = false;
 
 private:
     // Draws into the device with the fault handler installed, then puts its output in place.

@@ -274,13 +274,13 @@ int op_dumpcaps(VFILE& file, char* devicename)
     pagelines(file, dc);
 
     file.printf("\n%s\nDump of Device Capabilities\n%s\n\n", line.c_str(), line.c_str());
-    file.puts("The following represents the output of calls to the Windows API GetDeviceCaps()\n");
-    file.puts("function:\n\n");
+    file.puts("The following are the printer's capabilities as this program reads them from the\n");
+    file.puts("system's print service (CUPS) and the printer's page set-up:\n\n");
     capabilities(file, dc);
 
     file.printf("\n%s\nDump of Device Mode\n%s\n\n", line.c_str(), line.c_str());
-    file.puts("The following represents a dump of the DEVMODE structure returned by PrintDlg()\n");
-    file.puts("for the printer. If you have used the Printer Setup option then this structure\n");
+    file.puts("The following represents a dump of the printer settings (DEVMODE) this program keeps\n");
+    file.puts("for the printer. If you have used the Printer Setup option then these settings\n");
     file.puts("should reflect any changes made to the printer configuration.\n\n");
     const auto* settings = static_cast<const DEVMODEA*>(GlobalLock(APPLNPRINT::devmode));
     if (!settings || GlobalSize(APPLNPRINT::devmode) < sizeof(DEVMODEA))

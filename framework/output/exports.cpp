@@ -18,6 +18,7 @@
 #include "platform/drelm/messageboxes.h"
 #include "platform/tirsk/reporting.h"
 #include "platform/win/input.h"
+#include "platform/win/pathboundary.h"
 
 namespace {
 
@@ -38,18 +39,27 @@ double compensation(float factor)
     return factor > 0 ? factor : 1.0;
 }
 
-// What every export with a form does first: the settings filled, the file proposed, and the kind's
-// form run with the values it binds (listed) before the handler's arguments (no printer, no
-// preview). Whether it ended with OK.
-template <typename... LISTED>
-bool runexportform(APPLNPRINT& print, const char* docname, const char* ext, const char* formname,
-    const char* filter, FORMPROC callback, LISTED... listed)
+// What every export does first: the settings filled and the file proposed.
+void prepareexport(APPLNPRINT& print, const char* docname, const char* ext)
 {
     print.op_initocs(print.ocs);
     print.setoutputfilename(print.ocs.filename, docname, ext);
+}
+
+// The kind's form run with the values it binds (listed) before the handler's arguments (no
+// printer, no preview); whether it ended with OK. The background is the document's paper until
+// the user chooses another.
+template <typename... LISTED>
+bool runexportform(APPLNPRINT& print, const char* formname, const char* filter, FORMPROC callback, LISTED... listed)
+{
+    const COLORREF paper = getapplncolour(0);
+    if (!print.ownbackground)
+        print.bkcolour = paper;
     FORM form(GetActiveWindow(), formname, printdlghlr);
-    return form.open(DLG_MODAL, LT_VARARGS, listed..., nullptr, nullptr, nullptr, &print.ocs, filter, callback)
-        == IDOK;
+    if (form.open(DLG_MODAL, LT_VARARGS, listed..., nullptr, nullptr, nullptr, &print.ocs, filter, callback) != IDOK)
+        return false;
+    print.ownbackground = print.bkcolour != paper;
+    return true;
 }
 
 } // namespace
@@ -120,7 +130,7 @@ int APPLNPRINT::op_dxf(const char* devicetext)
 
 int APPLNPRINT::op_eps(const char* devicetext, const char* docname, int option)
 {
-    PSDVC device(devicetext, docname, 1, UNITSPERINCH, option);
+    PSDVC device(devicetext, toposixpath(docname).c_str(), 1, UNITSPERINCH, option);
     prompt(MSG_GENEPS);
     return drawexport(device, ocs.filename);
 }
@@ -134,15 +144,22 @@ int APPLNPRINT::op_vector()
 
 int APPLNPRINT::op_bitmap_setup(const char* docname, FORMPROC callback)
 {
-    return runexportform(*this, docname, "BMP", "OP_BITMAP", "Bitmap Files/*.bmp;*.dib/All Files/*.*", callback,
-               &rsln, &bkcolour)
-        ? op_bitmap()
-        : -1;
+    prepareexport(*this, docname, "png");
+    // The other forms' colour is a switch, this form's a depth: colour here is the depth chosen
+    // here last, monochrome stays monochrome.
+    ocs.colour_bpp = ocs.colour_bpp ? choice(bitmapcolours, std::size(bitmapdepth)) : 0;
+    if (!runexportform(*this, "OP_BITMAP", "PNG Images/*.png/Bitmap Files/*.bmp;*.dib/All Files/*.*", callback,
+            &rsln, &bkcolour))
+        return -1;
+    if (ocs.colour_bpp)
+        bitmapcolours = ocs.colour_bpp;
+    return op_bitmap();
 }
 
 int APPLNPRINT::op_metafile_setup(const char* docname, FORMPROC callback)
 {
-    return runexportform(*this, docname, "EMF", "OP_METAFILE", "Enhanced Metafiles/*.EMF/All Files/*.*", callback,
+    prepareexport(*this, docname, "emf");
+    return runexportform(*this, "OP_METAFILE", "Enhanced Metafiles/*.emf/All Files/*.*", callback,
                &erasebkgnd)
         ? op_metafile()
         : -1;
@@ -150,7 +167,8 @@ int APPLNPRINT::op_metafile_setup(const char* docname, FORMPROC callback)
 
 int APPLNPRINT::op_pdf_setup(const char*, const char* docname, FORMPROC callback, int option)
 {
-    return runexportform(*this, docname, "PDF", "OP_PDF", "PDF Files/*.PDF/All Files/*.*", callback, &bkcolour,
+    prepareexport(*this, docname, "pdf");
+    return runexportform(*this, "OP_PDF", "PDF Files/*.pdf/All Files/*.*", callback, &bkcolour,
                &showdoc)
         ? op_pdf(option)
         : -1;
@@ -158,7 +176,8 @@ int APPLNPRINT::op_pdf_setup(const char*, const char* docname, FORMPROC callback
 
 int APPLNPRINT::op_svg_setup(const char*, const char* docname, FORMPROC callback, int option)
 {
-    return runexportform(*this, docname, "SVG", "OP_SVG", "SVG Files/*.SVG/All Files/*.*", callback, &bkcolour,
+    prepareexport(*this, docname, "svg");
+    return runexportform(*this, "OP_SVG", "SVG Files/*.svg/All Files/*.*", callback, &bkcolour,
                &showdoc)
         ? op_svg(option)
         : -1;
@@ -166,7 +185,8 @@ int APPLNPRINT::op_svg_setup(const char*, const char* docname, FORMPROC callback
 
 int APPLNPRINT::op_dxf_setup(const char* devicetext, const char* docname, FORMPROC callback)
 {
-    return runexportform(*this, docname, "DXF", "OP_SPECIAL", "DXF Files/*.dxf/All Files/*.*", callback,
+    prepareexport(*this, docname, "dxf");
+    return runexportform(*this, "OP_SPECIAL", "DXF Files/*.dxf/All Files/*.*", callback,
                "Export DXF", &ocs.scale, &ocs.rot, &ocs.mir, &ocs.tofile)
         ? op_dxf(devicetext)
         : -1;
@@ -174,7 +194,8 @@ int APPLNPRINT::op_dxf_setup(const char* devicetext, const char* docname, FORMPR
 
 int APPLNPRINT::op_eps_setup(const char* devicetext, const char* docname, FORMPROC callback, int option)
 {
-    return runexportform(*this, docname, "EPS", "OP_SPECIAL", "EPS Files/*.eps/Postscript Files/*.ps/All Files/*.*",
+    prepareexport(*this, docname, "eps");
+    return runexportform(*this, "OP_SPECIAL", "EPS Files/*.eps/Postscript Files/*.ps/All Files/*.*",
                callback, "Export Postscript", &ocs.scale, &ocs.rot, &ocs.mir, &ocs.tofile)
         ? op_eps(devicetext, docname, option)
         : -1;
@@ -182,7 +203,8 @@ int APPLNPRINT::op_eps_setup(const char* devicetext, const char* docname, FORMPR
 
 int APPLNPRINT::op_vector_setup(const char*, const char* docname, FORMPROC callback)
 {
-    return runexportform(*this, docname, "HGL", "OP_VECTOR", "HPGL Files/*.hgl/Plotter Files/*.plt/All Files/*.*",
+    prepareexport(*this, docname, "hgl");
+    return runexportform(*this, "OP_VECTOR", "HPGL Files/*.hgl/Plotter Files/*.plt/All Files/*.*",
                callback, &vectordevice, &ocs.scale, &ocs.rot, &ocs.mir)
         ? op_vector()
         : -1;
@@ -194,7 +216,7 @@ int APPLNPRINT::op_svg2_setup(const char*, const char* docname, FORMPROC, int op
     ocs.dm = 0;
     ocs.separate = 1;
     ocs.colour_bpp = 1;
-    uniqueoutputname(ocs.filename, docname, "SVG");
+    uniqueoutputname(ocs.filename, docname, "svg");
     erasebkgnd = 1;
     SSVGDVC device(QString::fromUtf8(ocs.filename), showdoc, outputbackground(getapplncolour(0), ocs), UNITSPERINCH,
         option);

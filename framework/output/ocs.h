@@ -41,7 +41,7 @@ struct OCS {
     int layers[OCS_LAYERS];
     uint32_t lset;
     uint32_t edge;
-    char filename[PATHBUFFER];
+    char filename[PATHBUFFER]; // the output file, a path of the system's own (never the program's form)
     float xcomp; // compensation of the device along x (not a scale)
     float ycomp;
     int tofile;

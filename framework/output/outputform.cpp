@@ -3,6 +3,8 @@
 
 #include "framework/output/outputform.h"
 
+#include <QString>
+#include <QWidget>
 #include <cstring>
 #include <strings.h>
 #include <string>
@@ -21,7 +23,8 @@
 #include "platform/win/gdi.h"
 #include "platform/win/globalmemory.h"
 #include "platform/win/menu.h"
-#include "platform/win/messagequeue.h"
+#include "platform/win/pathboundary.h"
+#include "platform/win/qt/winqt.h"
 #include "platform/win/window.h"
 
 namespace {
@@ -33,7 +36,6 @@ constexpr unsigned MENU_ALWAYSCOLOUR = 208;
 constexpr unsigned MENU_ALWAYSPLOTTER = 209;
 constexpr const char* ALWAYSCOLOUR = "Always Enable Printer Colour";
 constexpr const char* ALWAYSPLOTTER = "Always Enable Plotter";
-constexpr unsigned MSG_HINT = 0x900; // the handler's own: tell the user about the preview's menu
 constexpr int PREVIEWDPI = 50;
 
 // What the print form knows of its printer.
@@ -360,6 +362,16 @@ void refreshprinter(FORM& form)
     plotterbox(form);
 }
 
+// The preview's menu is told by its tip, not by a box each time the form opens.
+void previewtip(PAGEPREVIEW& preview)
+{
+    QString hint = QString::fromUtf8(getapplnmessage(MSG_PREVIEWHINT));
+    if (hint.startsWith(QStringLiteral("\u00abL\u00bb")))
+        hint.remove(0, 3);
+    if (QWidget* widget = winqt::widgetof(preview.gethwnd()))
+        widget->setToolTip(hint);
+}
+
 void askfilename(FORM& form)
 {
     char caption[100] = {};
@@ -367,7 +379,7 @@ void askfilename(FORM& form)
     std::string title = std::string(caption) + " To";
     FILESELECTOR selector(title.c_str(), args.filter, nullptr, args.ocs->filename);
     if (selector.save(form.gethwnd())) {
-        copyoutputname(args.ocs->filename, selector.getpath());
+        copyoutputname(args.ocs->filename, toposixpath(selector.getpath()).c_str());
         if (CONTROL* tofile = form.getctrl("TOFILECBOX"); tofile && tofile->isenabled())
             tofile->check(1);
     }
@@ -394,7 +406,7 @@ void start(FORM& form)
     if (args.devnames && !*args.devnames)
         APPLNPRINT::getdefprinter(args.devnames, args.devmode);
     if (args.preview)
-        PostMessageA(form.gethwnd(), MSG_HINT, 0, 0);
+        previewtip(*args.preview);
     refreshprinter(form);
     filenamedisplay(form);
     colourcontrols(form);
@@ -479,9 +491,6 @@ DLGCODES printdlghlr(FORM& form, unsigned message, unsigned wparam, long lparam)
         fitchoice(form);
         preview(form);
         return DLG_DEFAULT;
-    case MSG_HINT:
-        infbox(getapplnmessage(MSG_PREVIEWHINT));
-        return DLG_HANDLED;
     case DLGM_VALIDATE:
         // An output off the page is printed only when the user says so.
         if (args.preview && args.preview->isenabled() && !args.preview->isvalid(0))

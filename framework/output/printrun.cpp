@@ -17,6 +17,7 @@
 #include "platform/tirsk/reporting.h"
 #include "platform/win/globalmemory.h"
 #include "platform/win/input.h"
+#include "platform/win/pathboundary.h"
 #include "platform/win/winerror.h"
 
 FORM* APPLNPRINT::printmsgbox = nullptr;
@@ -41,9 +42,10 @@ void APPLNPRINT::op_print_setup(const char* docname, FORMPROC callback)
         return;
     }
     op_initocs(ocs);
-    setoutputfilename(ocs.filename, docname, "PRN");
+    // Every printer of the system prints into a file as a PDF.
+    setoutputfilename(ocs.filename, docname, "pdf");
     FORM form(GetActiveWindow(), "OP_PRINT", printdlghlr);
-    if (form.open(DLG_MODAL, LT_VARARGS, &devnames, &devmode, this, &ocs, "Printer Files/*.prn/All Files/*.*",
+    if (form.open(DLG_MODAL, LT_VARARGS, &devnames, &devmode, this, &ocs, "PDF Files/*.pdf/All Files/*.*",
             callback)
         == IDOK)
         op_print(docname, ocs);
@@ -64,7 +66,7 @@ int APPLNPRINT::op_print(const char* docname, OCS& settings)
         return 0;
     }
     char title[1024];
-    std::snprintf(title, sizeof title, "%s - %s", getapplntitle() ? getapplntitle() : "", docname ? docname : "");
+    std::snprintf(title, sizeof title, "%s - %s", getapplntitle() ? getapplntitle() : "", toposixpath(docname).c_str());
     title[utf8prefix(title, 255)] = 0;
     DOCINFOA document {};
     document.cbSize = sizeof document;

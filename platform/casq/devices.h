@@ -179,12 +179,13 @@ constexpr int PLOTTER_HI80 = 18;
 constexpr int PLOTTER_DMPL = 19;
 
 // A pen plotter: the plotter language into the file given to openoutput, or into the file a print
-// job on a printer context prints into (a job on a queue fails with FDI_UNSUPPORTED). plotunits: the HP-GL
-// steps per inch times 25 (25,400 for the usual 0.025 mm step); plotoption bit 0: every colour with pen 1,
-// else the nearest of eight pens. Colours pick pens; pages are separated by the language's page advance.
+// job on a printer context prints into (a job on a queue fails with FDI_UNSUPPORTED). penwidth: the
+// width of the plotter's pens in drawing units, the least width of every line; circlestep: the angle
+// in degrees between the points of circles and arcs, 0 for the plotter's own. Colours pick the
+// nearest of eight pens; pages are separated by the language's page advance.
 class PPDVC : public VGDVC {
 public:
-    PPDVC(int language, int plotunits, HDC printer, int plotoption, long unitsperinch);
+    PPDVC(int language, int penwidth, HDC printer, int circlestep, long unitsperinch);
     ~PPDVC() override;
     unsigned getcaps() const override;
     int needspaperchange() override;

@@ -1,6 +1,8 @@
 #include "platform/casq/plotterwriter.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "platform/casq/devices.h"
 #include "platform/casq/outputfile.h"
@@ -35,11 +37,24 @@ int penofcolour(COLORREF colour)
     return best + 1;
 }
 
-PLOTTERWRITER::PLOTTERWRITER(int code, double stepsperinch, bool single)
+PLOTTERWRITER::PLOTTERWRITER(int code, double stepsperinch, double pen, double step)
     : language(code)
     , steps(stepsperinch)
-    , onepen(single)
+    , penwidth(std::max(0.0, pen))
+    , circlestep(std::clamp(step, 0.0, 180.0))
 {
+}
+
+std::vector<DPOINT> PLOTTERWRITER::curvepoints(DPOINT centre, double rx, double ry, double start, double sweep) const
+{
+    const double radius = std::max(rx, ry);
+    const double deviation = circlestep > 0 ? radius * (1 - std::cos(circlestep * std::numbers::pi / 360)) : tolerance();
+    return ellipsepoints(centre, rx, ry, start, sweep, std::max(deviation, 1e-3));
+}
+
+std::string PLOTTERWRITER::chordangle() const
+{
+    return circlestep > 0 ? "," + number(circlestep, 3) : std::string();
 }
 
 bool PLOTTERWRITER::ishpgl() const
@@ -98,18 +113,20 @@ void PLOTTERWRITER::finishdocument()
     }
 }
 
-void PLOTTERWRITER::pen(COLORREF colour, double penwidth)
+void PLOTTERWRITER::pen(COLORREF colour, double linewidth)
 {
-    int index = onepen ? 1 : penofcolour(colour);
+    // No line is thinner than the pen that draws it.
+    const double drawn = std::max(linewidth, penwidth);
+    int index = penofcolour(colour);
     if (index != currentpen) {
         currentpen = index;
         currentwidth = -1;
         write(ishpgl() ? "SP" + std::to_string(index) + ";\n" : "P" + std::to_string(index) + "\n");
     }
-    if (ishpgl() && std::fabs(penwidth - currentwidth) > 1e-9) {
-        currentwidth = penwidth;
+    if (ishpgl() && std::fabs(drawn - currentwidth) > 1e-9) {
+        currentwidth = drawn;
         // Width in millimetres; 0 leaves the plotter its thinnest line.
-        write("PW" + number(penwidth * 25.4 / steps, 3) + ";\n");
+        write("PW" + number(drawn * 25.4 / steps, 3) + ";\n");
     }
 }
 
@@ -184,7 +201,7 @@ void PLOTTERWRITER::polygon(const std::vector<DPOINT>& points, const PAINT& pain
 
 void PLOTTERWRITER::ellipse(DPOINT centre, double rx, double ry, const PAINT& paint)
 {
-    std::vector<DPOINT> points = ellipsepoints(centre, rx, ry, 0, 360, tolerance());
+    std::vector<DPOINT> points = curvepoints(centre, rx, ry, 0, 360);
     if (paint.fill) {
         fillpolygon(points, paint.fillcolour);
     }
@@ -193,7 +210,7 @@ void PLOTTERWRITER::ellipse(DPOINT centre, double rx, double ry, const PAINT& pa
     }
     outline(paint);
     if (ishpgl() && std::fabs(rx - ry) < 1) {
-        write("PU" + coordinates(centre) + ";CI" + std::to_string(std::lround(rx)) + ";\n");
+        write("PU" + coordinates(centre) + ";CI" + std::to_string(std::lround(rx)) + chordangle() + ";\n");
         return;
     }
     stroke(points, true);
@@ -205,10 +222,10 @@ void PLOTTERWRITER::arc(DPOINT centre, double rx, double ry, double start, doubl
         return;
     }
     outline(paint);
-    std::vector<DPOINT> points = ellipsepoints(centre, rx, ry, start, sweep, tolerance());
+    std::vector<DPOINT> points = curvepoints(centre, rx, ry, start, sweep);
     if (ishpgl() && std::fabs(rx - ry) < 1) {
         write("PU" + coordinates(points.front()) + ";PD;AA" + coordinates(centre) + "," + number(sweep, 3)
-            + ";PU;\n");
+            + chordangle() + ";PU;\n");
         return;
     }
     stroke(points, false);

@@ -19,9 +19,10 @@ class OUTPUTFILE;
 
 class PLOTTERWRITER : public RENDERER {
 public:
-    // language: PLOTTER_HPGL .. PLOTTER_DMPL; stepsperinch: the plotter's resolution; onepen: every
-    // colour with pen 1.
-    PLOTTERWRITER(int language, double stepsperinch, bool onepen);
+    // language: PLOTTER_HPGL .. PLOTTER_DMPL; stepsperinch: the plotter's resolution; penwidth: the
+    // width of its pens in steps, the least any line is drawn with; circlestep: the angle in degrees
+    // between the points of circles and arcs (0: the plotter's own).
+    PLOTTERWRITER(int language, double stepsperinch, double penwidth, double circlestep);
     void setfile(OUTPUTFILE* file) { target = file; }
     // Ends the plot (pen away, end of data).
     void finishdocument();
@@ -49,11 +50,16 @@ private:
     void outline(const PAINT& paint);
     void fillpolygon(const std::vector<DPOINT>& points, COLORREF colour);
     double tolerance() const { return 1.0; }
+    // Points along a circle or an ellipse, the circle step apart when one is set.
+    std::vector<DPOINT> curvepoints(DPOINT centre, double rx, double ry, double start, double sweep) const;
+    // ",<step>" after a circle or arc command of HP-GL when a circle step is set.
+    std::string chordangle() const;
 
     OUTPUTFILE* target = nullptr;
     int language;
     double steps;
-    bool onepen;
+    double penwidth;
+    double circlestep;
     bool started = false;
     int pages = 0;
     double width = 0;

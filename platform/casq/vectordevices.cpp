@@ -11,7 +11,7 @@ namespace {
 
 constexpr double POINTSPERINCH = 72;
 
-double plotterresolution(int language, int plotunits)
+double plotterresolution(int language)
 {
     if (language == PLOTTER_HI80) {
         return 200;
@@ -19,7 +19,7 @@ double plotterresolution(int language, int plotunits)
     if (language == PLOTTER_DMPL) {
         return 1000;
     }
-    return plotunits > 0 ? plotunits / 25.0 : 1016;
+    return 1016; // HP-GL's 0.025 mm step
 }
 
 } // namespace
@@ -69,9 +69,10 @@ void PSDVC::finishdocument()
     writer->finishdocument();
 }
 
-PPDVC::PPDVC(int code, int plotunits, HDC dc, int plotoption, long upi)
-    : VGDVC(upi, plotterresolution(code, plotunits), RGB(255, 255, 255), 0)
-    , writer(std::make_unique<casq::PLOTTERWRITER>(code, plotterresolution(code, plotunits), plotoption & 1))
+PPDVC::PPDVC(int code, int penwidth, HDC dc, int circlestep, long upi)
+    : VGDVC(upi, plotterresolution(code), RGB(255, 255, 255), 0)
+    , writer(std::make_unique<casq::PLOTTERWRITER>(
+          code, plotterresolution(code), double(penwidth) * plotterresolution(code) / double(upi), circlestep))
     , language(code)
     , printer(dc)
 {

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEvent>
 #include <QWidget>
 #include <algorithm>
 #include <strings.h>
@@ -192,6 +193,10 @@ void FORM::growtofit()
         return;
     RECT client {};
     GetClientRect(hwnd, &client);
+    // Measured once the shown widgets are polished and laid out in the fonts they show with: a
+    // form measured before then is cut off at its right.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const QSize needed = root->minimumSizeHint();
     if (needed.width() <= client.right && needed.height() <= client.bottom)
         return;

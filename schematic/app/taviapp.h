@@ -630,13 +630,12 @@ public:
     // The design's loaded devices (another set once a design is read).
     RLIB_BASE& getdevices() { return *getdesign().devices; }
 
-    // The module's preferences, registered by loadconfig.
+    // The module's preferences, registered by loadconfig (the plotter's pen width and circle step
+    // are the print part's plotunits and plotoption).
     int autoresync = 0;
     int savecontext = 0;
     unsigned short tooltipdelay = 1000;
     int usedefaultpropdefs = 1;
-    int plotterpenwidth = 25400;
-    int plottercirclestep = 0;
     SHEETSIZES sheetsizes = DEFAULTSHEETSIZES;
 
 private:

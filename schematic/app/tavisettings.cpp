@@ -49,8 +49,9 @@ void TAVIAPP::loadconfig(int flag)
         register_applnvar("Save Context", APPLNVAR_BOOL, &savecontext, 0);
         register_applnvar("Tooltip Delay", APPLNVAR_WORD, &tooltipdelay, 0);
         register_applnvar("Use Default Propdefs", APPLNVAR_BOOL, &usedefaultpropdefs, 0);
-        register_applnvar("Plotter Penwidth", APPLNVAR_INT, &plotterpenwidth, 0);
-        register_applnvar("Plotter Circle Step", APPLNVAR_DWORD, &plottercirclestep, 0);
+        // The pen plotter's settings are those the print part hands its plotter device.
+        register_applnvar("Plotter Penwidth", APPLNVAR_INT, &plotunits, 0);
+        register_applnvar("Plotter Circle Step", APPLNVAR_DWORD, &plotoption, 0);
         register_applnvar(SHEETSIZESVALUE, APPLNVAR_BINARY, sheetsizes.data(), sizeof sheetsizes);
         preferencesregistered = 1;
     }

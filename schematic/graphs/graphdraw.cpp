@@ -71,6 +71,17 @@ void GRAPH::plot(VGDVC* device, DRAWMODES mode)
 {
     if (!device)
         return;
+    if (windowmode && !device->isinteractive() && mode != DRAW_DRAG && mode != DRAW_OVERVIEW) {
+        // A print or export of the sheet shows the graph as the sheet holds it, though its own tab
+        // shows it maximised.
+        const BOX shown = currentbox;
+        currentbox = schematicbox;
+        layoutdirty = 1;
+        drawgraph(device, 0);
+        currentbox = shown;
+        layoutdirty = 1;
+        return;
+    }
     if (mode == DRAW_DRAG || mode == DRAW_OVERVIEW || windowmode) {
         // A placeholder: the box and its diagonals, or the title of a maximised graph.
         layout();

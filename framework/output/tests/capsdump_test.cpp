@@ -47,6 +47,10 @@ TEST_F(CapsDump, ReportsTheCurrentPrinterWhole)
     EXPECT_NE(report.find("   Can draw PATHS..."), std::string::npos);
     EXPECT_NE(report.find("Dump of Device Mode"), std::string::npos);
     EXPECT_NE(report.find("initialised by the device.\n"), std::string::npos);
+    // It says what it read on this system, not the calls of another.
+    EXPECT_NE(report.find("print service (CUPS)"), std::string::npos);
+    for (const char* foreign : { "GetDeviceCaps()", "PrintDlg()", "Windows API" })
+        EXPECT_EQ(report.find(foreign), std::string::npos) << foreign;
     if (std::string(device) == PDFPRINTER) {
         EXPECT_NE(report.find("no printer of its own"), std::string::npos) << "said plainly";
     }

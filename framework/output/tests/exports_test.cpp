@@ -147,16 +147,16 @@ TEST_F(Exports, SvgWithoutFormNeverReplacesAFile)
 {
     drelmtest::RecordedBoxes boxes;
     fs::path doc = folder / "amp.dsn";
-    std::ofstream(folder / "amp.SVG") << "keep";
+    std::ofstream(folder / "amp.svg") << "keep";
     char result[PATHBUFFER];
     EXPECT_EQ(print.op_svg2_setup(nullptr, doc.c_str(), nullptr, 0, result), FDI_OK);
-    EXPECT_EQ(fs::path(result), folder / "amp(1).SVG");
-    EXPECT_TRUE(fs::exists(folder / "amp(1).SVG"));
-    EXPECT_EQ(contents(folder / "amp.SVG"), "keep");
+    EXPECT_EQ(fs::path(result), folder / "amp(1).svg");
+    EXPECT_TRUE(fs::exists(folder / "amp(1).svg"));
+    EXPECT_EQ(contents(folder / "amp.svg"), "keep");
     EXPECT_EQ(print.op_svg2_setup(nullptr, doc.c_str(), nullptr, 0, nullptr), FDI_OK);
     ASSERT_EQ(drelmtest::boxes().size(), 1u);
     EXPECT_NE(drelmtest::boxes()[0].text.find("SVG created:\n\n"), std::string::npos);
-    EXPECT_NE(drelmtest::boxes()[0].text.find("amp(2).SVG"), std::string::npos);
+    EXPECT_NE(drelmtest::boxes()[0].text.find("amp(2).svg"), std::string::npos);
 }
 
 TEST_F(Exports, PictureDataKeepsItsSettingsBetweenCalls)
@@ -181,7 +181,7 @@ TEST_F(Exports, TheFormsChoicesMakeTheExportAndCancelWritesNothing)
         drelmtest::later([&] {
             auto* form = dynamic_cast<FORM*>(BASEWIN::fromhandle(GetActiveWindow()));
             ASSERT_NE(form, nullptr);
-            EXPECT_STREQ(print.ocs.filename, (folder / "amp.BMP").c_str()) << "the document's name proposed";
+            EXPECT_STREQ(print.ocs.filename, (folder / "amp.png").c_str()) << "the document's name proposed";
             form->getctrl("RSLN")->setvalue(1);
             form->getctrl("TOFILECBOX")->check(1);
             form->end(ending);
@@ -189,10 +189,10 @@ TEST_F(Exports, TheFormsChoicesMakeTheExportAndCancelWritesNothing)
         return print.op_bitmap_setup(doc.c_str(), nullptr);
     };
     EXPECT_EQ(run(IDCANCEL), -1);
-    EXPECT_FALSE(fs::exists(folder / "amp.BMP"));
+    EXPECT_FALSE(fs::exists(folder / "amp.png"));
     EXPECT_EQ(run(IDOK), FDI_OK);
     EXPECT_EQ(print.rsln, 1) << "the bound choice written back";
-    QImage image((folder / "amp.BMP").c_str());
+    QImage image((folder / "amp.png").c_str());
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.dotsPerMeterX(), qRound(200 / 0.0254)) << "at the chosen 200 dots to the inch";
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QWidget>
 #include <functional>
+#include <string>
 
 #include "core/windows/registry.h"
 #include "framework/output/outputform.h"
@@ -12,6 +14,7 @@
 #include "platform/drelm/form.h"
 #include "platform/drelm/tests/drelmtest.h"
 #include "platform/win/globalmemory.h"
+#include "platform/win/qt/winqt.h"
 #include "platform/win/winreg.h"
 
 using outputtest::DEMOPRINT;
@@ -140,6 +143,7 @@ TEST_F(OutputForm, ThePreviewShowsTheDrawingWhereTheOutputWillBePrinted)
     print.ocs.scale = 0;
     PAGEPREVIEW* shown = nullptr;
     double centrex = 0;
+    std::string hint;
     int ended = run(
         [&](FORM& form) {
             shown = dynamic_cast<PAGEPREVIEW*>(form.getctrl("PREVIEW"));
@@ -152,6 +156,7 @@ TEST_F(OutputForm, ThePreviewShowsTheDrawingWhereTheOutputWillBePrinted)
                 (shown->layout.pagewidth - shown->layout.printermargins.left - shown->layout.printermargins.right) / 2.0,
                 2)
                 << "settings without a place start centred";
+            hint = winqt::widgetof(shown->gethwnd())->toolTip().toStdString();
             shown->oncommand(PPM_LEFT);
             centrex = shown->outputcentrex();
 
@@ -167,8 +172,8 @@ TEST_F(OutputForm, ThePreviewShowsTheDrawingWhereTheOutputWillBePrinted)
         IDOK);
     EXPECT_EQ(ended, IDOK);
     EXPECT_DOUBLE_EQ(print.ocs.ocx, centrex) << "the output's centre on the page";
-    ASSERT_FALSE(drelmtest::boxes().empty());
-    EXPECT_NE(drelmtest::boxes()[0].text.find("right mouse button"), std::string::npos);
+    EXPECT_TRUE(drelmtest::boxes().empty()) << "the preview's hint is its tip, not a box";
+    EXPECT_NE(hint.find("right mouse button"), std::string::npos) << hint;
 }
 
 TEST_F(OutputForm, WithoutAPrinterThereIsNoPreview)

@@ -24,36 +24,17 @@
 #include "platform/win/pathboundary.h"
 #include "schematic/app/taviautodraw.h"
 #include "schematic/app/tests/recordedboxes.h"
+#include "schematic/app/tests/shippedfiles.h"
 #include "schematic/app/tests/withtavi.h"
 #include "schematic/design/design.h"
-#include "schematic/design/designdocument.h"
 #include "schematic/objects/netlistwords.h"
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/terminal.h"
-#include "shell/project/vktarchive.h"
 #include "testsupport/testpaths.h"
 
 namespace {
 
 constexpr int G = 254000;
-
-// The starter libraries and the default template are the program's while it lives.
-struct STARTERFOLDERS {
-    STARTERFOLDERS()
-    {
-        std::memcpy(savedlibraries, library_paths, sizeof savedlibraries);
-        std::memcpy(savedtemplates, template_paths, sizeof savedtemplates);
-        strnzcpy(library_paths, towindowspath(VKT_STARTER_LIBRARIES).c_str(), LIBRARYPATHSIZE - 1);
-        strnzcpy(template_paths, towindowspath(VKT_TEMPLATES_FOLDER).c_str(), LIBRARYPATHSIZE - 1);
-    }
-    ~STARTERFOLDERS()
-    {
-        std::memcpy(library_paths, savedlibraries, sizeof savedlibraries);
-        std::memcpy(template_paths, savedtemplates, sizeof savedtemplates);
-    }
-    char savedlibraries[sizeof library_paths];
-    char savedtemplates[sizeof template_paths];
-};
 
 // The netlist's elements and nets, one line each, sorted: element ids, the design's own name and
 // dates, and the generator's and probes' elements with their pins left out.
@@ -117,19 +98,12 @@ std::string compiled()
     return hulvanetest::dump(netlist) + hulvanetest::problems(netlist, NETLOG::WARNING);
 }
 
-std::string shippedsample()
+std::string shippedrclowpass()
 {
-    const std::filesystem::path sample = std::filesystem::path(VKT_ARTIFACTS_DIR).parent_path() / "SAMPLES"
-        / "Analog Basics" / "RC Low-Pass.vktprj";
+    const std::filesystem::path sample = shippedsample("Analog Basics", "RC Low-Pass.vktprj");
     std::string dump;
     tavitest::withtavi([&](appltest::TESTPROCESS&, TAVIAPP&) {
-        DESIGN& design = getdesign();
-        VKTARCHIVE archive;
-        ASSERT_TRUE(archive.beginload(towindowspath(sample.string()).c_str(), 0)) << sample;
-        VFILE& database = archive.openfile("ROOT.CDB", nullptr);
-        ASSERT_TRUE(design.getcdb()->load(database));
-        archive.closefile(database, 0);
-        ASSERT_TRUE(loaddesigndocument(design, archive, "ROOT.DSN"));
+        ASSERT_TRUE(loadprojectdesign(sample)) << sample;
         dump = compiled();
     });
     return dump;
@@ -160,7 +134,7 @@ TEST(AutomationSample, TheRcLowPassDrawnThroughTheInterfaceCompilesToTheShippedS
 {
     STARTERFOLDERS folders;
     RECORDEDBOXES boxes;
-    const std::string shipped = shippedsample();
+    const std::string shipped = shippedrclowpass();
     const std::string drawn = drawnthroughautomation();
     EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
     ASSERT_NE(shipped.find("element R1 "), std::string::npos) << shipped;

@@ -3,13 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QButtonGroup>
+#include <QDesktopServices>
 #include <QImage>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSvgRenderer>
+#include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -17,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "core/windows/registry.h"
 #include "framework/output/applnprint.h"
 #include "platform/casq/devices.h"
 #include "platform/casq/tests/recordingdevice.h"
@@ -29,10 +39,13 @@
 #include "schematic/app/outputscope.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/formdriver.h"
+#include "schematic/app/tests/outputforms.h"
 #include "schematic/app/tests/recordedboxes.h"
+#include "schematic/app/tests/selectoranswer.h"
 #include "schematic/app/tests/withtavi.h"
 #include "schematic/design/circuit.h"
 #include "schematic/design/design.h"
+#include "schematic/design/designdefaults.h"
 #include "schematic/graphs/graphkinds.h"
 #include "schematic/objects/graphic.h"
 #include "schematic/objects/objectlist.h"
@@ -110,13 +123,19 @@ public:
         currentsheetsize() = { width, height };
         draw(box);
     }
-    // Drawn as an edit draws it: on the list, its area recorded.
-    void draw(const BOX& box)
+    // Placed as an edit places it: on the list, its area recorded.
+    void place(OBJECT* object)
     {
-        getobjectlist()->add(new GRAPHIC(new PR_BOX(box, style)), 1);
+        getobjectlist()->add(object, 1);
         BOX old = VOIDBOX;
         BOX now = VOIDBOX;
         getobjectlist()->update(old, now);
+    }
+    void draw(const BOX& box) { place(new GRAPHIC(new PR_BOX(box, style))); }
+    // Black text, as references and values are drawn.
+    void text(const POINT& at, const char* words)
+    {
+        place(new GRAPHIC(new PR_TEXT(CTS(at), words, font, JUSTIFY_LEFT, ink)));
     }
     // Three sheets (the second current): 8 by 6 inches and 4 by 2 on sheets of one size, 6 by 4 on
     // a larger one.
@@ -136,6 +155,8 @@ public:
     schematictest::SYMBOLFIXTURE library;
     RECORDEDBOXES boxes; // answered OK; what the boxes said in boxes.texts
     GSTYLE_ENTRY style { "BOX", GSTYLE(25400, RGB(0, 0, 160), RGB(210, 225, 255)) };
+    GSTYLE_ENTRY ink { "INK", GSTYLE(0, RGB(0, 0, 0), RGB(0, 0, 0)) };
+    TSTYLE font { "Vector Font", INCH / 4, INCH / 5, 0, 0 };
 };
 
 // The settings as the command leaves them for the scope, into the file.
@@ -182,10 +203,10 @@ TEST(TaviOutput, EverySheetGoesToAPdfPageOfItsOwnSizeAndTheCurrentSheetStaysCurr
         tavi.ocs.colour_bpp = 3; // the display's colours
         EXPECT_EQ(tavi.op_bitmap(), 0);
         const QImage image = imageof(here("current.png"));
-        const int dpi = 100; // the first resolution
-        // The box's outline is as wide as a pixel.
-        EXPECT_NEAR(image.width(), (4 + margin) * dpi, 2);
-        EXPECT_NEAR(image.height(), (2 + margin) * dpi, 2);
+        const int dpi = 300; // the default resolution
+        // The box's outline (a hundredth of an inch) is three pixels wide.
+        EXPECT_NEAR(image.width(), (4 + margin) * dpi, 4);
+        EXPECT_NEAR(image.height(), (2 + margin) * dpi, 4);
         for (const fs::path& name : { here("current.svg"), here("current.png") })
             fs::copy_file(name,
                 fs::path(VKT_ARTIFACTS_DIR) / ("schematic-export" + name.extension().string()),
@@ -367,7 +388,7 @@ TEST(TaviOutput, TheCurrentGraphIsAPageOfItsOwnSizeAndWithoutOneNothingIsWritten
         prepare(tavi, OCS_SCOPE_GRAPH, here("graph.png"));
         EXPECT_EQ(tavi.ocs.scope_emask, 0b1110);
         EXPECT_EQ(tavi.op_bitmap(), 0);
-        EXPECT_EQ(imageof(here("graph.png")).size(), QSize(600, 400));
+        EXPECT_EQ(imageof(here("graph.png")).size(), QSize(1800, 1200));
         EXPECT_EQ(graph.getcurrentbox(), BOX(0, 0, 6 * INCH, 4 * INCH)) << "back in its box on the sheet";
         currentgraph() = nullptr;
     });
@@ -391,4 +412,312 @@ TEST(TaviOutput, PrinterInformationShowsThePrintersCapabilitiesInTheModulesRepor
     });
 }
 
+// Records the files handed to the desktop to open, in place of opening them.
+class DESKTOPOPENER : public QObject {
+    Q_OBJECT
+public:
+    DESKTOPOPENER() { QDesktopServices::setUrlHandler("file", this, "open"); }
+    ~DESKTOPOPENER() override { QDesktopServices::unsetUrlHandler("file"); }
+    std::vector<std::string> opened;
+public slots:
+    void open(const QUrl& url) { opened.push_back(url.toString().toStdString()); }
+};
+
+// The title of a PDF file as its information record holds it (a string of UTF-16 characters).
+std::string pdftitle(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(in)), {});
+    size_t at = content.find("/Title (");
+    if (at == std::string::npos)
+        return "(none)";
+    std::u16string title;
+    std::string bytes;
+    for (at += 8; at < content.size() && content[at] != ')'; ++at)
+        bytes += content[at] == '\\' ? content[++at] : content[at];
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+        title += char16_t((uint8_t(bytes[i]) << 8) | uint8_t(bytes[i + 1]));
+    return QString::fromStdU16String(title).toStdString();
+}
+
+TEST(TaviOutput, EveryOutputShowsAndWritesTheFileWhereTheUserChoseAndOpensIt)
+{
+    OUTPUTDESIGN sheets;
+    DESKTOPOPENER desktop;
+    withtavi([&](appltest::TESTPROCESS&, TAVIAPP& tavi) {
+        sheets.sheet(10 * INCH, 7 * INCH, BOX(0, 0, INCH, INCH));
+        const fs::path folder = vkt::test::makeTempSubfolder("printed");
+        SAVEDPROJECT project(folder / "printed.vktprj");
+        const struct {
+            unsigned short command;
+            const char* file; // proposed beside the project
+        } cases[] = {
+            { CMD_EXPORTSVG, "printed.svg" },
+            { CMD_EXPORTPDF, "printed.pdf" },
+            { CMD_EXPORTDXF, "printed.dxf" },
+            { CMD_EXPORTEPS, "printed.eps" },
+            { CMD_EXPORTVECTOR, "printed.hgl" },
+            { CMD_EXPORTBITMAP, "printed.png" },
+        };
+        for (const auto& c : cases) {
+            std::string shown;
+            EXPECT_TRUE(withform(tavi, c.command, "scope2", [&](QWidget& form) {
+                shown = shownfile(form);
+                if (auto* tofile = form.findChild<QAbstractButton*>("TOFILECBOX"); tofile && !tofile->isChecked())
+                    tofile->click();
+                child<QPushButton>(form, "OK").click();
+            })) << c.command;
+            EXPECT_EQ(shown, (folder / c.file).string()) << c.command;
+            EXPECT_TRUE(fs::exists(folder / c.file)) << c.file;
+        }
+        EXPECT_EQ(desktop.opened,
+            (std::vector<std::string> { "file://" + (folder / "printed.svg").string(),
+                "file://" + (folder / "printed.pdf").string() }))
+            << "the written files opened with the desktop's handler";
+
+        // A name chosen in the file selector is written where it was chosen. (The selector keeps
+        // an existing proposal selected while a name is typed without focus, as a test types it.)
+        fs::remove(folder / "printed.svg");
+        std::string shown;
+        const std::string chosen = (folder / "chosen.svg").string();
+        answerselector(chosen.c_str());
+        EXPECT_TRUE(withform(tavi, CMD_EXPORTSVG, "scope2", [&](QWidget& form) {
+            child<QPushButton>(form, "FILENAMEPBTN").click();
+            shown = shownfile(form);
+            child<QPushButton>(form, "OK").click();
+        }));
+        EXPECT_EQ(shown, (folder / "chosen.svg").string());
+        EXPECT_TRUE(fs::exists(folder / "chosen.svg"));
+
+        // Printed into a PDF file, titled with the document's own path.
+        tavi.op_printer_reset();
+        usepdfprinter();
+        std::string printedto;
+        EXPECT_TRUE(withform(tavi, CMD_PRINT, "scope2", [&](QWidget& form) {
+            printedto = child<QLabel>(form, "OUTPUTNAME").text().toStdString();
+            child<QPushButton>(form, "OK").click();
+        }));
+        const fs::path printed = tavi.ocs.filename;
+        EXPECT_EQ(printed, folder / "printed.pdf") << "the file kind the printer writes";
+        EXPECT_EQ(printedto, "(FILE) (" + printed.string() + ")");
+        EXPECT_EQ(pdfpages(printed).size(), 1u);
+        const std::string title = pdftitle(printed);
+        EXPECT_TRUE(title.ends_with(" - " + (folder / "printed.vktprj").string())) << title;
+        for (const auto& entry : fs::directory_iterator(fs::current_path()))
+            EXPECT_EQ(entry.path().filename().string().find('\\'), std::string::npos) << entry.path();
+        tavi.op_printer_reset();
+    });
+}
+
+// The file's bytes.
+std::string contents(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Whether the image shows something apart from its background (the colour of its corner): a pixel
+// whose brightness differs from it by at least a third.
+bool showsmarks(const QImage& image)
+{
+    const int background = qGray(image.pixel(0, 0));
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (std::abs(qGray(image.pixel(x, y)) - background) > 85)
+                return true;
+    return false;
+}
+
+QImage rendered(const fs::path& svg)
+{
+    QSvgRenderer renderer(QString::fromStdString(svg.string()));
+    QImage image(renderer.defaultSize(), QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    return image;
+}
+
+// The form as it shows, kept where people look at it.
+void keepform(QWidget& form, const char* name)
+{
+    fs::create_directories(VKT_ARTIFACTS_DIR);
+    form.grab().save(QString::fromStdString((fs::path(VKT_ARTIFACTS_DIR) / name).string()));
+}
+
+QColor papercolour()
+{
+    const COLORREF paper = designdefaults().colours[COLOUR_PAPER];
+    return QColor(GetRValue(paper), GetGValue(paper), GetBValue(paper));
+}
+
+TEST(TaviOutput, ExportsWithTheFormsDefaultsShowTheSheetOnItsPaperInFullColourAtAReadableSize)
+{
+    OUTPUTDESIGN sheets;
+    withtavi([&](appltest::TESTPROCESS&, TAVIAPP& tavi) {
+        sheets.sheet(10 * INCH, 7 * INCH, BOX(-INCH, -INCH, INCH, INCH));
+        sheets.text(POINT(-INCH / 2, 0), "R1 10k");
+        const fs::path folder = vkt::test::makeTempSubfolder("defaults");
+        SAVEDPROJECT project(folder / "sheet.vktprj");
+        tavi.showdoc = 0;
+        EXPECT_TRUE(withform(tavi, CMD_EXPORTSVG, "scope2", [&](QWidget& form) {
+            child<QPushButton>(form, "OK").click();
+        }));
+        const QImage svg = rendered(folder / "sheet.svg");
+        EXPECT_EQ(svg.pixelColor(0, 0), papercolour()) << "the sheet's paper";
+        const std::string text = contents(folder / "sheet.svg");
+        const std::regex fill(R"re(<text[^>]*fill="(#[0-9a-fA-F]{6})")re");
+        int texts = 0;
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), fill); it != std::sregex_iterator(); ++it, ++texts)
+            EXPECT_NE(QColor(QString::fromStdString((*it)[1])), papercolour()) << "text drawn in its paper's colour";
+        EXPECT_GT(texts, 0);
+
+        std::string dpi, depth, shown;
+        bool fits = true;
+        EXPECT_TRUE(withform(tavi, CMD_EXPORTBITMAP, "scope2", [&](QWidget& form) {
+            for (auto* button : form.findChildren<QAbstractButton*>())
+                if (button->isVisible() && button->width() < button->sizeHint().width()) {
+                    fits = false;
+                    ADD_FAILURE() << "cut: " << button->text().toStdString();
+                }
+            for (int i = 0; i < 5; ++i)
+                if (child<QRadioButton>(form, ("dpi" + std::to_string(i)).c_str()).isChecked())
+                    dpi = child<QRadioButton>(form, ("dpi" + std::to_string(i)).c_str()).text().toStdString();
+            for (int i = 0; i < 4; ++i)
+                if (child<QRadioButton>(form, ("depth" + std::to_string(i)).c_str()).isChecked())
+                    depth = child<QRadioButton>(form, ("depth" + std::to_string(i)).c_str()).text().toStdString();
+            shown = shownfile(form);
+            keepform(form, "export-bitmap-form.png");
+            child<QAbstractButton>(form, "TOFILECBOX").click();
+            child<QPushButton>(form, "OK").click();
+        }));
+        EXPECT_TRUE(fits);
+        EXPECT_EQ(dpi, "300 dpi");
+        EXPECT_EQ(depth, "Display");
+        EXPECT_EQ(shown, (folder / "sheet.png").string());
+        const QImage png = imageof(folder / "sheet.png");
+        // 300 dots to the inch; the outline a hundredth of an inch round the box.
+        EXPECT_NEAR(png.width(), (2 + 2.0 * MARGIN / INCH) * 300, 4);
+        EXPECT_NEAR(png.height(), (2 + 2.0 * MARGIN / INCH) * 300, 4);
+        EXPECT_EQ(png.pixelColor(0, 0), papercolour()) << "in full colour";
+        // The text alone, away from the box's outline, is readable on the paper.
+        const QImage textarea = png.copy(int(0.8 * 300), int(1.0 * 300) - 60, 200, 50);
+        EXPECT_TRUE(showsmarks(textarea));
+        EXPECT_TRUE(showsmarks(svg));
+    });
+}
+
+// A plotter that wants new paper for every sheet.
+class PAPERCHANGER : public casqtest::RECORDINGDVC {
+public:
+    int needspaperchange() override { return 1; }
+};
+
+TEST(TaviOutput, APlotterThatNeedsNewPaperAsksBeforeEverySheetAfterTheFirst)
+{
+    OUTPUTDESIGN sheets;
+    withtavi([&](appltest::TESTPROCESS&, TAVIAPP& tavi) {
+        sheets.threesheets();
+        SHEET* current = getdesign().getcurrentsheet();
+        // Ready for the second sheet, not for the third.
+        std::vector<std::string> asked;
+        QTimer answer;
+        answer.setInterval(10);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+                    asked.push_back(box->text().toStdString());
+                    const QString wanted = asked.size() == 1 ? "ready" : "cancel";
+                    for (QAbstractButton* button : box->buttons())
+                        if (button->text().remove('&').toLower() == wanted)
+                            button->click();
+                }
+        });
+        answer.start();
+        PAPERCHANGER plotter;
+        tavi.op_initocs(tavi.ocs);
+        tavi.ocs.scope = OCS_SCOPE_ALLSHEETS;
+        EXPECT_EQ(tavi.op_drawocs(tavi.ocs, &plotter, nullptr), 0);
+        EXPECT_EQ(asked, (std::vector<std::string> { "Next sheet ready?", "Next sheet ready?" }));
+        EXPECT_EQ(plotter.recorder.pages, 2) << "the third sheet cancelled";
+        EXPECT_EQ(getdesign().getcurrentsheet(), current);
+    });
+}
+
+TEST(TaviOutput, TheSettingsOfThePenPlotterMakeTheHpglPenWidthAndCircleStep)
+{
+    OUTPUTDESIGN sheets;
+    withtavi([&](appltest::TESTPROCESS&, TAVIAPP& tavi) {
+        ASSERT_TRUE(reg_putval(TAVISETTINGS, "Plotter Penwidth", INCH / 20));
+        ASSERT_TRUE(reg_putval(TAVISETTINGS, "Plotter Circle Step", 10));
+        tavi.loadconfig(0);
+        sheets.sheet(10 * INCH, 7 * INCH, BOX(0, 0, INCH, INCH));
+        sheets.place(new GRAPHIC(new PR_CIRCLE(CIRCLE(POINT(0, 0), INCH / 2), sheets.ink)));
+        const fs::path folder = vkt::test::makeTempSubfolder("plotter");
+        SAVEDPROJECT project(folder / "plot.vktprj");
+        EXPECT_TRUE(withform(tavi, CMD_EXPORTVECTOR, "scope2", [&](QWidget& form) {
+            child<QPushButton>(form, "OK").click();
+        }));
+        const std::string hpgl = contents(folder / "plot.hgl");
+        EXPECT_NE(hpgl.find("PW1.27;"), std::string::npos) << "a pen of 1.27 mm draws the thin lines\n" << hpgl;
+        EXPECT_TRUE(std::regex_search(hpgl, std::regex(R"(CI\d+,10;)"))) << "circles of 10 degree segments\n" << hpgl;
+        tavi.plotunits = 25400;
+        tavi.plotoption = 0;
+    });
+}
+
+TEST(TaviOutput, AGraphMaximisedInItsTabIsOutputAsItsSheetShowsIt)
+{
+    OUTPUTDESIGN sheets;
+    withtavi([&](appltest::TESTPROCESS&, TAVIAPP& tavi) {
+        sheets.sheet(10 * INCH, 7 * INCH, BOX(0, 0, INCH, INCH));
+        auto* graph = new tavi::TRANSIENT(BOX(-3 * INCH, -2 * INCH, 3 * INCH, 2 * INCH), 1, 0);
+        graph->settitle("AUDIO ANALYSIS");
+        sheets.place(graph);
+        graph->setbox(BOX(0, 0, 20 * INCH, 14 * INCH)); // as its own tab shows it
+        casqtest::RECORDINGDVC device;
+        tavi.op_initocs(tavi.ocs);
+        EXPECT_EQ(tavi.op_drawocs(tavi.ocs, &device, nullptr), 0);
+        std::vector<std::string> texts;
+        for (const auto& figure : device.recorder.figures)
+            if (figure.kind == "text")
+                texts.push_back(figure.text);
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), "(MAXIMIZED GRAPH)"), 0);
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), "AUDIO ANALYSIS"), 1);
+        EXPECT_GT(texts.size(), 3u) << "its axes' values too";
+        EXPECT_EQ(graph->getcurrentbox(), BOX(0, 0, 20 * INCH, 14 * INCH)) << "still maximised";
+        graph->restorebox(0);
+    });
+}
+
+TEST(TaviOutput, ThePrintFormShowsItsWholePreviewWithItsHintAsTheTip)
+{
+    OUTPUTDESIGN sheets;
+    withtavi([&](appltest::TESTPROCESS&, TAVIAPP& tavi) {
+        sheets.sheet(10 * INCH, 7 * INCH, BOX(0, 0, INCH, INCH));
+        tavi.op_printer_reset();
+        usepdfprinter();
+        EXPECT_TRUE(withform(tavi, CMD_PRINT, "scope2", [&](QWidget& form) {
+            QApplication::processEvents();
+            // The preview is the window that tells of its menu by its tip.
+            QWidget* preview = nullptr;
+            for (QWidget* any : form.findChildren<QWidget*>())
+                if (any->isVisible() && any->toolTip().contains("Point at the preview"))
+                    preview = any;
+            ASSERT_NE(preview, nullptr) << "no preview with the hint as its tip";
+            const QRect shown(preview->mapTo(&form, QPoint(0, 0)), preview->size());
+            EXPECT_TRUE(form.rect().contains(shown)) << "preview at " << shown.x() << "," << shown.y() << " "
+                                                     << shown.width() << "x" << shown.height() << " in "
+                                                     << form.width() << "x" << form.height();
+            keepform(form, "print-form.png");
+            child<QPushButton>(form, "CANCEL").click();
+        }));
+        for (const std::string& text : RECORDEDBOXES::texts)
+            EXPECT_EQ(text.find("Point at the preview"), std::string::npos) << "no box for a hint";
+        tavi.op_printer_reset();
+    });
+}
+
 } // namespace
+
+#include "tavioutput_test.moc"
