@@ -65,7 +65,8 @@ public:
             return;
         }
         record("animate %d kind 0 %g", element, data->value);
-        const double now = std::clamp(data->value, 0.0, 1.0);
+        const double value = data->value; // the packed record's field, which clamp may not bind
+        const double now = std::clamp(value, 0.0, 1.0);
         if (now == brightness)
             return;
         brightness = now;
