@@ -37,11 +37,13 @@
 #include "platform/win/qt/winqt.h"
 #include "platform/win/window.h"
 #include "schematic/app/outputscope.h"
+#include "schematic/app/taviautodraw.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/formdriver.h"
 #include "schematic/app/tests/outputforms.h"
 #include "schematic/app/tests/recordedboxes.h"
 #include "schematic/app/tests/selectoranswer.h"
+#include "schematic/app/tests/shippedfiles.h"
 #include "schematic/app/tests/withtavi.h"
 #include "schematic/design/circuit.h"
 #include "schematic/design/design.h"
@@ -605,6 +607,96 @@ TEST(TaviOutput, ExportsWithTheFormsDefaultsShowTheSheetOnItsPaperInFullColourAt
         EXPECT_TRUE(showsmarks(textarea));
         EXPECT_TRUE(showsmarks(svg));
     });
+}
+
+// The design a newcomer prints: the shipped RC low-pass with its graph on its sheet, and the
+// interactive lamp circuit (a 12 V battery, a switch, a lamp and their grounds) on a second sheet,
+// drawn as the automation draws it.
+void newcomerdesign(appltest::TESTPROCESS& process)
+{
+    ASSERT_TRUE(loadprojectdesign(shippedsample("Analog Basics", "RC Low-Pass.vktprj")));
+    auto* draw = dynamic_cast<IAUTODRAW*>(process.getmoduleinterface("TAVI", 24));
+    ASSERT_NE(draw, nullptr);
+    constexpr int G = INCH / 10;
+    ASSERT_EQ(draw->begindrawing(), 1);
+    ASSERT_EQ(draw->addrootsheet(), 1);
+    draw->setsheetname("Lamp");
+    EXPECT_TRUE(draw->placecomponent(nullptr, "12", "BATTERY", CTS(POINT(-20 * G, 0))).isvalid());
+    EXPECT_TRUE(draw->placecomponent(nullptr, nullptr, "SWITCH", CTS(POINT(-5 * G, 8 * G))).isvalid());
+    EXPECT_TRUE(draw->placecomponent(nullptr, nullptr, "LAMP", CTS(POINT(10 * G, 8 * G))).isvalid());
+    EXPECT_TRUE(draw->placeterminal("GROUND", nullptr, CTS(POINT(-20 * G, -14 * G)), 0).isvalid());
+    EXPECT_EQ(draw->connectpins("B1", "+", "SW1", "1"), 1);
+    EXPECT_EQ(draw->connectpins("SW1", "2", "L1", "1"), 1);
+    EXPECT_EQ(draw->connectpins("L1", "2", "GROUND", "GND"), 1);
+    EXPECT_EQ(draw->connectpins("B1", "-", "GROUND", "GND"), 1);
+    ASSERT_EQ(draw->enddrawing(), 1);
+    getdesign().selectsheet(getdesign().getrootsheets().front());
+}
+
+// Chooses the file of the form through its file button and the file selector.
+void choosefile(QWidget& form, const char* button, const fs::path& file)
+{
+    static std::string chosen; // read when the selector shows
+    fs::remove(file); // a name of an earlier run would be asked about
+    chosen = file.string();
+    answerselector(chosen.c_str());
+    child<QPushButton>(form, button).click();
+}
+
+TEST(TaviOutput, ANewcomersPrintAndExportsWithTheFormsDefaultsShowEveryReferenceAndValue)
+{
+    STARTERFOLDERS folders;
+    RECORDEDBOXES boxes;
+    DESKTOPOPENER desktop;
+    const fs::path artifacts = VKT_ARTIFACTS_DIR;
+    fs::create_directories(artifacts);
+    withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        newcomerdesign(process);
+        const fs::path folder = vkt::test::makeTempSubfolder("newcomer");
+        SAVEDPROJECT project(folder / "newcomer.vktprj");
+
+        // File > Print Design to PDF: every sheet, fitted to the page.
+        tavi.op_printer_reset();
+        usepdfprinter();
+        EXPECT_TRUE(withform(tavi, CMD_PRINT, "scope3", [&](QWidget& form) {
+            child<QRadioButton>(form, "scope3").click();
+            child<QRadioButton>(form, "scale5").click();
+            choosefile(form, "FILENAMEPBTN", artifacts / "newcomer-print.pdf");
+            child<QPushButton>(form, "OK").click();
+        }));
+        EXPECT_EQ(pdfpages(artifacts / "newcomer-print.pdf").size(), 2u) << "a page a sheet";
+        tavi.op_printer_reset();
+
+        // Export Graphics of the RC low-pass's sheet, each form as it opens.
+        const struct {
+            unsigned short command;
+            const char* button;
+            const char* file;
+        } exports[] = {
+            { CMD_EXPORTSVG, "FILENAMEPBTN", "newcomer-export.svg" },
+            { CMD_EXPORTBITMAP, "TOFILEPBTN", "newcomer-export.png" },
+            { CMD_EXPORTPDF, "FILENAMEPBTN", "newcomer-export.pdf" },
+            { CMD_EXPORTDXF, "FILENAMEPBTN", "newcomer-export.dxf" },
+            { CMD_EXPORTEPS, "FILENAMEPBTN", "newcomer-export.eps" },
+            { CMD_EXPORTVECTOR, "FILENAMEPBTN", "newcomer-export.hgl" },
+        };
+        for (const auto& e : exports) {
+            EXPECT_TRUE(withform(tavi, e.command, "scope2", [&](QWidget& form) {
+                choosefile(form, e.button, artifacts / e.file);
+                child<QPushButton>(form, "OK").click();
+            })) << e.file;
+            EXPECT_GT(fs::file_size(artifacts / e.file), 0u) << e.file;
+        }
+        const QImage svg = rendered(artifacts / "newcomer-export.svg");
+        EXPECT_EQ(svg.pixelColor(0, 0), papercolour());
+        const std::string text = contents(artifacts / "newcomer-export.svg");
+        for (const char* shown : { ">R1<", ">C1<", ">1k<", ">1u<" })
+            EXPECT_NE(text.find(shown), std::string::npos) << shown;
+        const QImage png = imageof(artifacts / "newcomer-export.png");
+        EXPECT_EQ(png.pixelColor(0, 0), papercolour());
+        EXPECT_TRUE(showsmarks(png));
+    });
+    EXPECT_EQ(desktop.opened.size(), 2u) << "the SVG and the PDF shown as written";
 }
 
 // A plotter that wants new paper for every sheet.
