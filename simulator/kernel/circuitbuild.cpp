@@ -58,46 +58,69 @@ std::string format(const char* pattern, ...)
     return text;
 }
 
-// Warns of every island of analog nets that no part joins to ground, naming its first net: its
-// voltages have no reference (the resistors to ground hold it near 0 V, which reads as a result).
-void warnfloating(CIRCUIT& circuit)
+// Each analog net's position in the circuit's list of analog nets, by net id; -1 for the others.
+std::vector<int32_t> analogpositions(CIRCUIT& circuit)
 {
-    const DIDX& analognets = circuit.analognets;
-    auto& parts = circuit.parts;
-    char* groundnet = circuit.groundnet;
     std::vector<int32_t> positions(static_cast<size_t>(circuit.netcount()), -1);
-    for (int i = 0; i < analognets.count; ++i)
-        positions[static_cast<size_t>(netid(static_cast<char*>(analognets.items[i])))] = i;
+    for (int i = 0; i < circuit.analognets.count; ++i)
+        positions[static_cast<size_t>(netid(static_cast<char*>(circuit.analognets.items[i])))] = i;
+    return positions;
+}
+
+// The parts with a pin on each net, by net id.
+std::vector<std::vector<COMPONENT*>> partsbynet(CIRCUIT& circuit)
+{
     std::vector<std::vector<COMPONENT*>> netparts(static_cast<size_t>(circuit.netcount()));
-    for (SDF_COMPONENT* part : parts)
+    for (SDF_COMPONENT* part : circuit.parts)
         for (SDF_PIN* pin : part->pins)
             if (pin->net) {
                 auto& list = netparts[static_cast<size_t>(netid(pin->net))];
                 if (list.empty() || list.back() != part)
                     list.push_back(static_cast<COMPONENT*>(part));
             }
+    return netparts;
+}
+
+// Marks the analog nets reached from start, where next(net, pending) adds the nets one step from
+// net. Depth first, on a stack of our own: a long chain of nets must not exhaust the thread's stack.
+template <class NEXT>
+void marknets(char* start, std::vector<char>& marked, const std::vector<int32_t>& positions, NEXT next)
+{
+    std::vector<char*> pending { start };
+    while (!pending.empty()) {
+        char* net = pending.back();
+        pending.pop_back();
+        const int32_t position = positions[static_cast<size_t>(netid(net))];
+        if (position < 0 || marked[static_cast<size_t>(position)])
+            continue;
+        marked[static_cast<size_t>(position)] = 1;
+        next(net, pending);
+    }
+}
+
+// Warns of every island of analog nets that no part joins to ground, naming its first net: its
+// voltages have no reference (the resistors to ground hold it near 0 V, which reads as a result).
+void warnfloating(CIRCUIT& circuit)
+{
+    const DIDX& analognets = circuit.analognets;
+    char* groundnet = circuit.groundnet;
+    const std::vector<int32_t> positions = analogpositions(circuit);
+    const std::vector<std::vector<COMPONENT*>> netparts = partsbynet(circuit);
     std::vector<char> marked(static_cast<size_t>(analognets.count), 0);
     // Every net a part joins, through any of its pins, whatever the path conducts.
     const auto markisland = [&](char* start) {
-        std::vector<char*> pending { start };
-        while (!pending.empty()) {
-            char* net = pending.back();
-            pending.pop_back();
-            const int32_t position = positions[static_cast<size_t>(netid(net))];
-            if (position < 0 || marked[static_cast<size_t>(position)])
-                continue;
-            marked[static_cast<size_t>(position)] = 1;
+        marknets(start, marked, positions, [&](char* net, std::vector<char*>& pending) {
             for (COMPONENT* part : netparts[static_cast<size_t>(netid(net))])
                 for (SDF_PIN* pin : part->pins)
                     if (pin->net)
                         pending.push_back(pin->net);
-        }
+        });
     };
     // The ground's island, with the nets that parts join to ground without a pin on it (rail
     // generators) and their islands.
     markisland(groundnet);
     DIDX grounded;
-    for (SDF_COMPONENT* part : parts)
+    for (SDF_COMPONENT* part : circuit.parts)
         static_cast<COMPONENT*>(part)->adddcpaths(1, &grounded, groundnet);
     for (int i = 0; i < grounded.count; ++i)
         markisland(static_cast<char*>(grounded.items[i]));
@@ -342,15 +365,7 @@ void CIRCUIT::linkpowerinterfaces()
 void CIRCUIT::markdcpaths(char* start, std::vector<char>& marked, const std::vector<int32_t>& positions,
     const std::vector<std::vector<COMPONENT*>>& netparts) const
 {
-    // Depth first, on a stack of our own: a long chain of nets must not exhaust the thread's stack.
-    std::vector<char*> pending { start };
-    while (!pending.empty()) {
-        char* net = pending.back();
-        pending.pop_back();
-        int32_t position = positions[static_cast<size_t>(netid(net))];
-        if (position < 0 || marked[static_cast<size_t>(position)])
-            continue;
-        marked[static_cast<size_t>(position)] = 1;
+    marknets(start, marked, positions, [&](char* net, std::vector<char*>& pending) {
         DIDX gathered;
         // Only from the ground net do parts join nets they have no pin on (generators to ground).
         if (net == groundnet) {
@@ -362,27 +377,16 @@ void CIRCUIT::markdcpaths(char* start, std::vector<char>& marked, const std::vec
         }
         for (int i = gathered.count - 1; i >= 0; --i)
             pending.push_back(static_cast<char*>(gathered.items[i]));
-    }
+    });
 }
 
 void CIRCUIT::adddcpaths(INPtables* table)
 {
     double gearth = getdefdbl(getproperty("GEARTH"), DEFAULTGEARTH);
-    std::vector<int32_t> positions(static_cast<size_t>(netcount()), -1);
-    for (int i = 0; i < analognets.count; ++i)
-        positions[static_cast<size_t>(netid(static_cast<char*>(analognets.items[i])))] = i;
+    const std::vector<int32_t> positions = analogpositions(*this);
 
     for (int pass = 0; pass < 3; ++pass) {
-        std::vector<std::vector<COMPONENT*>> netparts(static_cast<size_t>(netcount()));
-        for (SDF_COMPONENT* part : parts) {
-            for (SDF_PIN* pin : part->pins) {
-                if (!pin->net)
-                    continue;
-                auto& list = netparts[static_cast<size_t>(netid(pin->net))];
-                if (list.empty() || list.back() != part)
-                    list.push_back(static_cast<COMPONENT*>(part));
-            }
-        }
+        const std::vector<std::vector<COMPONENT*>> netparts = partsbynet(*this);
         std::vector<char> marked(static_cast<size_t>(analognets.count), 0);
         markdcpaths(groundnet, marked, positions, netparts);
 
