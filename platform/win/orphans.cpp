@@ -81,7 +81,7 @@ std::string orphantemplate(const std::string& prefix)
     return prefix + std::to_string(::getpid()) + "-" + std::string(filled, 'X');
 }
 
-void removeorphans(const std::string& folder, const std::string& prefix)
+void removegone(const std::string& folder, const std::function<pid_t(const char* name)>& ownerof)
 {
     DIR* listing = ::opendir(folder.c_str());
     if (!listing)
@@ -89,7 +89,7 @@ void removeorphans(const std::string& folder, const std::string& prefix)
     const int saved = errno;
     const pid_t self = ::getpid();
     while (const dirent* entry = ::readdir(listing)) {
-        const pid_t owner = orphanowner(entry->d_name, prefix);
+        const pid_t owner = ownerof(entry->d_name);
         struct stat st { };
         if (owner <= 0 || owner == self
             || ::fstatat(::dirfd(listing), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0
@@ -104,4 +104,9 @@ void removeorphans(const std::string& folder, const std::string& prefix)
     }
     ::closedir(listing);
     errno = saved;
+}
+
+void removeorphans(const std::string& folder, const std::string& prefix)
+{
+    removegone(folder, [&prefix](const char* name) { return orphanowner(name, prefix); });
 }

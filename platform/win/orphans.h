@@ -6,6 +6,7 @@
 // one killed outright left behind and leave alone what a running one still uses.
 // Callers: the audio graph, the simulation host, and the temporaries of replacefile.h.
 
+#include <functional>
 #include <string>
 #include <sys/types.h>
 
@@ -19,8 +20,12 @@ pid_t readpid(const char*& p);
 // The template for mkstemp or mkdtemp of this process: "<prefix><pid>-XXXXXX".
 std::string orphantemplate(const std::string& prefix);
 
+// Removes from folder (a POSIX path) each entry of this user whose name ownerof reads as made by
+// a process that is gone (0 for names it does not know): a file or link is unlinked, a folder
+// removed with what it holds, never through a link. Nothing else is touched.
+void removegone(const std::string& folder, const std::function<pid_t(const char* name)>& ownerof);
+
 // Removes from folder (a POSIX path) each entry of this user named from orphantemplate(prefix) by
 // a process that is gone, also with the suffix ".tmp<pid>-<serial>" of a temporary that was to
-// replace it (replacefile.h): a file or link is unlinked, a folder removed with what it holds,
-// never through a link. Nothing else is touched.
+// replace it (replacefile.h), as removegone does.
 void removeorphans(const std::string& folder, const std::string& prefix);

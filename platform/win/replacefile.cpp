@@ -2,7 +2,6 @@
 
 #include "platform/win/orphans.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -135,18 +134,7 @@ void sweepstale(const std::string& target)
     size_t slash = target.rfind('/');
     std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
     std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + ".tmp";
-    DIR* listing = ::opendir(folder.c_str());
-    if (!listing)
-        return;
-    int saved = errno;
-    const pid_t self = ::getpid();
-    while (const dirent* entry = ::readdir(listing)) {
-        pid_t owner = temporaryowner(entry->d_name, prefix);
-        if (owner > 0 && owner != self && processgone(owner))
-            ::unlinkat(::dirfd(listing), entry->d_name, 0);
-    }
-    ::closedir(listing);
-    errno = saved;
+    removegone(folder, [&prefix](const char* name) { return temporaryowner(name, prefix); });
 }
 
 bool syncandclose(FILE* stream)

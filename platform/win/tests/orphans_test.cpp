@@ -9,29 +9,15 @@
 #include <set>
 #include <string>
 
+#include "platform/win/tests/orphanfolder.h"
 #include "testsupport/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The id of a process that has ended and been reaped.
-pid_t goneprocess()
-{
-    pid_t child = fork();
-    if (child == 0)
-        _exit(0);
-    waitpid(child, nullptr, 0);
-    return child;
-}
-
-std::set<std::string> names(const fs::path& folder)
-{
-    std::set<std::string> found;
-    for (const auto& entry : fs::directory_iterator(folder))
-        found.insert(entry.path().filename().string());
-    return found;
-}
+using orphantest::goneprocess;
+using orphantest::names;
 
 } // namespace
 

@@ -14,11 +14,15 @@
 #include <sstream>
 #include <string>
 
+#include "platform/win/tests/orphanfolder.h"
 #include "testsupport/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using orphantest::goneprocess;
+using orphantest::names;
 
 std::string readtext(const fs::path& file)
 {
@@ -31,24 +35,6 @@ std::string readtext(const fs::path& file)
 void writetext(const fs::path& file, const std::string& text)
 {
     std::ofstream(file, std::ios::binary) << text;
-}
-
-std::set<std::string> names(const fs::path& folder)
-{
-    std::set<std::string> found;
-    for (const auto& entry : fs::directory_iterator(folder))
-        found.insert(entry.path().filename().string());
-    return found;
-}
-
-// The id of a process that has ended and been reaped.
-pid_t goneprocess()
-{
-    pid_t child = fork();
-    if (child == 0)
-        _exit(0);
-    waitpid(child, nullptr, 0);
-    return child;
 }
 
 fs::path testfolder()
