@@ -119,6 +119,21 @@ void keyringkeeps()
     check(readsas(*store, name, QStringLiteral("ZW5naW5lZXI6cGE6c3M=")), "the login is read back");
     check(writeandwait(*store, name, QString()).stored, "the login is deleted");
     check(readsas(*store, name, QString()), "a deleted login reads empty");
+    // A token the file kept while the keyring refused, in an earlier run, gives way to the
+    // keyring's newer one and is not read back after the keyring's is deleted.
+    const QTemporaryDir folder;
+    const std::string file = folder.filePath(QStringLiteral("credentials")).toStdString();
+    check(writeandwait(*makecredentialfile(file), QStringLiteral("token"), QStringLiteral("old")).stored,
+        "the file keeps a token");
+    std::unique_ptr<WEBCREDENTIALSTORE> keyring = makecredentialkeychain(file);
+    check(readsas(*keyring, QStringLiteral("token"), QStringLiteral("old")), "the file's token is found");
+    check(
+        writeandwait(*keyring, QStringLiteral("token"), QStringLiteral("new")).stored, "a new token is kept");
+    check(readsas(*keyring, QStringLiteral("token"), QStringLiteral("new")), "the keyring's token is read");
+    check(readandwait(*makecredentialfile(file), QStringLiteral("token")).isEmpty(),
+        "the file's older token is gone");
+    check(writeandwait(*keyring, QStringLiteral("token"), QString()).stored, "the token is deleted");
+    check(readsas(*keyring, QStringLiteral("token"), QString()), "a deleted token stays deleted");
     std::printf(
         "%s\n", failures ? "keychain store FAILED" : "keychain store stores, reads and deletes a login");
 }
@@ -152,6 +167,12 @@ void keyringrefuses()
             "the file is the user's alone");
         const WEBSTORED later = writeandwait(*store, QStringLiteral("token"), QStringLiteral("t"));
         check(later.stored && later.notice.isEmpty(), "later writes go to the file without a word");
+        std::unique_ptr<WEBCREDENTIALSTORE> nextrun = makecredentialkeychain(file.toStdString());
+        check(nextrun != nullptr && std::strcmp(nextrun->kind(), "keychain") == 0,
+            "the next run asks the keyring");
+        check(
+            nextrun && readandwait(*nextrun, QStringLiteral("dlauth")) == QStringLiteral("ZW5naW5lZXI6cHc="),
+            "the next run finds the login the file kept");
     }
     refusing.kill();
     refusing.waitForFinished();
