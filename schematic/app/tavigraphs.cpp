@@ -145,11 +145,8 @@ int TAVIAPP::graph_export()
     const std::string target = pathforwriting(chooser.getpath(0));
     std::string temporary;
     FILE* file = openbeside(target, temporary);
-    char text[600];
     if (!file) {
-        std::snprintf(text, sizeof text, getapplnmessage(MSG_CANNOTWRITEDATA),
-            toposixpath(chooser.getpath(0)).c_str());
-        error(text);
+        errorbox(getapplnmessage(MSG_CANNOTWRITEDATA), toposixpath(chooser.getpath(0)).c_str());
         return 1;
     }
     std::ostringstream data;
@@ -161,11 +158,8 @@ int TAVIAPP::graph_export()
         saved = replacetarget(file, temporary, target);
     else
         discardbeside(file, temporary);
-    if (!saved) {
-        std::snprintf(text, sizeof text, getapplnmessage(MSG_CANNOTWRITEDATA),
-            toposixpath(chooser.getpath(0)).c_str());
-        error(text);
-    }
+    if (!saved)
+        errorbox(getapplnmessage(MSG_CANNOTWRITEDATA), toposixpath(chooser.getpath(0)).c_str());
     return 1;
 }
 

@@ -111,10 +111,7 @@ int TAVIAPP::tool_adiimport()
         return 0;
     std::ifstream input(findexistingpath(chooser.getpath(0)), std::ios::binary);
     if (!input) {
-        char text[PATHBUFFER + 100];
-        std::snprintf(text, sizeof text, getapplnmessage(MSG_ADINOTFOUND),
-            toposixpath(chooser.getpath(0)).c_str());
-        error(text);
+        errorbox(getapplnmessage(MSG_ADINOTFOUND), toposixpath(chooser.getpath(0)).c_str());
         return 0;
     }
     prompt(getapplnmessage(MSG_PERFORMINGADI));
@@ -176,12 +173,8 @@ int TAVIAPP::tool_netlistcompiler()
         NETSCOPEOPTIONS[scope] | (choices.depth ? OPT_DESCEND : 0), 1, 1);
     prompt(getapplnmessage(MSG_COMPILINGNETLIST));
     if (tofile) {
-        if (!net_gen(netlist, pathforwriting(netlistselector->getpath(0)).c_str(), format)) {
-            char text[PATHBUFFER + 100];
-            std::snprintf(text, sizeof text, getapplnmessage(MSG_CANNOTWRITEDATA),
-                toposixpath(netlistselector->getpath(0)).c_str());
-            error(text);
-        }
+        if (!net_gen(netlist, pathforwriting(netlistselector->getpath(0)).c_str(), format))
+            errorbox(getapplnmessage(MSG_CANNOTWRITEDATA), toposixpath(netlistselector->getpath(0)).c_str());
     } else {
         std::ostringstream text;
         net_gen(netlist, text, format);
@@ -215,12 +208,8 @@ int TAVIAPP::tool_modelcompiler()
     netlist.writeheader(model, MDF_ID);
     netlist.write(model);
     const std::string written = model.str();
-    if (!replacefilewith(pathforwriting(chooser.getpath(0)), written.data(), written.size())) {
-        char text[PATHBUFFER + 100];
-        std::snprintf(text, sizeof text, getapplnmessage(MSG_CANNOTWRITEDATA),
-            toposixpath(chooser.getpath(0)).c_str());
-        error(text);
-    }
+    if (!replacefilewith(pathforwriting(chooser.getpath(0)), written.data(), written.size()))
+        errorbox(getapplnmessage(MSG_CANNOTWRITEDATA), toposixpath(chooser.getpath(0)).c_str());
     if (netlist.errors() > 0)
         showdebugreport("NETLIST ERRORS", errors.str().c_str(), 1);
     return 1;

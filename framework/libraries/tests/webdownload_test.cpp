@@ -29,11 +29,6 @@ QString stored(const char* service, const char* name)
     return value;
 }
 
-QString basic(const QString& user, const QString& password)
-{
-    return QString::fromLatin1((user + ':' + password).toUtf8().toBase64());
-}
-
 struct WebDownloadTest : WebSearchTest {
     // A search for the keywords, then a download of the result at index; waits until the service
     // has nothing more pending.

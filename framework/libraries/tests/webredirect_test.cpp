@@ -22,11 +22,6 @@ namespace {
 
 constexpr int STATUSES[] = { 301, 302, 303, 307, 308 };
 
-QString basic(const QString& user, const QString& password)
-{
-    return QString::fromLatin1((user + ':' + password).toUtf8().toBase64());
-}
-
 struct WebRedirectTest : WebSearchTest {
     void SetUp() override
     {

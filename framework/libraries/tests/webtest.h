@@ -28,6 +28,12 @@ namespace webtest {
 
 using picktest::waitfor;
 
+// A saved login as the services send it: Base64 of "user:password".
+inline QString basic(const QString& user, const QString& password)
+{
+    return QString::fromLatin1((user + ':' + password).toUtf8().toBase64());
+}
+
 // Writes the value into the store; whether it was kept, as the store answered at once.
 inline bool storecredential(
     WEBCREDENTIALSTORE& store, const char* service, const char* name, const QString& value)
