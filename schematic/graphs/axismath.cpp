@@ -75,7 +75,25 @@ double span(double start, double stop)
     return widened > 0 ? widened : 1;
 }
 
+// The power of ten of a step's last significant digit: 0.25 gives 0.01, 0.5 gives 0.1.
+double lastdigit(double step)
+{
+    double unit = round10(step);
+    for (int i = 0; i < 15 && std::fabs(step / unit - std::round(step / unit)) > 1e-6; ++i)
+        unit /= 10;
+    return unit;
+}
+
 } // namespace
+
+int tickdigits(double from, double to, double step)
+{
+    const double largest = std::max(std::fabs(from), std::fabs(to));
+    if (!(step > 0) || !(largest > 0) || !std::isfinite(largest))
+        return 3;
+    const int digits = int(std::lround(std::log10(round10(largest) / lastdigit(step)))) + 1;
+    return std::clamp(digits, 3, 15);
+}
 
 XAXIS linearxaxis(double start, double stop, int width, double s)
 {
@@ -97,6 +115,7 @@ XAXIS linearxaxis(double start, double stop, int width, double s)
         axis.right = axis.left + axis.tick;
     axis.perunit = (axis.right - axis.left) / width;
     axis.ticks = int(std::lround((axis.right - axis.left) / axis.tick));
+    axis.digits = std::max(axis.digits, tickdigits(axis.left, axis.right, axis.division));
     return axis;
 }
 
@@ -120,43 +139,61 @@ XAXIS frequencyxaxis(double start, double stop, int width, double s, bool linear
     return axis;
 }
 
-YAXIS fitprimary(double min, double max, int h, double s)
+namespace {
+
+// The shown range about min..max on whole divisions; with a margin, an extreme within a twentieth
+// of a division of the range's end gets a division more.
+void roundrange(YAXIS& axis, double min, double max, bool margin)
+{
+    axis.shownmin = std::floor(min / axis.division + 0.0001) * axis.division;
+    axis.shownmax = std::ceil(max / axis.division - 0.0001) * axis.division;
+    if (margin && min - axis.shownmin < axis.division * 0.05)
+        axis.shownmin -= axis.division;
+    if (margin && axis.shownmax - max < axis.division * 0.05)
+        axis.shownmax += axis.division;
+    if (axis.shownmax <= axis.shownmin)
+        axis.shownmax = axis.shownmin + axis.division;
+    axis.count = std::max(1, int(std::lround((axis.shownmax - axis.shownmin) / axis.division)));
+}
+
+} // namespace
+
+YAXIS fitprimary(double min, double max, int h, double s, bool margin)
 {
     YAXIS axis;
     const int n = std::max(1, int(std::floor(h / (140 * s))));
     const double range = max - min > 0 ? max - min : 2;
     axis.division = align125(range / n);
-    axis.shownmin = std::floor(min / axis.division + 0.0001) * axis.division;
-    axis.shownmax = std::ceil(max / axis.division - 0.0001) * axis.division;
-    if (axis.shownmax <= axis.shownmin)
-        axis.shownmax = axis.shownmin + axis.division;
-    axis.count = std::max(1, int(std::lround((axis.shownmax - axis.shownmin) / axis.division)));
+    roundrange(axis, min, max, margin);
     axis.perunit = (axis.shownmax - axis.shownmin) / std::max(h, 1);
     axis.minorstep = axis.division;
+    axis.digits = tickdigits(axis.shownmin, axis.shownmax, axis.division);
     return axis;
 }
 
-YAXIS fitsecondary(double min, double max, const YAXIS& primary, int h)
+YAXIS fitsecondary(double min, double max, const YAXIS& primary, int h, bool margin)
 {
     YAXIS axis;
     const double range = max - min > 0 ? max - min : 2;
     axis.division = align125(range * 0.9999 / primary.count);
-    axis.shownmin = std::floor(min / axis.division + 0.0001) * axis.division;
-    axis.shownmax = std::ceil(max / axis.division - 0.0001) * axis.division;
-    if (axis.shownmax <= axis.shownmin)
-        axis.shownmax = axis.shownmin + axis.division;
-    axis.count = std::max(1, int(std::lround((axis.shownmax - axis.shownmin) / axis.division)));
+    roundrange(axis, min, max, margin);
+    // A margin may ask for more divisions than the primary has: the next coarser step.
+    for (int i = 0; i < 8 && axis.count > primary.count; ++i) {
+        axis.division = align125(axis.division * 1.01);
+        roundrange(axis, min, max, margin);
+    }
     const int d = primary.count - axis.count;
     axis.shownmin -= d * axis.division / 2;
     axis.shownmax += d * axis.division / 2;
     axis.count = primary.count;
     axis.perunit = (axis.shownmax - axis.shownmin) / std::max(h, 1);
+    axis.digits = tickdigits(axis.shownmin, axis.shownmax, axis.division);
     return axis;
 }
 
-double plotscale(long long width, long long height, double s)
+double plotscale(long long width, long long height, double s, double base)
 {
-    double scale = 500;
+    double scale = base;
     const double wide = double(width) * scale / SHEETUNITS;
     if (wide > 0 && 1.8 * 500 * s > wide)
         scale = 1.8 * 500 * s * SHEETUNITS / double(width);

@@ -22,6 +22,10 @@ double prevlinearstep(double v, double step);
 double nextlogstep(double v);
 double prevlogstep(double v);
 
+// Significant digits that tell apart the labels of ticks step apart between from and to (at least
+// 3): 10.00 to 10.05 by 0.01 needs 4.
+int tickdigits(double from, double to, double step);
+
 // The x axis of the time-domain kinds over a plot of the given width.
 struct XAXIS {
     int digits = 3; // the value format's significant digits
@@ -51,13 +55,21 @@ struct YAXIS {
     int count = 1; // divisions between shownmin and shownmax
     double perunit = 0; // y per device unit
     double minorstep = 0; // 0: no minor ticks
+    int digits = 3; // of its labels
 };
 
-// Fits the primary axis to min..max over an analog area h device units high (n = h / 140s).
-YAXIS fitprimary(double min, double max, int h, double s);
+// Fits the primary axis to min..max over an analog area h device units high (n = h / 140s). With
+// a margin, a trace's extreme that would lie on the frame gets a division more on its side, so
+// that a 0/1 V pulse's flat parts stand clear of it.
+YAXIS fitprimary(double min, double max, int h, double s, bool margin = false);
 // Fits the secondary axis to the primary's division count, the difference split evenly.
-YAXIS fitsecondary(double min, double max, const YAXIS& primary, int h);
+YAXIS fitsecondary(double min, double max, const YAXIS& primary, int h, bool margin = false);
 
-// Plot scale in device units per inch for a box width x height in sheet units: 500 raised so the
+// Device units to the inch of a graph on the sheet, and of one shown in its own window at 96
+// pixels to the inch, where its texts must read as the window's own (a value about 13 pixels high).
+constexpr double SHEETPLOTSCALE = 500;
+constexpr double WINDOWPLOTSCALE = 300;
+
+// Plot scale in device units per inch for a box width x height in sheet units: base raised so the
 // box is at least 1.8 x 500s units wide and 1.35 x 500s high.
-double plotscale(long long width, long long height, double s);
+double plotscale(long long width, long long height, double s, double base = SHEETPLOTSCALE);

@@ -354,7 +354,7 @@ protected:
     YAXIS yaxes[2];
     int axisused[2] = { 0, 0 };
     int primaryaxis = 0;
-    int xlabels = 1; // axis values shown (0 when the device is too small for text)
+    double laidoutbase = 0; // the plot scale's base the layout was made for (sheet or window)
 
 private:
     // Moves the view by three divisions (or by the cube of the division factor).

@@ -1,5 +1,8 @@
 #include "schematic/graphs/graphcolours.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr COLORREF GREY = RGB(192, 192, 192);
@@ -14,7 +17,32 @@ COLOURSET plainset(COLORREF colour, COLORREF highlighted)
     return set;
 }
 
+// Relative luminance from 0 (black) to 1 (white), of the channels made linear.
+double luminance(COLORREF colour)
+{
+    const auto linear = [](BYTE channel) {
+        const double c = channel / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(GetRValue(colour)) + 0.7152 * linear(GetGValue(colour)) + 0.0722 * linear(GetBValue(colour));
+}
+
+double contrast(double a, double b)
+{
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
 } // namespace
+
+COLORREF readableon(COLORREF ground, COLORREF colour)
+{
+    // The contrast that large text needs to be read; cyan on the green strip has 1.1.
+    constexpr double READABLE = 3;
+    const double lit = luminance(ground);
+    if (contrast(luminance(colour), lit) >= READABLE)
+        return colour;
+    return contrast(0, lit) >= contrast(1, lit) ? RGB(0, 0, 0) : RGB(255, 255, 255);
+}
 
 COLOURSET traceset(COLORREF normal)
 {

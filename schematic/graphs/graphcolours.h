@@ -36,5 +36,8 @@ struct GRAPHCOLOURS {
     COLORREF cursor[2] = { RGB(0, 192, 0), RGB(192, 0, 0) };
 };
 
+// The colour as it is when it stands out from the ground, else black or white, whichever does.
+COLORREF readableon(COLORREF ground, COLORREF colour);
+
 // The module's graph colours.
 GRAPHCOLOURS& graphcolours();

@@ -76,8 +76,9 @@ void GRAPH::plot(VGDVC* device, DRAWMODES mode)
         // shows it maximised.
         const BOX shown = currentbox;
         currentbox = schematicbox;
-        layoutdirty = 1;
+        windowmode = 0;
         drawgraph(device, 0);
+        windowmode = 1;
         currentbox = shown;
         layoutdirty = 1;
         return;
@@ -117,19 +118,23 @@ void GRAPH::drawgraph(VGDVC* device, int mode, int withcursors)
     const GRAPHCOLOURS& colours = graphcolours();
     const int w = m.width();
 
-    // Frame and title strip; the title stays in the ordinary text colour on a highlighted strip.
+    // Frame and title strip; the title stays in the ordinary text colour on a highlighted strip,
+    // unless that colour would not stand out from the strip's.
     const BOX frame = d.box(0, 0, w, m.height());
     const BOX strip = d.box(0, 0, w, TITLEHEIGHT * s);
     const GSTYLE axispen = d.pen(colourof(colours.outline, mode, colours.highlight));
+    COLORREF titlecolour = colours.text[0];
     if (device->isinteractive() || device->getcaps() & DC_FILLS) {
         device->fillbox(frame, colourof(colours.background, mode, colours.background[0]));
-        device->fillbox(strip, colourof(colours.title, mode, colours.highlight));
+        const COLORREF fill = colourof(colours.title, mode, colours.highlight);
+        device->fillbox(strip, fill);
+        titlecolour = readableon(fill, titlecolour);
     }
     device->drawbox(frame, axispen);
     d.line(0, TITLEHEIGHT * s, w, TITLEHEIGHT * s, axispen);
     const double titlewidth = std::min(45 * s, double(w) / (title.size() + 1));
     d.text(w / 2.0, TITLEHEIGHT * s / 2, title.c_str(), JUSTIFY_CENTRE | JUSTIFY_MIDDLE,
-        d.font(TITLEHEIGHT * s * 0.8, titlewidth * 0.8, colours.text[0]));
+        d.font(TITLEHEIGHT * s * 0.8, titlewidth * 0.8, titlecolour));
 
     const TSTYLE valuefont
         = d.font(TEXTHEIGHT * s * 0.8, CHARWIDTH * s * 0.8, colourof(colours.text, mode, colours.highlight));
@@ -148,7 +153,7 @@ void GRAPH::drawgraph(VGDVC* device, int mode, int withcursors)
         else if (ismajor)
             d.line(dx, top, dx, bottom, gridpen);
         d.line(dx, bottom, dx, bottom + (ismajor ? MAJORTICK : MINORTICK) * s, axispen);
-        if (ismajor && xlabels) {
+        if (ismajor) {
             const int justify = k < 0 ? JUSTIFY_CENTRE | JUSTIFY_TOP : tickjustify(k, count);
             d.text(dx, bottom + (MAJORTICK + 5) * s, fmtval(x, xaxis.digits, 0, nullptr), justify, valuefont);
         }
@@ -180,8 +185,7 @@ void GRAPH::drawgraph(VGDVC* device, int mode, int withcursors)
             xtick(x, xtodevice(x), major(x, xaxis.division), k == 0 || k == xaxis.ticks, k, xaxis.ticks);
         }
     }
-    if (xlabels)
-        d.text(m.plotleft - 10 * s, bottom + (MAJORTICK + 5) * s, xname.c_str(), JUSTIFY_RIGHT | JUSTIFY_TOP, valuefont);
+    d.text(m.plotleft - 10 * s, bottom + (MAJORTICK + 5) * s, xname.c_str(), JUSTIFY_RIGHT | JUSTIFY_TOP, valuefont);
 
     // The y axes.
     const int analogtop = m.plottop + (axislabels[0].isempty() && axislabels[1].isempty() ? 0 : int(75 * s));
@@ -205,11 +209,10 @@ void GRAPH::drawgraph(VGDVC* device, int mode, int withcursors)
                     continue;
                 if (a == primaryaxis && k > 0 && k < count)
                     d.line(m.plotleft, dy, m.plotright, dy, gridpen);
-                if (xlabels)
-                    d.text(edge - dir * 10 * s, dy, fmtval(std::fabs(v) < y.division * 1e-9 ? 0 : v, 3, 0, nullptr),
-                        (a ? JUSTIFY_LEFT : JUSTIFY_RIGHT) | JUSTIFY_MIDDLE, valuefont);
+                d.text(edge - dir * 10 * s, dy, fmtval(std::fabs(v) < y.division * 1e-9 ? 0 : v, y.digits, 0, nullptr),
+                    (a ? JUSTIFY_LEFT : JUSTIFY_RIGHT) | JUSTIFY_MIDDLE, valuefont);
             }
-            if (!axislabels[a].isempty() && xlabels)
+            if (!axislabels[a].isempty())
                 d.text(a ? m.plotright - 30 * s : m.plotleft + 30 * s, m.plottop + 10 * s, axislabels[a].gettext(),
                     (a ? JUSTIFY_RIGHT : JUSTIFY_LEFT) | JUSTIFY_TOP, valuefont);
         }

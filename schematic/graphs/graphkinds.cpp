@@ -292,6 +292,29 @@ ADDTRACEINFO FOURIER::getaddtraceinfo() const
     return { "ADD FOURIER TRACE", TRACETYPE_ANALOG, 1, AXIS_LEFT };
 }
 
+void FOURIER::followfundamental()
+{
+    // The view shows the fundamental's first ten harmonics.
+    constexpr double HARMONICS = 10.5;
+    if (viewstart != start || viewstop != stop)
+        return;
+    double fundamental = 0;
+    double strongest = -HUGE_VAL;
+    for (const auto& trace : traces) {
+        const auto* spectrum = dynamic_cast<const FTRACE*>(trace.get());
+        if (!spectrum || spectrum->numruns() == 0)
+            continue;
+        for (int i = 0; i < spectrum->getrun(0).count; ++i)
+            if (spectrum->samplex(0, i) > 0 && spectrum->sampley(0, i) > strongest) {
+                strongest = spectrum->sampley(0, i);
+                fundamental = spectrum->samplex(0, i);
+            }
+    }
+    const double shown = align125(fundamental * HARMONICS);
+    if (fundamental > 0 && shown < stop)
+        zoomto(start, shown);
+}
+
 const char* FOURIER::query(const char* name) const
 {
     if (std::strcmp(name, "USEDBS") == 0)

@@ -144,6 +144,10 @@ public:
     // The x range becomes 0 to the maximum frequency; a resolution period longer than the time
     // span is warned of.
     std::string confirmedit(double from, double to) override;
+    // After a run that left the whole range in view: the view zooms to the spectrum's fundamental
+    // (its strongest line above DC) and its first harmonics, so that a 1 Hz fundamental is not
+    // squeezed into the edge of a 100 kHz axis; Zoom Out shows the whole range again.
+    void followfundamental();
 
     double starttime = 0;
     double stoptime = 1;

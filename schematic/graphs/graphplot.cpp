@@ -16,16 +16,15 @@ using namespace graphsizes;
 void GRAPH::layout()
 {
     const double s = dpifactor;
-    const double scale = plotscale(currentbox.width(), currentbox.height(), s);
-    if (!layoutdirty && scale == plotmap.scale && currentbox == plotmap.box)
+    const double base = windowmode ? WINDOWPLOTSCALE : SHEETPLOTSCALE;
+    if (!layoutdirty && currentbox == plotmap.box && base == laidoutbase)
         return;
     layoutdirty = 0;
+    laidoutbase = base;
     PLOTMAP& m = plotmap;
     m.box = currentbox;
-    m.scale = scale;
+    m.scale = plotscale(currentbox.width(), currentbox.height(), s, base);
     m.s = s;
-    const int w = m.width();
-    const int h = m.height();
 
     // Label columns and the axes in use.
     int leftlabels = 0;
@@ -48,16 +47,14 @@ void GRAPH::layout()
     // The x axis's name stands left of the plot's first value: its column takes it even before
     // any trace gives the column a scale.
     const int namewidth = int((15 + 0.8 * CHARWIDTH * double(xname.size())) * s);
-    int leftcol = std::max(namewidth, int(15 * s) + leftlabels + (axisused[0] ? scalewidth : 0));
-    int rightcol = int(15 * s) + rightlabels + (axisused[1] ? scalewidth : 0);
-    const int maxcols = w * 2 / 3;
-    if (leftcol + rightcol > maxcols) {
-        // Too small for text: columns of two characters.
-        xlabels = 0;
-        leftcol = rightcol = int(2 * CHARWIDTH * s);
-    } else {
-        xlabels = 1;
-    }
+    const int leftcol = std::max(namewidth, int(15 * s) + leftlabels + (axisused[0] ? scalewidth : 0));
+    const int rightcol = int(15 * s) + rightlabels + (axisused[1] ? scalewidth : 0);
+    // The columns take at most two thirds of the width: in a narrow graph the texts grow smaller
+    // (more device units to the inch), so that values and names stay inside the frame.
+    if (leftcol + rightcol > m.width() * 2 / 3)
+        m.scale *= double(leftcol + rightcol) / (m.width() * 2 / 3);
+    const int w = m.width();
+    const int h = m.height();
     m.plotleft = leftcol;
     m.plotright = std::max(leftcol + 1, w - rightcol);
 
@@ -90,9 +87,10 @@ void GRAPH::layout()
     m.yperunit[0] = m.yperunit[1] = 0;
     if (ah >= 1 && analog) {
         primaryaxis = axisused[0] ? 0 : 1;
-        yaxes[primaryaxis] = fitprimary(ymins[primaryaxis], ymaxs[primaryaxis], ah, s);
+        // Ranges the user locked are shown as entered; autoscaled ones keep the traces off the frame.
+        yaxes[primaryaxis] = fitprimary(ymins[primaryaxis], ymaxs[primaryaxis], ah, s, !locks[primaryaxis]);
         if (axisused[0] && axisused[1]) {
-            yaxes[1] = fitsecondary(ymins[1], ymaxs[1], yaxes[0], ah);
+            yaxes[1] = fitsecondary(ymins[1], ymaxs[1], yaxes[0], ah, !locks[1]);
             const int d = yaxes[0].count - int(std::lround((yaxes[1].shownmax - yaxes[1].shownmin) / yaxes[1].division));
             yaxes[0].minorstep = d % 2 ? yaxes[0].division / 2 : yaxes[0].division;
         }

@@ -118,6 +118,8 @@ void fetchresults(GRAPH& graph, std::span<PARTITION* const> partitions, const st
         if (partition)
             partition->endprefetch();
     graph.autoscale();
+    if (graph.classbyte() == GRAPH_FOURIER)
+        static_cast<FOURIER&>(graph).followfundamental();
     graph.setlayoutdirty();
     std::string text = log + removed;
     if (graph.classbyte() == GRAPH_CONFORMANCE && !static_cast<CONFORMANCE&>(graph).stored.empty())

@@ -81,3 +81,42 @@ TEST(AxisMath, PlotScaleRaisedForSmallGraphs)
     EXPECT_DOUBLE_EQ(plotscale(10 * 2540000, 10 * 2540000, 1), 500);
     EXPECT_DOUBLE_EQ(plotscale(10 * 2540000, 2540000, 1), 675);
 }
+
+TEST(AxisMath, TickLabelsHaveTheDigitsThatTellNeighboursApart)
+{
+    const struct {
+        double from, to, step;
+        int digits;
+    } cases[] = {
+        { -1, 0, 0.5, 3 }, // -1.00, -500m, 0.00
+        { 10, 10.05, 0.01, 4 }, // 10.01 and 10.02, not 10.0 twice
+        { 0, 1, 0.25, 3 }, // 250m, 1.25
+        { 100, 101, 0.1, 4 }, // 100.1
+        { 0, 5, 1, 3 },
+        { 0, 0, 0, 3 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tickdigits(c.from, c.to, c.step), c.digits) << c.from << ".." << c.to << " by " << c.step;
+    // A time axis from 1.000 s to 1.001 s shows its ticks' last digits.
+    EXPECT_GE(linearxaxis(1, 1.001, 600, 1).digits, 5);
+}
+
+TEST(AxisMath, AnAutoscaledRangeKeepsItsExtremesOffTheFrame)
+{
+    // A 0/1 V pulse: its flat parts would lie on the frame's edges.
+    const YAXIS pulse = fitprimary(0, 1, 700, 1, true);
+    EXPECT_LT(pulse.shownmin, 0);
+    EXPECT_GT(pulse.shownmax, 1);
+    // A range that already has room is left as it is; a locked one is shown as entered.
+    const YAXIS roomy = fitprimary(0.1, 0.9, 700, 1, true);
+    EXPECT_DOUBLE_EQ(roomy.shownmin, 0);
+    EXPECT_DOUBLE_EQ(roomy.shownmax, 1);
+    const YAXIS locked = fitprimary(0, 1, 700, 1, false);
+    EXPECT_DOUBLE_EQ(locked.shownmin, 0);
+    EXPECT_DOUBLE_EQ(locked.shownmax, 1);
+    // The secondary axis keeps the primary's divisions with its own margin.
+    const YAXIS right = fitsecondary(0, 5, pulse, 700, true);
+    EXPECT_EQ(right.count, pulse.count);
+    EXPECT_LT(right.shownmin, 0);
+    EXPECT_GT(right.shownmax, 5);
+}

@@ -10,6 +10,7 @@
 
 #include "platform/casq/devices.h"
 #include "schematic/graphs/graphcolours.h"
+#include "schematic/graphs/graphsizes.h"
 #include "schematic/graphs/tests/graphfixture.h"
 
 using namespace graphtest;
@@ -308,4 +309,105 @@ TEST(GraphDrawing, AGraphWithoutTracesKeepsItsAxisTextsInsideItsFrame)
                     ++outside;
         EXPECT_EQ(outside, 0) << graph->gettitle() << ": pixels drawn outside the frame";
     }
+}
+
+// A narrow graph as a newcomer drags it out, its traces on both axes: the values of its scales are
+// drawn, and its traces' names stand inside its frame.
+TEST(GraphDrawing, ANarrowGraphShowsItsScalesAndKeepsItsTraceNamesInsideItsFrame)
+{
+    constexpr int DPI = 100;
+    const BOX page(0, 0, 4 * INCH, 3 * INCH);
+    const std::string file = (std::filesystem::path(VKT_ARTIFACTS_DIR) / "graph-narrow.png").string();
+    std::vector<std::unique_ptr<GRAPH>> graphs;
+    graphs.push_back(makegraph(GRAPH_TRANSIENT));
+    GRAPH& graph = *graphs.back();
+    const POINT corner(INCH / 2, INCH / 2);
+    graph.map(CTS(POINT(corner.x - graph.getbox().x1, corner.y - graph.getbox().y1)), 0);
+    DRAGHANDLE handle;
+    handle.id = 2;
+    handle.point = POINT(corner.x + 2 * INCH, corner.y + 3 * INCH / 2);
+    graph.resize(&handle);
+    graph.setrange(0, 1e-3);
+    analog(graph, "Q1(C)", curve(0, 1e-3, 100, false, [](double t) { return 6 + std::sin(2 * M_PI * 2000 * t); }));
+    analog(graph, "C1(1)", curve(0, 1e-3, 100, false, [](double t) { return 0.01 * std::sin(2 * M_PI * 2000 * t); }),
+        AXIS_RIGHT);
+    graph.autoscale();
+    drawonpage(graphs, page, DPI, file);
+    QImage image(QString::fromStdString(file));
+    ASSERT_FALSE(image.isNull());
+    const auto topixel = [&](POINT p) {
+        return QPoint(int((p.x - page.x1) * double(image.width()) / page.width()),
+            int((page.y2 - p.y) * double(image.height()) / page.height()));
+    };
+    const BOX box = graph.getbox();
+    const QRect frame = QRect(topixel(POINT(box.x1, box.y2)), topixel(POINT(box.x2, box.y1))).adjusted(-1, -1, 1, 1);
+    int outside = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            outside += !frame.contains(x, y) && image.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_EQ(outside, 0) << "pixels drawn outside the frame";
+    // The scales' values are drawn in the text colour beside the plot, left and right.
+    const PLOTMAP& map = graph.getplotmap();
+    ASSERT_EQ(graphcolours().text[0], RGB(0, 192, 192)) << "the values' cyan, apart from the traces' colours";
+    const auto valuepixels = [&](int from, int to) {
+        int found = 0;
+        for (int dx = from; dx < to; ++dx)
+            for (int dy = map.plottop; dy < map.xaxisy; ++dy) {
+                const QColor c(image.pixel(topixel(map.toworld(dx, dy))));
+                found += c.blue() > c.red() + 60 && std::abs(c.green() - c.blue()) < 40;
+            }
+        return found;
+    };
+    EXPECT_GT(valuepixels(0, map.plotleft), 0) << "left scale";
+    EXPECT_GT(valuepixels(map.plotright, map.width()), 0) << "right scale";
+}
+
+TEST(GraphDrawing, AMaximisedGraphsTextsReadAsTheWindowsOwn)
+{
+    std::unique_ptr<GRAPH> graph = makegraph(GRAPH_TRANSIENT);
+    analog(*graph, "VOUT", xy({ { 0, 0 }, { 1, 1 } }));
+    graph->setwindowmode(1);
+    // A window of 1000 by 700 pixels at 96 pixels to the inch.
+    graph->setbox(BOX(0, 0, int(1000LL * INCH / 96), int(700LL * INCH / 96)));
+    graph->layout();
+    const PLOTMAP& map = graph->getplotmap();
+    const double valuepixels = graphsizes::TEXTHEIGHT * 0.8 * map.s / map.scale * 96;
+    EXPECT_GE(valuepixels, 12) << "a value's text height in pixels";
+    graph->setwindowmode(0);
+}
+
+TEST(GraphDrawing, TheTitleStandsOutFromItsStrip)
+{
+    const struct {
+        COLORREF ground, colour, shown;
+    } cases[] = {
+        { RGB(0, 192, 0), RGB(0, 192, 192), RGB(0, 0, 0) }, // cyan on green: black
+        { RGB(0, 32, 0), RGB(0, 64, 0), RGB(255, 255, 255) }, // dark on dark: white
+        { RGB(0, 32, 0), RGB(0, 192, 192), RGB(0, 192, 192) }, // readable: kept
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(readableon(c.ground, c.colour), c.shown) << std::hex << c.ground << " " << c.colour;
+}
+
+TEST(GraphDrawing, AFourierGraphsViewFollowsItsFundamentalAfterARun)
+{
+    std::unique_ptr<GRAPH> made = makegraph(GRAPH_FOURIER);
+    auto& fourier = static_cast<FOURIER&>(*made);
+    EXPECT_DOUBLE_EQ(fourier.getstop(), 100000);
+    // A 1 Hz fundamental with its third harmonic, every hertz up to 100 kHz.
+    std::vector<double> lines;
+    for (int f = 0; f <= 100000; ++f) {
+        lines.push_back(f);
+        lines.push_back(f == 1 ? 1.0 : f == 3 ? 0.3 : 0.0);
+    }
+    analog(fourier, "VOUT", lines);
+    fourier.followfundamental();
+    EXPECT_DOUBLE_EQ(fourier.getviewstart(), 0);
+    EXPECT_DOUBLE_EQ(fourier.getviewstop(), 20);
+    fourier.zoomout();
+    EXPECT_DOUBLE_EQ(fourier.getviewstop(), 100000) << "Zoom Out shows the whole range";
+    // A view the user chose stays.
+    fourier.zoomto(0, 50000);
+    fourier.followfundamental();
+    EXPECT_DOUBLE_EQ(fourier.getviewstop(), 50000);
 }

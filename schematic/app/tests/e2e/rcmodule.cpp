@@ -8,6 +8,7 @@
 //                             saves the project
 //   rectifier REPORT PROJECT  the same with the newcomer's rectifier (rectifier.h)
 //   counter REPORT PROJECT    the same with the newcomer's clocked counter (counter.h)
+//   amplifier REPORT PROJECT  the same with the newcomer's transistor amplifier (amplifier.h)
 //   lamp REPORT PROJECT       a battery, a switch and a lamp run interactively, the switch clicked
 //                             on and off (switchcircuit.h)
 //   led REPORT PROJECT        the same with a resistor and a red LED in place of the lamp
@@ -49,6 +50,7 @@
 #include "platform/win/messages.h"
 #include "platform/win/window.h"
 #include "schematic/app/taviapp.h"
+#include "schematic/app/tests/e2e/amplifier.h"
 #include "schematic/app/tests/e2e/conformancerun.h"
 #include "schematic/app/tests/e2e/counter.h"
 #include "schematic/app/tests/e2e/hierarchy.h"
@@ -117,10 +119,12 @@ private:
         timer.stop();
         if (step == "build")
             build(*editor);
-        if (step == "rectifier" || step == "counter") {
+        if (step == "rectifier" || step == "counter" || step == "amplifier") {
             e2e::SHEETUSER user(*editor, out);
             if (step == "counter")
                 e2e::drawcounter(user, out);
+            else if (step == "amplifier")
+                e2e::drawamplifier(user, out);
             else
                 e2e::drawrectifier(user, out);
         }
@@ -238,6 +242,8 @@ private:
         out << "traces=" << graph->numtraces() << '\n';
         if (step == "counter")
             e2e::measurecounter(*graph, out);
+        if (step == "amplifier")
+            e2e::measureamplifier(*graph, out);
         auto* trace = graph->numtraces() ? dynamic_cast<ATRACE*>(graph->gettrace(0)) : nullptr;
         if (trace && trace->numruns() > 0) {
             out << "trace=" << trace->getname() << '\n';
