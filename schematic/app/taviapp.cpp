@@ -35,6 +35,7 @@
 #include "schematic/objects/objectdialogs.h"
 #include "schematic/sim/active/activecomponent.h"
 #include "schematic/sim/graphrun.h"
+#include "schematic/sim/referencegenerator.h"
 #include "schematic/simdialogs/generator/genedit.h"
 
 TAVIAPP::TAVIAPP(APPLNPROCESS* process)
@@ -56,6 +57,7 @@ TAVIAPP::TAVIAPP(APPLNPROCESS* process)
         debughost = static_cast<ISIMULATIONHOST*>(process->getmoduleinterface(SIMULATIONHOSTMODULE, IID_SIMULATIONHOST));
     installobjectdialogs(&usedefaultpropdefs);
     installgraphdialogs();
+    setgeneratorlist([] { return referencegenerators(getdesign()); });
     installgeneratordialog();
     installaudiooutput(*this);
     previousfaulthandler = setfaulthandler(showfault);
@@ -71,6 +73,7 @@ TAVIAPP::~TAVIAPP()
     forgetclipboard();
     setobjectdialogs(nullptr);
     setgraphdialogs(nullptr);
+    setgeneratorlist(nullptr);
     tavi::setgeneratordialog(nullptr);
     tavi::setaudiooutput(nullptr);
     PlaySoundA(nullptr, nullptr, 0);

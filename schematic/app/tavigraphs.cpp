@@ -24,6 +24,7 @@
 #include "schematic/graphs/window/addtraceform.h"
 #include "schematic/objects/objectlist.h"
 #include "schematic/sim/graphrun.h"
+#include "schematic/sim/referencegenerator.h"
 
 int TAVIAPP::graph_edit()
 {
@@ -83,6 +84,16 @@ int TAVIAPP::graph_simulate()
         refresh(0);
         return 1;
     }
+    // A small-signal run without the generator that drives it would show nothing: the only one
+    // there is drives it, else the user is asked to name it.
+    std::string chosen;
+    const std::string refused = settlereference(*graph, referencegenerators(getdesign()), chosen);
+    if (!refused.empty()) {
+        errorbox("%s", refused.c_str());
+        return 0;
+    }
+    if (!chosen.empty())
+        setstatusmsg("Selected '%s' as reference generator.", chosen.c_str());
     auto run = std::make_unique<GRAPHRUN>(*graph, getdesign().animation);
     if (run->isinteractive()) {
         // The host goes on with the graph after this command: it is kept until the run ends.

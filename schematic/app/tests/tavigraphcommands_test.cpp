@@ -30,6 +30,7 @@
 #include "schematic/graphs/graphdialogs.h"
 #include "schematic/graphs/graphkinds.h"
 #include "schematic/objects/objectlist.h"
+#include "schematic/sim/generator.h"
 #include "schematic/sim/probe.h"
 #include "testsupport/temp_folder.h"
 
@@ -480,3 +481,66 @@ TEST(TaviGraphCommands, AddTracesWithoutTaggedProbesShowsTheFormAndNeedsAnExpres
 }
 
 } // namespace
+
+TEST(TaviGraphCommands, AFrequencyGraphRunsFromItsOnlyGeneratorOrIsRefusedNamingItsReferenceField)
+{
+    const struct {
+        const char* what;
+        std::vector<const char*> generators; // kinds on the sheet
+        const char* reference; // the graph's key before the run
+        bool runs;
+        const char* told; // in the box that refuses
+        int kind = GRAPH_FREQUENCY;
+    } cases[] = {
+        { "no generator", {}, "", false, "'Reference:'" },
+        { "only a digital one", { "DCLOCK" }, "", false, "'Reference:'" },
+        { "the only one", { "SINE", "DSTATE" }, "", true, nullptr },
+        { "two to choose from", { "SINE", "PULSE" }, "", false, "'Reference:'" },
+        { "one that is gone", { "SINE" }, "GFFFFFFFF", false, "is not in the design" },
+        // The reference is the distortion run's source at F1 (and F2).
+        { "a distortion graph's only one", { "SINE" }, "", true, nullptr, GRAPH_DISTORTION },
+        { "a distortion graph without one", {}, "", false, "'Reference:'", GRAPH_DISTORTION },
+    };
+    HOSTPROCESS process;
+    withtavi<HOSTPROCESS>(process, [&](HOSTPROCESS& running, TAVIAPP& tavi) {
+        for (const auto& c : cases) {
+            const std::unique_ptr<GRAPH> made = makegraph(c.kind);
+            auto& graph = static_cast<tavi::FREQUENCY&>(*made);
+            graph.referencekey = c.reference;
+            graph.referencename = *c.reference ? "OLD" : "";
+            // The test design has no generator symbols: the boxes that say so are answered.
+            ANSWERING ok(IDOK);
+            std::vector<tavi::GENERATOR*> sources;
+            for (const char* kind : c.generators) {
+                auto* generator = new tavi::GENERATOR(CTS(POINT(int(sources.size()) * INCH, 0)), kind);
+                const std::string name = "V" + std::to_string(sources.size() + 1);
+                generator->getprops().getproptext().add(nullptr, "PROBENAME", name.c_str(), 0);
+                getobjectlist()->add(generator, 1);
+                sources.push_back(generator);
+            }
+            std::vector<std::string> calls;
+            FAKERUNNER runner(calls);
+            running.host.runner = &runner;
+            currentgraph() = &graph;
+            tavi.geteditstatus().command = CMD_SIMULATEGRAPH;
+            running.host.calls.clear();
+            boxes.clear();
+            tavi.graph_simulate();
+            EXPECT_EQ(!running.host.calls.empty(), c.runs) << c.what;
+            if (c.runs) {
+                EXPECT_TRUE(boxes.empty()) << c.what;
+                EXPECT_EQ(graph.referencename, "V1") << c.what;
+                EXPECT_EQ(graph.referencekey, "G" + std::string(sources[0]->getprop("INSTANCE") + 1)) << c.what;
+            } else {
+                ASSERT_EQ(boxes.size(), 1u) << c.what;
+                EXPECT_NE(boxes[0].find(c.told), std::string::npos) << c.what << ": " << boxes[0];
+            }
+            for (tavi::GENERATOR* generator : sources) {
+                getobjectlist()->remove(generator);
+                delete generator;
+            }
+            running.host.runner = nullptr;
+            currentgraph() = nullptr;
+        }
+    });
+}
