@@ -411,10 +411,14 @@ void OBJECTLIST::plot(VGDVC* device, int mode, int taggedonly)
                 item->plot(device, DRAWMODES(mode));
         return;
     }
+    // A print shows the items as they are now, not where the screen last drew them: a sheet drawn
+    // by automation, or edited since its last redraw, has items whose drawn area is void or stale.
+    const BOX clip = device->getclipbox();
     std::vector<BASE*> items;
-    collect(device->getclipbox(), items);
+    candidates(clip, items);
     for (BASE* item : items)
-        item->plot(device, DRAWMODES(mode));
+        if (item->getarea(AREACODES(AREA_ALL)).intersects(clip))
+            item->plot(device, DRAWMODES(mode));
 }
 
 void OBJECTLIST::updatestyles()

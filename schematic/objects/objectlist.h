@@ -69,8 +69,8 @@ public:
     // else those with draw pending (every one with all), tagged ones in the tagged mode. Draw
     // pending is cleared on every item.
     void draw(const BOX& box, int all, VGDVC* device, int highlight, int taggedmode);
-    // Plots in the mode the tagged items (taggedonly), else those whose recorded area meets the
-    // device's clip box.
+    // Plots in the mode the tagged items (taggedonly), else those whose present area meets the
+    // device's clip box, drawn on the screen yet or not.
     void plot(VGDVC* device, int mode, int taggedonly);
     void updatestyles();
     // The wires of this list follow the objects that moved (the moved area, the move's offset;

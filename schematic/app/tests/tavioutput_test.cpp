@@ -666,6 +666,18 @@ TEST(TaviOutput, ANewcomersPrintAndExportsWithTheFormsDefaultsShowEveryReference
         }));
         EXPECT_EQ(pdfpages(artifacts / "newcomer-print.pdf").size(), 2u) << "a page a sheet";
         tavi.op_printer_reset();
+        // The same print drawn where its texts can be read: the lamp sheet's parts, never shown on
+        // the screen, are on its page.
+        casqtest::RECORDINGDVC printed;
+        tavi.op_initocs(tavi.ocs);
+        tavi.ocs.scope = OCS_SCOPE_ALLSHEETS;
+        EXPECT_EQ(tavi.op_drawocs(tavi.ocs, &printed, nullptr), 0);
+        std::vector<std::string> texts;
+        for (const auto& figure : printed.recorder.figures)
+            if (figure.kind == "text")
+                texts.push_back(figure.text);
+        for (const char* part : { "R1", "C1", "B1", "SW1", "L1" })
+            EXPECT_EQ(std::count(texts.begin(), texts.end(), part), 1) << part;
 
         // Export Graphics of the RC low-pass's sheet, each form as it opens.
         const struct {

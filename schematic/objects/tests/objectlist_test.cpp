@@ -5,6 +5,8 @@
 #include <random>
 
 #include "framework/editor/selection.h"
+#include "platform/casq/tests/recordingdevice.h"
+#include "platform/kelmar/drawmodes.h"
 #include "schematic/objects/tests/testobjects.h"
 
 namespace {
@@ -179,6 +181,35 @@ TEST(ObjectList, DrawPlotsWhatMeetsTheBoxAndClearsDrawPendingEverywhere)
     list.draw(BOX(0, 0, 1000, 1000), 0, nullptr, 3, 7);
     ASSERT_EQ(BLOCK::plots.size(), 2u) << "a highlight draws every item the box meets";
     EXPECT_EQ(BLOCK::plots[0].mode, 3);
+}
+
+// A print meets items where they are now: placed by automation and never drawn, or moved since
+// the screen last drew them.
+TEST(ObjectList, PlotDrawsTheItemsWhoseAreaMeetsThePageNowWhateverTheScreenLastDrew)
+{
+    OBJECTLIST list;
+    BLOCK* movedin = block(list, BOX(5 * INCH, 0, 5 * INCH + 100, 100));
+    BLOCK* movedout = block(list, BOX(0, 0, 100, 100));
+    block(list, BOX(6 * INCH, 0, 6 * INCH + 100, 100));
+    settle(list);
+    movedin->map(CTS(POINT(-5 * INCH, 0)), 0);
+    movedout->map(CTS(POINT(5 * INCH, 0)), 0);
+    BLOCK* neverdrawn = block(list, BOX(200, 200, 300, 300));
+
+    casqtest::RECORDINGDVC device;
+    device.openoutput(nullptr);
+    ASSERT_EQ(device.begin(), 1);
+    device.setmapping(1, 1, 1, 0, 0);
+    device.setwindow(BOX(0, 0, INCH, INCH));
+    BLOCK::plots.clear();
+    list.plot(&device, DRAW_VIEW, 0);
+    device.endpage();
+    device.end();
+    device.closeoutput();
+    std::vector<BASE*> plotted;
+    for (const BLOCK::PLOT& plot : BLOCK::plots)
+        plotted.push_back(plot.item);
+    EXPECT_EQ(plotted, (std::vector<BASE*> { movedin, neverdrawn }));
 }
 
 TEST(ObjectList, SendToBackAndBringToFrontKeepTheTaggedItemsInOrder)
