@@ -25,6 +25,7 @@
 #include "platform/tirsk/exceptionhandler.h"
 #include "platform/win/htmlhelp.h"
 #include "platform/win/images.h"
+#include "platform/win/installation.h"
 #include "platform/win/messagequeue.h"
 #include "platform/win/paint.h"
 #include "platform/win/pathboundary.h"
@@ -33,6 +34,7 @@
 #include "platform/win/regstore.h"
 #include "platform/win/styles.h"
 #include "platform/win/system.h"
+#include "platform/win/userfolders.h"
 #include "platform/win/version.h"
 #include "platform/win/window.h"
 
@@ -47,6 +49,9 @@ constexpr int recentfiles = 8;
 constexpr unsigned int firstrecentfile = 0x175;
 constexpr int messagebuffer = 1024;
 constexpr unsigned long MSG_SETTINGSREFUSED = 0xF300;
+// The user's folders where the program keeps its data and caches when no setting names others.
+constexpr const char* USERDATA = "$XDG_DATA_HOME/vkt";
+constexpr const char* USERCACHE = "$XDG_CACHE_HOME/vkt";
 
 QString fromlocal(const char* text)
 {
@@ -105,14 +110,46 @@ void APPLNPROCESS::setpaths()
     std::string program = programfile();
     std::string folder = program.substr(0, program.rfind('/'));
     strnzcpy(binpath, towindowspath(folder).c_str(), PATHBUFFER - 1);
-    pathtrim(rootpath, binpath);
-    if (reg_getstr(nullptr, "ProgramData", datapath, PATHBUFFER) <= 1 || !datapath[0])
+    strnzcpy(rootpath, towindowspath(installationfolder()).c_str(), PATHBUFFER - 1);
+    // An installation names the user's folders in its machine settings; a build folder keeps its
+    // data and caches itself where it may, and the user's folders serve where it may not.
+    const bool keepsown = access(installationfolder().c_str(), W_OK) == 0;
+    const bool named = readfolder("ProgramData", datapath);
+    if (!named && (keepsown || !setfolder(USERDATA, datapath)))
         strnzcpy(datapath, rootpath, PATHBUFFER - 1);
+    if (!readfolder("ProgramCache", cachepath) && (named || keepsown || !setfolder(USERCACHE, cachepath)))
+        strnzcpy(cachepath, datapath, PATHBUFFER - 1);
+}
+
+bool APPLNPROCESS::readfolder(const char* value, char* folder)
+{
+    std::string read;
+    return reg_getstring(nullptr, value, read) && !read.empty() && setfolder(read, folder);
+}
+
+bool APPLNPROCESS::setfolder(const std::string& path, char* folder)
+{
+    const std::string expanded = expandeduserfolder(path);
+    const std::string windows = expanded.empty() ? expanded : towindowspath(expanded);
+    if (windows.empty() || windows.size() >= PATHBUFFER)
+        return false;
+    strnzcpy(folder, windows.c_str(), PATHBUFFER - 1);
+    return true;
 }
 
 const char* APPLNPROCESS::getdatapath(const char* name)
 {
     return addfilename(temppath, datapath, name);
+}
+
+const char* APPLNPROCESS::getsubpath(const char* name)
+{
+    return addfilename(temppath, rootpath, name);
+}
+
+const char* APPLNPROCESS::getcachepath(const char* name)
+{
+    return addfilename(temppath, cachepath, name);
 }
 
 int APPLNPROCESS::run(HINSTANCE instance, HINSTANCE previous, char* commandline, int showcommand)

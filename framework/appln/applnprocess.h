@@ -166,15 +166,22 @@ public:
     // The code the run ends with, unless the command line's execution ends it with another.
     void setexitcode(int code) { exitcode = code; }
 
-    // Paths as Windows path texts: the program's folder, its parent, the data folder (registry
-    // value "ProgramData", else the root) and the working folder at start.
+    // Paths as Windows path texts: the program's folder; the root, which holds the data shipped
+    // with the suite (installation.h: the build folder, or share/vkt of an installation); the
+    // user's data folder (machine value "ProgramData", else the root where it is writable, else
+    // $XDG_DATA_HOME/vkt); the cache folder (machine value "ProgramCache", else the data folder,
+    // or $XDG_CACHE_HOME/vkt beside the user's data folder); and the working folder at start. A
+    // value may start with $XDG_DATA_HOME, $XDG_CACHE_HOME or $HOME.
     const char* getbinpath() const { return binpath; }
     const char* getrootpath() const { return rootpath; }
     const char* getdatapath() const { return datapath; }
+    const char* getcachepath() const { return cachepath; }
     const char* getlaunchpath() const { return launchpath; }
-    // The data path joined with name, in a buffer of the process that the next call overwrites;
-    // empty when the two would pass 516 characters.
+    // The data path, the root or the cache path joined with name, in a buffer of the process that
+    // the next call overwrites; empty when the two would pass 516 characters.
     const char* getdatapath(const char* name);
+    const char* getsubpath(const char* name);
+    const char* getcachepath(const char* name);
 
     // The module loaded under the name; null when none is (or it could not be created).
     APPLNMODULE* findmodule(const char* name) const;
@@ -208,12 +215,19 @@ protected:
     APPLNFRAME* frametoclose = nullptr;
     char rootpath[PATHBUFFER] = {};
     char datapath[PATHBUFFER] = {};
+    char cachepath[PATHBUFFER] = {};
     char binpath[PATHBUFFER] = {};
     char temppath[PATHBUFFER] = {};
     char launchpath[PATHBUFFER] = {};
 
 private:
     void setpaths();
+    // The machine's folder value into folder, the user's folder it names put in; false when it is
+    // missing, names no folder or does not fit.
+    static bool readfolder(const char* value, char* folder);
+    // The path (which may name a user's folder) into folder; false when there is no such folder or
+    // it does not fit.
+    static bool setfolder(const std::string& path, char* folder);
     void destroysplashscreen();
     void destroymodules();
 

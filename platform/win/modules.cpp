@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/win/installation.h"
 #include "platform/win/pathboundary.h"
 #include "platform/win/system.h"
 #include "platform/win/textcase.h"
@@ -68,7 +69,7 @@ std::string stem(std::string name)
 }
 
 // The file that LoadLibraryA looks for: ".DLL" becomes ".so", a bare name gets ".so", and a name
-// without folder part lies in the program's folder.
+// without folder part lies in the program's module folder.
 std::string modulefile(const char* name)
 {
     std::string text(name);
@@ -78,10 +79,8 @@ std::string modulefile(const char* name)
         text += ".so";
     else if (win::equalnocase(level.c_str() + dot, ".dll"))
         text.replace(text.size() - level.size() + dot, std::string::npos, ".so");
-    if (text.find_first_of("\\/:") == std::string::npos) {
-        std::string program = programfile();
-        text = towindowspath(program.substr(0, program.rfind('/') + 1)) + text;
-    }
+    if (text.find_first_of("\\/:") == std::string::npos)
+        text = towindowspath(modulefolder() + '/') + text;
     return findexistingpath(text.c_str());
 }
 

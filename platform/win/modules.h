@@ -2,9 +2,9 @@
 
 // Modules over the dynamic loader. A module's handle is the address at which its file is mapped
 // (the program's own for a null name), as on the system this layer stands in for. A module named
-// "NAME.DLL" is the shared object NAME.so in the program's folder, where the build puts the
-// program and every module it loads; a name without extension gets ".so", a name with a folder
-// part is taken as a path. Files are found without regard to case (pathboundary.h).
+// "NAME.DLL" is the shared object NAME.so in the program's module folder (installation.h: the
+// program's own folder in a build, lib/vkt/ installed); a name without extension gets ".so", a
+// name with a folder part is taken as a path. Files are found without regard to case (pathboundary.h).
 // Callers: module loading and the module base (framework), process support and string tables
 // (core), the main program's command states, the simulation host.
 

@@ -26,6 +26,23 @@ std::string home()
     return environment("HOME");
 }
 
+// The variable's folder, else the one of that name below the home; empty without either.
+std::string userfolder(const char* variable, const char* belowhome)
+{
+    const std::string folder = environment(variable);
+    return folder.empty() && !home().empty() ? home() + belowhome : folder;
+}
+
+std::string cachehome()
+{
+    return userfolder("XDG_CACHE_HOME", "/.cache");
+}
+
+std::string datahome()
+{
+    return userfolder("XDG_DATA_HOME", "/.local/share");
+}
+
 // The folder the desktop's user-dirs.dirs gives the key ("$HOME/..." or absolute, in quotes);
 // empty when it gives none.
 std::string desktopfolder(const char* key)
@@ -58,9 +75,7 @@ std::string temporaryfolder()
 {
     // A folder that outlives a crash of the machine: autosaves are recovered from it at the next
     // start, so the runtime folder, emptied at logout, serves only without a home.
-    std::string cache = environment("XDG_CACHE_HOME");
-    if (cache.empty() && !home().empty())
-        cache = home() + "/.cache";
+    const std::string cache = cachehome();
     if (!cache.empty() && makeprivatefolder(cache + "/vkt/tmp"))
         return cache + "/vkt/tmp";
     const std::string runtime = environment("XDG_RUNTIME_DIR");
@@ -93,12 +108,14 @@ HRESULT SHGetFolderPathA(HWND, int folder, HANDLE, DWORD, char* path)
 {
     if (!path || (folder != CSIDL_PERSONAL && folder != CSIDL_LOCAL_APPDATA))
         return E_INVALIDARG;
-    const char* variable = folder == CSIDL_PERSONAL ? "XDG_DOCUMENTS_DIR" : "XDG_DATA_HOME";
-    std::string found = environment(variable);
-    if (found.empty() && folder == CSIDL_PERSONAL)
-        found = desktopfolder(variable);
-    if (found.empty() && !home().empty())
-        found = home() + (folder == CSIDL_PERSONAL ? "/Documents" : "/.local/share");
+    std::string found = datahome();
+    if (folder == CSIDL_PERSONAL) {
+        found = environment("XDG_DOCUMENTS_DIR");
+        if (found.empty())
+            found = desktopfolder("XDG_DOCUMENTS_DIR");
+        if (found.empty() && !home().empty())
+            found = home() + "/Documents";
+    }
     if (found.empty())
         return E_FAIL;
     const std::string windows = towindowspath(found);
@@ -110,11 +127,24 @@ HRESULT SHGetFolderPathA(HWND, int folder, HANDLE, DWORD, char* path)
 
 std::string usercachefolder()
 {
-    std::string cache = environment("XDG_CACHE_HOME");
-    if (cache.empty() && !home().empty())
-        cache = home() + "/.cache";
-    const std::string windows = towindowspath(cache);
+    const std::string windows = towindowspath(cachehome());
     return windows.size() < MAX_PATH ? windows : std::string();
+}
+
+std::string expandeduserfolder(const std::string& path)
+{
+    static const struct {
+        const char* name;
+        std::string (*folder)();
+    } named[] = { { "$XDG_DATA_HOME", datahome }, { "$XDG_CACHE_HOME", cachehome }, { "$HOME", home } };
+    for (const auto& [name, folder] : named) {
+        const size_t length = std::strlen(name);
+        if (path.compare(0, length, name) != 0 || (path.size() > length && path[length] != '/'))
+            continue;
+        const std::string found = folder();
+        return found.empty() ? found : found + path.substr(length);
+    }
+    return path;
 }
 
 void SHAddToRecentDocs(UINT, const void*)

@@ -31,6 +31,10 @@ HRESULT SHGetFolderPathA(HWND owner, int folder, HANDLE token, DWORD flags, char
 // The user's cache folder ($XDG_CACHE_HOME, else ~/.cache) as a Windows path of at most
 // MAX_PATH - 1 characters; the folder need not exist. Empty without a home.
 std::string usercachefolder();
+// A path in the system's form that starts with "$XDG_DATA_HOME", "$XDG_CACHE_HOME" or "$HOME" (as
+// an installation's settings name the user's folders) with that folder put in, the variables'
+// defaults applying as for the calls above; any other path as it is; empty without a home.
+std::string expandeduserfolder(const std::string& path);
 // Adding a document to the shell's recently used list: a deliberate no-op here, since the
 // program keeps its own recent-file list and the desktops' lists are their own business.
 void SHAddToRecentDocs(UINT flags, const void* item);

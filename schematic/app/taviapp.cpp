@@ -262,7 +262,7 @@ void TAVIAPP::onmodified(APPLNDOCUMENT* document)
 void TAVIAPP::openlibraries()
 {
     char cache[517];
-    strnzcpy(cache, getprocess() ? getprocess()->getdatapath("Library Indexing") : "", sizeof cache);
+    strnzcpy(cache, getprocess() ? getprocess()->getcachepath("Library Indexing") : "", sizeof cache);
     devicelibraries().openidx(library_paths, cache, "*.LIB", "DEVICE LIBRARY");
     symbollibraries().openidx(library_paths, cache, "*.LIB", "SYMBOL LIBRARY");
 }

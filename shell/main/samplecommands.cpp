@@ -23,14 +23,14 @@ QString posix(const char* path)
 
 SampleProjectBrowser* VKTPROCESS::makesamplebrowser()
 {
-    const QString samples = posix(getdatapath("SAMPLES"));
-    return new SampleProjectBrowser(samples, posix(getdatapath()));
+    const QString samples = posix(getsubpath("SAMPLES"));
+    return new SampleProjectBrowser(samples, posix(getcachepath()));
 }
 
 void VKTPROCESS::onfirstrun(unsigned long, unsigned long)
 {
     showsplashmessage("Configuring this version for first use");
-    SampleCacheFile(posix(getdatapath())).remove();
+    SampleCacheFile(posix(getcachepath())).remove();
     // Never shown: it deletes itself once its build is stored.
     makesamplebrowser()->beginConstructSearchCache(true);
 }

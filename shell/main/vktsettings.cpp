@@ -85,14 +85,15 @@ void VKTPROCESS::readfolders()
 {
     strnzcpy(path_root, getrootpath(), PATHBUFFER - 1);
     strnzcpy(path_bin, getbinpath(), PATHBUFFER - 1);
-    strnzcpy(path_help, APPLNPROCESS::getdatapath("HELP"), PATHBUFFER - 1);
-    strnzcpy(library_paths, APPLNPROCESS::getdatapath("Library"), LIBRARYPATHSIZE - 1);
-    strnzcpy(template_paths, APPLNPROCESS::getdatapath("Templates"), LIBRARYPATHSIZE - 1);
+    // What the suite ships lies below the root, what the user makes below the data folder.
+    strnzcpy(path_help, getsubpath("HELP"), PATHBUFFER - 1);
+    strnzcpy(library_paths, getsubpath("Library"), LIBRARYPATHSIZE - 1);
+    strnzcpy(template_paths, getsubpath("Templates"), LIBRARYPATHSIZE - 1);
     strnzcpy(viewdata_path, APPLNPROCESS::getdatapath("Datasheets"), PATHBUFFER - 1);
     strnzcpy(download_path, APPLNPROCESS::getdatapath("Downloads"), PATHBUFFER - 1);
     strnzcpy(mcad_user_path, APPLNPROCESS::getdatapath("MCAD"), PATHBUFFER - 1);
     strnzcpy(snippets_path, APPLNPROCESS::getdatapath("Snippets"), PATHBUFFER - 1);
-    strnzcpy(module_paths, APPLNPROCESS::getdatapath("Models"), LIBRARYPATHSIZE - 1);
+    strnzcpy(module_paths, getsubpath("Models"), LIBRARYPATHSIZE - 1);
 
     // The user's data below the data folder, the caches below the cache folder.
     localdatafolder(path_localdata);

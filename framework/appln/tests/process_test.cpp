@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QTimer>
+#include <filesystem>
 #include <fstream>
 
 #include "framework/appln/tests/modulecalls.h"
@@ -14,6 +15,7 @@
 #include "platform/win/messagebox.h"
 #include "platform/win/messagequeue.h"
 #include "platform/win/monitors.h"
+#include "platform/win/pathboundary.h"
 #include "platform/win/styles.h"
 #include "platform/win/window.h"
 #include "testsupport/temp_folder.h"
@@ -245,10 +247,40 @@ TEST(StartUp, TheApplicationTakesTheProgramsIdentityAndIcon)
         EXPECT_EQ(bin.substr(bin.rfind('\\')), "\\bin");
         EXPECT_EQ(std::string(process.getrootpath()), bin.substr(0, bin.rfind('\\')));
         EXPECT_STREQ(process.getdatapath(), process.getrootpath()) << "no ProgramData value: the root";
+        EXPECT_STREQ(process.getcachepath(), process.getrootpath()) << "a build folder keeps its caches";
         EXPECT_EQ(std::string(process.getdatapath("TEMP")), std::string(process.getrootpath()) + "\\TEMP");
         return 1;
     };
     process.runall();
+}
+
+TEST(StartUp, AnInstallationsMachineSettingsPutTheUsersDataAndCachesInTheUsersFolders)
+{
+    const std::filesystem::path machine = std::filesystem::path(std::getenv("VKT_REGISTRY_DIR")) / "machine.reg";
+    std::filesystem::create_directories(machine.parent_path());
+    const std::string key = "VKT registry hive 1\n[Software\\Venthorne Electronics\\TESTAPP]\n";
+    std::ofstream(machine) << key << "\"ProgramCache\"=sz:\"$XDG_CACHE_HOME/vkt\"\n"
+                           << "\"ProgramData\"=sz:\"$XDG_DATA_HOME/vkt\"\n";
+    TESTPROCESS process;
+    process.start = [&] {
+        EXPECT_EQ(toposixpath(process.getdatapath()), std::string(std::getenv("XDG_DATA_HOME")) + "/vkt");
+        EXPECT_EQ(toposixpath(process.getcachepath()), std::string(std::getenv("XDG_CACHE_HOME")) + "/vkt");
+        EXPECT_EQ(std::string(process.getsubpath("SAMPLES")), std::string(process.getrootpath()) + "\\SAMPLES")
+            << "what the suite ships stays below the root";
+        return 1;
+    };
+    process.runall();
+
+    // A data folder named without a cache folder keeps the caches too.
+    std::ofstream(machine) << key << "\"ProgramData\"=sz:\"/srv/vkt\"\n";
+    TESTPROCESS named;
+    named.start = [&] {
+        EXPECT_EQ(toposixpath(named.getdatapath()), "/srv/vkt");
+        EXPECT_STREQ(named.getcachepath(), named.getdatapath());
+        return 1;
+    };
+    named.runall();
+    std::filesystem::remove(machine);
 }
 
 TEST(StartUp, CollectedStringsAreWrittenAtTheEndWithTheProgramsVersion)

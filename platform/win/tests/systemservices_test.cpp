@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "platform/win/dostime.h"
 #include "platform/win/inifile.h"
@@ -126,6 +127,30 @@ TEST_F(UserFolders, KnownFoldersFollowTheDesktopSettings)
     EXPECT_STREQ(path, "\\data");
     unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(SHGetFolderPathA(nullptr, 0x1A, nullptr, 0, path), E_INVALIDARG);
+}
+
+TEST_F(UserFolders, AnInstallationsSettingsNameTheUsersFoldersByTheirVariables)
+{
+    const std::string home = std::getenv("HOME");
+    setenv("XDG_DATA_HOME", "/data", 1);
+    const std::pair<const char*, std::string> cases[] = {
+        { "$XDG_DATA_HOME/vkt", "/data/vkt" },
+        { "$XDG_CACHE_HOME/vkt", cache.string() + "/vkt" },
+        { "$XDG_CACHE_HOME", cache.string() },
+        { "$HOME/vkt", home + "/vkt" },
+        { "$XDG_DATA_HOMES/vkt", "$XDG_DATA_HOMES/vkt" },
+        { "/opt/vkt/$XDG_DATA_HOME", "/opt/vkt/$XDG_DATA_HOME" },
+    };
+    for (const auto& [path, expanded] : cases)
+        EXPECT_EQ(expandeduserfolder(path), expanded) << path;
+    // A variable that is not an absolute path counts as unset: its default below the home serves.
+    setenv("XDG_DATA_HOME", "relative", 1);
+    EXPECT_EQ(expandeduserfolder("$XDG_DATA_HOME/vkt"), home + "/.local/share/vkt");
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(expandeduserfolder("$XDG_DATA_HOME/vkt"), home + "/.local/share/vkt");
+    unsetenv("HOME");
+    EXPECT_EQ(expandeduserfolder("$XDG_DATA_HOME/vkt"), "") << "no home, no folder";
+    setenv("HOME", home.c_str(), 1);
 }
 
 TEST(IniFile, ReadsTheLaunchFileAsTheSystemDoes)

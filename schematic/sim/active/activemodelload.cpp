@@ -7,7 +7,9 @@
 #include "core/files/pathopen.h"
 #include "core/files/paths.h"
 #include "platform/hulvane/librarypaths.h"
+#include "platform/win/installation.h"
 #include "platform/win/modules.h"
+#include "platform/win/pathboundary.h"
 #include "platform/win/winerror.h"
 #include "schematic/objects/device.h"
 #include "schematic/objects/objectflags.h"
@@ -17,9 +19,9 @@
 
 namespace {
 
-// The library's file along the model folders, then in the folder "MODELS" beside the program, where
-// the libraries built with the suite lie. A name with a folder part is never looked up: a design
-// names no code outside those folders.
+// The library's file along the model folders, then in the folder "models" of the program's
+// modules, where the libraries built with the suite lie. A name with a folder part is never
+// looked up: a design names no code outside those folders.
 bool findlibrary(const std::string& name, std::string& found)
 {
     if (name.empty() || name.find_first_of("/\\:") != std::string::npos)
@@ -27,10 +29,7 @@ bool findlibrary(const std::string& name, std::string& found)
     char disk[PATHBUFFER];
     addext(disk, name.c_str(), "so");
     std::string folders = module_paths;
-    char program[PATHBUFFER];
-    char beside[PATHBUFFER];
-    if (GetModuleFileNameA(nullptr, program, sizeof program) && *pathtrim(beside, program))
-        (folders += ';') += addfilename(beside, beside, "MODELS");
+    (folders += ';') += towindowspath(modulefolder() + "/models");
     for (size_t start = 0; start < folders.size();) {
         const size_t end = std::min(folders.find(';', start), folders.size());
         const std::string folder = folders.substr(start, end - start);

@@ -22,6 +22,9 @@
 //                             traces as read, then simulated again
 //   sample REPORT             the shipped sample opened on the command line: each of its graphs
 //                             simulated through the simulation host (samplerun.h)
+//   installedsample REPORT PROJECT  the same in an installed program once the first run's sample
+//                             search cache is stored, the message boxes the program showed until
+//                             then reported, and the project saved as PROJECT
 //   interactivesample REPORT  the shipped sample of the interactive run opened on the command
 //                             line: run, its switches clicked, its indicator lit
 //                             (interactivesample.h)
@@ -48,6 +51,7 @@
 #include "platform/hulvane/netlist.h"
 #include "platform/win/messagequeue.h"
 #include "platform/win/messages.h"
+#include "platform/win/pathboundary.h"
 #include "platform/win/window.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tests/e2e/amplifier.h"
@@ -102,6 +106,8 @@ private:
         // The window settles (its view laid out, the sheet fitted) before the work begins.
         if (!editor || !editor->getmaindevice() || ++settled < 10)
             return;
+        if (step == "installedsample" && !samplecachestored())
+            return;
         if (step == "lamp" || step == "led" || step == "interactivebench" || step == "interactivesample") {
             // The run goes on beside the program: the timer looks at it and acts a step at a time.
             if (busy)
@@ -155,7 +161,9 @@ private:
             if (graph)
                 e2e::measurehierarchy(*graph, out);
             e2e::screenshothierarchy(user);
-        } else if (step == "sample") {
+        } else if (step == "sample" || step == "installedsample") {
+            if (step == "installedsample")
+                reportmessages();
             e2e::simulatesample(*editor, out);
             e2e::SHEETUSER(*editor, out).screenshot();
         } else {
@@ -165,6 +173,23 @@ private:
             out << "saved=" << project()->save(projectpath.c_str()) << '\n';
         std::ofstream(reportpath) << out.str();
         PostMessageA(shown->hwnd, WM_CLOSE, 0, 0);
+    }
+
+    // The message boxes the program showed on its own before the step's work.
+    void reportmessages()
+    {
+        out << "messages=" << messages().size() << '\n';
+        for (std::string text : messages()) {
+            std::replace(text.begin(), text.end(), '\n', '|');
+            out << "message=" << text << '\n';
+        }
+    }
+
+    // Whether the search cache that the first run builds beside it is stored in the cache folder.
+    bool samplecachestored() const
+    {
+        std::error_code ignored;
+        return std::filesystem::exists(toposixpath(process->getcachepath("SampleSearchCache.ini")), ignored);
     }
 
     void build(TAVIAPP& editor)

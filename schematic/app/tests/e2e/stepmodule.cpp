@@ -9,8 +9,11 @@ namespace e2e {
 
 namespace {
 
-int answeryes(HWND, const char*, const char*, UINT)
+std::vector<std::string> answered;
+
+int answeryes(HWND, const char* text, const char*, UINT)
 {
+    answered.emplace_back(text ? text : "");
     return IDYES;
 }
 
@@ -42,6 +45,11 @@ TAVIAPP* STEPMODULE::tavi() const
     if (!active || std::string(active->getapplnname()) != "TAVI")
         return nullptr;
     return static_cast<TAVIAPP*>(static_cast<IWINDOWMODULE*>(process->getmoduleinterface("TAVI", 0)));
+}
+
+const std::vector<std::string>& STEPMODULE::messages()
+{
+    return answered;
 }
 
 IVKTPROJECT* STEPMODULE::project() const

@@ -1,13 +1,14 @@
 #pragma once
 
 // The frame of the end-to-end modules: loaded by the program with "STEP REPORT [PROJECT]" on its
-// command line, it answers every message box yes and looks at the program on a 50 ms timer
-// (`tick`) until its step is done.
+// command line, it answers every message box yes (keeping its text) and looks at the program on a
+// 50 ms timer (`tick`) until its step is done.
 
 #include <QTimer>
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "framework/appln/applnmodule.h"
 
@@ -29,6 +30,8 @@ protected:
     // The schematic module once it is the active one; null before.
     TAVIAPP* tavi() const;
     IVKTPROJECT* project() const;
+    // The texts of the message boxes answered so far, first first.
+    static const std::vector<std::string>& messages();
 
     std::string step;
     std::string reportpath;
