@@ -95,8 +95,9 @@ PPDVC::~PPDVC() = default;
 
 unsigned PPDVC::getcaps() const
 {
-    // Only HP-GL fills; DM/PL plotters draw outlines.
-    return language == PLOTTER_HPGL || language == PLOTTER_HPGLCENTRED ? DC_FILLS : 0;
+    // A pen fills an area stroke by stroke, dark over everything drawn in it: what fills where it
+    // can choose (a graph's background) is left to outlines on every plotter.
+    return 0;
 }
 
 int PPDVC::needspaperchange()

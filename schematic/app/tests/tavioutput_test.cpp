@@ -770,6 +770,27 @@ TEST(TaviOutput, TheSettingsOfThePenPlotterMakeTheHpglPenWidthAndCircleStep)
     });
 }
 
+// On a pen plotter a graph is a line drawing: a filled background would be a dark block of pen
+// strokes over its traces and texts.
+TEST(TaviOutput, APenPlotDrawsAGraphInLinesWithoutFillingIt)
+{
+    OUTPUTDESIGN sheets;
+    withtavi([&](appltest::TESTPROCESS&, TAVIAPP& tavi) {
+        currentsheetsize() = { 10 * INCH, 7 * INCH };
+        auto* graph = new tavi::TRANSIENT(BOX(-3 * INCH, -2 * INCH, 3 * INCH, 2 * INCH), 1, 0);
+        graph->settitle("STEP RESPONSE");
+        sheets.place(graph);
+        const fs::path folder = vkt::test::makeTempSubfolder("pengraph");
+        SAVEDPROJECT project(folder / "graph.vktprj");
+        EXPECT_TRUE(withform(tavi, CMD_EXPORTVECTOR, "scope2", [&](QWidget& form) {
+            child<QPushButton>(form, "OK").click();
+        }));
+        const std::string hpgl = contents(folder / "graph.hgl");
+        EXPECT_NE(hpgl.find("LBSTEP RESPONSE"), std::string::npos) << hpgl;
+        EXPECT_EQ(hpgl.find("FP"), std::string::npos) << "no area filled\n" << hpgl;
+    });
+}
+
 TEST(TaviOutput, AGraphMaximisedInItsTabIsOutputAsItsSheetShowsIt)
 {
     OUTPUTDESIGN sheets;
