@@ -172,6 +172,12 @@ void GRAPH::untag()
     OBJECT::untag();
 }
 
+int GRAPH::tag()
+{
+    currentgraph() = this;
+    return OBJECT::tag();
+}
+
 int GRAPH::inserttrace(std::unique_ptr<TRACE> trace)
 {
     int at;

@@ -144,6 +144,8 @@ public:
     int resize(DRAGHANDLE* handle) override;
     void plot(VGDVC* device, DRAWMODES mode) override;
     void untag() override;
+    // A graph the user picks on the sheet becomes the Graph menu's current graph.
+    int tag() override;
     // The kind's edit dialog (graphdialogs.h); 1 when confirmed, 0 when cancelled or when the
     // module installed no dialogs.
     int edit(POINT at, LABEL* label) override;

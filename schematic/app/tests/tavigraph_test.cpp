@@ -68,6 +68,7 @@ TEST(TaviGraphWindow, TheWindowMenuCommandShowsTheGraphInItsWindowWithItsMenusAn
         KEYTRANSLATOR* keys = tavi.getkeytranslator();
         EXPECT_EQ(keys->getcommand(GRAPHCTX, VK_ESCAPE, 0), GRAPHCMD_CLOSE);
         EXPECT_EQ(keys->getcommand(GRAPHCTX, VK_RIGHT | 0x100, 0), GRAPHCMD_CURSORRIGHT);
+        EXPECT_EQ(keys->getcommand(GRAPHCTX, 'T' | 0x2000, 0), CMD_ADDTRACES) << "Add Traces in the graph's own tab";
 
         window->oncommand(GRAPHCMD_CLOSE);
         wintest::turnuntil([&] { return graph.getwindow() == nullptr; }, 2000);

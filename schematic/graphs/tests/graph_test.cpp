@@ -75,6 +75,19 @@ TEST(Graph, EveryGraphIsInTheModulesListWhileItExists)
     EXPECT_EQ(graphlist().size(), before);
 }
 
+// Add Traces and the Graph menu act on the graph the user picked last, not the one placed last.
+TEST(Graph, AGraphPickedOnTheSheetBecomesTheCurrentGraph)
+{
+    TRANSIENT transient(BOX(0, 0, INCH, INCH), 1, 1);
+    FREQUENCY frequency(BOX(2 * INCH, 0, 3 * INCH, INCH));
+    currentgraph() = &transient;
+    frequency.tag();
+    EXPECT_EQ(currentgraph(), &frequency);
+    transient.tag();
+    EXPECT_EQ(currentgraph(), &transient);
+    currentgraph() = nullptr;
+}
+
 TEST(Graph, TracesGoToTheEndOfTheirGroup)
 {
     TRANSIENT graph(BOX(0, 0, 4 * INCH, 3 * INCH), 1, 1);
