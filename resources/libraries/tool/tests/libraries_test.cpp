@@ -136,6 +136,27 @@ TEST(ShippedLibraries, ThePickDialogsCategoriesCoverEveryFamily)
             << "a category outside the families: " << category;
 }
 
+// The pick dialog matches its keywords in the devices' names, descriptions and classes: the names
+// users of simulators type find a device.
+TEST(ShippedLibraries, TheCommonNamesOfPartsFindADevice)
+{
+    SHIPPED shipped;
+    auto holds = [](std::string text, const char* word) {
+        for (char& c : text)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        return text.find(word) != std::string::npos;
+    };
+    for (const char* word : { "bjt", "npn", "pnp", "mosfet", "comparator", "op-amp", "led", "lamp", "switch" }) {
+        int found = 0;
+        for (const auto& device : shipped.devices) {
+            const char* description = device.device->description();
+            found += holds(device.device->name, word) || holds(description ? description : "", word)
+                || holds(device.category, word);
+        }
+        EXPECT_GT(found, 0) << word;
+    }
+}
+
 TEST(ShippedLibraries, ASheetOfEveryFamilyIsDrawnOffscreen)
 {
     constexpr int INCH = 2540000;
