@@ -20,6 +20,8 @@
 //                             boxes of it driven and probed on the top sheet (hierarchy.h)
 //   hierarchycheck REPORT     the two-level project opened on the command line: its sheets, the
 //                             traces as read, then simulated again
+//   analyses REPORT           the op-amp sample opened on the command line read through a graph of
+//                             every kind, each kept maximised (analyses.h)
 //   sample REPORT             the shipped sample opened on the command line: each of its graphs
 //                             simulated through the simulation host (samplerun.h)
 //   installedsample REPORT PROJECT  the same in an installed program once the first run's sample
@@ -55,6 +57,7 @@
 #include "platform/win/window.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tests/e2e/amplifier.h"
+#include "schematic/app/tests/e2e/analyses.h"
 #include "schematic/app/tests/e2e/conformancerun.h"
 #include "schematic/app/tests/e2e/counter.h"
 #include "schematic/app/tests/e2e/hierarchy.h"
@@ -161,6 +164,9 @@ private:
             if (graph)
                 e2e::measurehierarchy(*graph, out);
             e2e::screenshothierarchy(user);
+        } else if (step == "analyses") {
+            e2e::SHEETUSER user(*editor, out);
+            e2e::runanalyses(*editor, user, out);
         } else if (step == "sample" || step == "installedsample") {
             if (step == "installedsample")
                 reportmessages();
