@@ -17,6 +17,7 @@
 #include "schematic/app/tavimodes.h"
 #include "schematic/design/design.h"
 #include "schematic/graphs/graph.h"
+#include "schematic/libtools/taggedset.h"
 #include "schematic/objects/device.h"
 #include "schematic/objects/objectlist.h"
 #include "shell/project/ivktproject.h"
@@ -88,7 +89,6 @@ int TAVIAPP::editor_getuistate(unsigned short id, UISTATE* state)
     case CMD_SENDTOBACK:
     case CMD_BRINGTOFRONT:
     case CMD_ALIGN:
-    case CMD_DECOMPOSE:
     case CMD_BLOCKCOPY:
     case CMD_BLOCKMOVE:
     case CMD_BLOCKDELETE:
@@ -97,10 +97,14 @@ int TAVIAPP::editor_getuistate(unsigned short id, UISTATE* state)
     case CMD_CLEARSELECTION:
         state->enabled = tags.isvalid();
         break;
+    // The tagged objects may each refuse, and the set must be one the tool works on.
     case CMD_MAKEDEVICE:
     case CMD_MAKESYMBOL:
     case CMD_PACKAGINGTOOL:
-        state->enabled = tags.isvalid() && taggedallow(id);
+        state->enabled = tags.isvalid() && taggedallow(id) && taggedsetfits(getdesign(), id);
+        break;
+    case CMD_DECOMPOSE:
+        state->enabled = tags.isvalid() && taggedsetfits(getdesign(), id);
         break;
     case CMD_ROTATEANTICLOCKWISE:
     case CMD_ROTATECLOCKWISE:

@@ -12,13 +12,13 @@
 #include "platform/lunder/dlib.h"
 #include "platform/lunder/mlib.h"
 #include "schematic/app/taviapp.h"
-#include "schematic/design/circuit.h"
 #include "schematic/design/design.h"
 #include "schematic/design/libraries.h"
 #include "schematic/libdialogs/makedevicepages.h"
-#include "schematic/libtools/pieces.h"
 #include "schematic/libtools/makedevicecheck.h"
 #include "schematic/libtools/makedevicemessages.h"
+#include "schematic/libtools/pieces.h"
+#include "schematic/libtools/taggedset.h"
 #include "schematic/objects/device.h"
 #include "schematic/objects/object.h"
 #include "schematic/objects/objectlist.h"
@@ -57,17 +57,6 @@ bool toldpinfaults(GDPA<PIN>& pins)
     return true;
 }
 
-// What the tagged objects of the current sheet decompose into.
-void gathertagged(DESIGN& design, PIECES& pieces)
-{
-    CCT_ENTRY* circuit = design.getcurrentcircuit();
-    if (!circuit)
-        return;
-    for (BASE* item = circuit->objects.first(); item; item = item->getnext())
-        if (auto* object = dynamic_cast<OBJECT*>(item); object && object->istagged())
-            pieces.take(*object);
-}
-
 int namedblocks(const PIECES& pieces)
 {
     int named = 0;
@@ -86,7 +75,8 @@ int TAVIAPP::lib_makedevice()
         return 0;
     }
     PIECES pieces(getdesign());
-    gathertagged(getdesign(), pieces);
+    for (OBJECT* object : taggedobjects())
+        pieces.take(*object);
     const POINT marker = pieces.originmarker();
     const POINT origin = deviceorigin(pieces.hasorigin() ? &marker : nullptr, pieces.pins);
     if (!pieces.pins.count || !pieces.primitives.count) {

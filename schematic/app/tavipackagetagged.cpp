@@ -29,6 +29,7 @@
 #include "schematic/libtools/packagetaggedmessages.h"
 #include "schematic/libtools/packagingtable.h"
 #include "schematic/libtools/pieces.h"
+#include "schematic/libtools/taggedset.h"
 #include "schematic/objects/component.h"
 #include "schematic/objects/device.h"
 #include "schematic/objects/objectlist.h"
@@ -38,17 +39,6 @@ namespace {
 constexpr const char* INTROTIPS = "PKGTOOL_INTRO_TIPS";
 constexpr const char* LIBRARYDISCIPLINE = "PKGTOOL_LIB_DISCIPLINE";
 constexpr size_t LIBRARYPROBLEMMAX = 4096;
-
-std::vector<BASE*> taggeditems()
-{
-    std::vector<BASE*> tagged;
-    for (OBJECTLIST* list : { getobjectlist(), getwirelist() })
-        if (list)
-            for (BASE* item = list->first(); item; item = item->getnext())
-                if (item->istagged())
-                    tagged.push_back(item);
-    return tagged;
-}
 
 // One problem as it is, several under the heading.
 std::string problemtext(const MODELMESSAGE& heading, const std::vector<PACKAGEMESSAGE>& problems)

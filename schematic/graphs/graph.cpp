@@ -319,7 +319,8 @@ int GRAPH::uistate(unsigned short id, UISTATE& state)
         state.enabled = 0;
         return 1;
     default:
-        return 0;
+        // A graph is no drawing: the library tools refuse it as any object does.
+        return OBJECT::uistate(id, state);
     }
 }
 

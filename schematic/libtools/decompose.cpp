@@ -10,25 +10,12 @@
 #include "platform/kelmar/textblock.h"
 #include "schematic/design/design.h"
 #include "schematic/libtools/pieces.h"
+#include "schematic/libtools/taggedset.h"
 #include "schematic/objects/graphic.h"
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/pin.h"
 #include "schematic/objects/pinobj.h"
 #include "schematic/objects/script.h"
-
-namespace {
-
-std::vector<OBJECT*> taggedobjects()
-{
-    std::vector<OBJECT*> tagged;
-    if (OBJECTLIST* list = getobjectlist())
-        for (BASE* item = list->first(); item; item = item->getnext())
-            if (auto* object = dynamic_cast<OBJECT*>(item); object && object->istagged())
-                tagged.push_back(object);
-    return tagged;
-}
-
-} // namespace
 
 int decomposetagged(DESIGN& design)
 {
@@ -58,6 +45,19 @@ int decomposetagged(DESIGN& design)
     return decomposed;
 }
 
+void symbolprimitives(OBJECT& object, GDPA<PRIMITIVE>& primitives)
+{
+    // No markers: pins give their symbols' drawing, and the other pieces are not wanted.
+    DIDX markers;
+    GDPA<PIN> pins;
+    GDPA<SYMBOL> symbols;
+    GDPA<TEXTBLOCK> texts;
+    object.makesym(markers, primitives, pins, symbols, texts);
+    pins.zap();
+    symbols.zap();
+    texts.zap();
+}
+
 const char* symbolprefix(int kind)
 {
     static const char* const prefixes[] = { "", "$TER", "$SCP", "$PIN" };
@@ -69,14 +69,9 @@ std::unique_ptr<SYMBOL> makesymbol(const char* name)
     OBJECTLIST* list = getobjectlist();
     if (!list)
         return nullptr;
-    // No markers: pins give their symbols' drawing, and the other pieces are not wanted.
-    DIDX markers;
     GDPA<PRIMITIVE> primitives;
-    GDPA<PIN> pins;
-    GDPA<SYMBOL> symbols;
-    GDPA<TEXTBLOCK> texts;
     for (OBJECT* object : taggedobjects())
-        object->makesym(markers, primitives, pins, symbols, texts);
+        symbolprimitives(*object, primitives);
     std::unique_ptr<SYMBOL> symbol;
     if (primitives.count) {
         BOX area;
@@ -88,8 +83,5 @@ std::unique_ptr<SYMBOL> makesymbol(const char* name)
         symbol = std::make_unique<SYMBOL>(name, CTS(origin), primitives);
     }
     primitives.zap();
-    pins.zap();
-    symbols.zap();
-    texts.zap();
     return symbol;
 }

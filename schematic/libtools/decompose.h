@@ -11,7 +11,11 @@
 
 #include <memory>
 
+#include "core/containers/dpa.h"
+
 class DESIGN;
+class OBJECT;
+class PRIMITIVE;
 class SYMBOL;
 
 // The number of objects taken apart.
@@ -20,6 +24,9 @@ int decomposetagged(DESIGN& design);
 // The kinds of symbol Make Symbol makes, in its form's order, with the prefix of their names.
 enum SYMBOLKIND { SYMBOLKIND_GRAPHIC, SYMBOLKIND_TERMINAL, SYMBOLKIND_PORT, SYMBOLKIND_PIN };
 const char* symbolprefix(int kind);
+
+// The primitives the object gives a symbol: its drawing (a pin's is its symbol's).
+void symbolprimitives(OBJECT& object, GDPA<PRIMITIVE>& primitives);
 
 // Null when no tagged object gave a primitive.
 std::unique_ptr<SYMBOL> makesymbol(const char* name);

@@ -230,23 +230,27 @@ int elementofname(const std::string& name)
     return std::toupper(static_cast<unsigned char>(name[n - 1])) - 'A';
 }
 
+const MODELMESSAGE* notcomponentsonly(const std::vector<BASE*>& tagged)
+{
+    for (BASE* item : tagged)
+        if (auto* component = dynamic_cast<COMPONENT*>(item); !component || !component->getdevice())
+            return &MSG_PKGONLYCOMPONENTS;
+    return tagged.empty() ? &MSG_PKGNOCOMPONENTS : nullptr;
+}
+
 TAGGEDPACKAGE gathertagged(const std::vector<BASE*>& tagged)
 {
     TAGGEDPACKAGE result;
+    if (const MODELMESSAGE* refused = notcomponentsonly(tagged)) {
+        result.errors = { formatmessage(*refused) };
+        return result;
+    }
     std::vector<TAGGEDPART> parts;
     for (BASE* item : tagged) {
-        auto* component = dynamic_cast<COMPONENT*>(item);
-        if (!component || !component->getdevice()) {
-            result.errors = { formatmessage(MSG_PKGONLYCOMPONENTS) };
-            return result;
-        }
+        auto* component = static_cast<COMPONENT*>(item);
         const char* reference = component->getprop("REF");
         parts.push_back(
             { component, component->getdevice()->name, reference && *reference ? reference : "?" });
-    }
-    if (parts.empty()) {
-        result.errors = { formatmessage(MSG_PKGNOCOMPONENTS) };
-        return result;
     }
     if (!samedevice(parts, result)) {
         result.alert = 464;

@@ -52,7 +52,10 @@ struct TAGGEDPACKAGE {
     const PINOUT* devicepinout = nullptr; // the library's; null when none
 };
 
-// Over the tagged objects of a sheet (wires count: they are no components).
+// 18948 when a tagged object is no component with a device (wires count: they are none), 18949
+// when none is tagged; null for components only.
+const MODELMESSAGE* notcomponentsonly(const std::vector<BASE*>& tagged);
+// Over the tagged objects of a sheet.
 TAGGEDPACKAGE gathertagged(const std::vector<BASE*>& tagged);
 
 // The library the packaged devices go to, and why it could not be told for certain.

@@ -7,8 +7,10 @@
 
 #include <strings.h>
 
+#include "framework/context/interfaces.h"
 #include "platform/kelmar/proptool.h"
 #include "platform/kelmar/symbol.h"
+#include "schematic/objects/editcmdinfo.h"
 #include "schematic/objects/namequery.h"
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/objectops.h"
@@ -329,6 +331,14 @@ int PROBE::makesym(DIDX& markers, DPA& primitives, DPA& pinlist, DPA& symbols, D
     if (primitives.count || !symbol)
         return 0;
     return symbol->makesym(markers, primitives, placement);
+}
+
+int PROBE::uistate(unsigned short id, UISTATE& state)
+{
+    if (id != CTXCMD_DECOMPOSE)
+        return OBJECT::uistate(id, state);
+    state = { 1, 0 };
+    return 1;
 }
 
 void PROBE::replace(SYMBOL* old, SYMBOL* now)

@@ -83,6 +83,9 @@ public:
     void walksubnet(SUBNET& visitor, PINCONN* entered) override;
     OBJECT* clone(int dx, int dy) override;
     int makesym(DIDX& markers, DPA& primitives, DPA& pins, DPA& symbols, DPA& texts) override;
+    // Decompose takes a probe apart into its drawing.
+    int uistate(unsigned short id, UISTATE& state) override;
+    using OBJECT::uistate;
     void replace(SYMBOL* old, SYMBOL* now) override;
     using OBJECT::makesym;
     using OBJECT::replace;

@@ -211,7 +211,7 @@ TEST(TaviCommands, TheTaggedObjectsDecideWhichLibraryToolsTheyOffer)
             std::vector<BASE*> tagged;
             int offered;
         } table[] = {
-            { { drawing }, DEVICE | SYMBOL }, // drawings make a device or a symbol
+            { { drawing }, SYMBOL }, // a drawing without pins makes a symbol, no device
             { { part }, DEVICE | PACKAGING }, // a component is no symbol's drawing
             { { part, drawing }, DEVICE },
             { { dot }, 0 },

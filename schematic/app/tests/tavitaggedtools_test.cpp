@@ -1,0 +1,122 @@
+// The library tools on what is tagged: Make Device, Make Symbol, Decompose and the Package Tool are
+// offered exactly for the tagged sets they can work on, whether the set was tagged by a box or
+// object by object; run on any other set (from a key) each says why it cannot.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/kelmar/primitives.h"
+#include "schematic/app/tavicommands.h"
+#include "schematic/app/tests/userlibrary.h"
+#include "schematic/app/tests/windowed.h"
+#include "schematic/app/tests/withtavi.h"
+#include "schematic/design/design.h"
+#include "schematic/editing/tests/placefixture.h"
+#include "schematic/graphs/graphkinds.h"
+#include "schematic/objects/component.h"
+#include "schematic/objects/graphic.h"
+#include "schematic/objects/objectlist.h"
+#include "schematic/objects/pinobj.h"
+#include "schematic/objects/styletables.h"
+#include "schematic/objects/tests/symbolfixture.h"
+
+namespace {
+
+constexpr int G = 254000;
+
+TEST(TaviTaggedTools, EachToolIsOfferedForTheSetsItWorksOnAndTellsWhyOnOthers)
+{
+    schematictest::SYMBOLFIXTURE symbols;
+    tavitest::LIBRARYPATHSKEPT paths;
+    appltest::TESTPROCESS process;
+    tavitest::withtavi<appltest::TESTPROCESS>(process, [&](appltest::TESTPROCESS& host, TAVIAPP& tavi) {
+        tavitest::WINDOWED window(host, tavi);
+        tavitest::userlibraryonly(tavi);
+        tavi.getdevices().add(placetest::makedevice(symbols, "RES", 4 * G, 2 * G));
+        auto* res = static_cast<DEVICE*>(tavi.getdevices()["RES"]);
+
+        // A symbol being drawn: its box and two pins, apart from the rest.
+        auto* box = new GRAPHIC(new PR_BOX(BOX(0, 0, 3 * G, 4 * G), *graphicstyles().get(0)));
+        std::vector<BASE*> pins;
+        for (int i = 0; i < 2; ++i) {
+            auto* pin = new PINOBJ(CTS(POINT(-G, (1 + 2 * i) * G)), symbols.get("PIN900"));
+            pin->getpinrecord().setname(i ? "B" : "A");
+            pins.push_back(pin);
+        }
+        auto* r1 = new COMPONENT(CTS(POINT(20 * G, 0)), res, 0);
+        auto* r2 = new COMPONENT(CTS(POINT(30 * G, 0)), res, 0);
+        r1->getref().settext("R1");
+        r2->getref().settext("R2");
+        GRAPH* graph = makegraphkind("ANALOGUE", BOX(0, 20 * G, 10 * G, 30 * G));
+        ASSERT_NE(graph, nullptr);
+        for (BASE* item : std::initializer_list<BASE*> { box, pins[0], pins[1], r1, r2, graph })
+            getobjectlist()->add(item, 1);
+
+        enum { DEVICE = 1, SYMBOL = 2, DECOMPOSE = 4, PACKAGE = 8 };
+        const char* const mustboth = "Cannot make the device!\n\nYou must tag both the graphic";
+        const char* const onlycomponents = "Only components should be tagged for packaging.";
+        const char* const nocomponents = "There are no tagged components to package!";
+        const struct {
+            const char* what;
+            std::vector<BASE*> tagged;
+            int offered;
+            // What each refused command says when it runs all the same.
+            const char* device;
+            const char* package;
+        } table[] = {
+            { "box and pins", { box, pins[0], pins[1] }, DEVICE | DECOMPOSE, nullptr, onlycomponents },
+            { "pins only", { pins[0], pins[1] }, DECOMPOSE, mustboth, onlycomponents },
+            { "the box only", { box }, SYMBOL, mustboth, onlycomponents },
+            { "a component", { r1 }, DEVICE | DECOMPOSE | PACKAGE, nullptr, nullptr },
+            { "components of one device", { r1, r2 }, DEVICE | DECOMPOSE | PACKAGE, nullptr, nullptr },
+            { "a graph", { graph }, 0, mustboth, onlycomponents },
+            { "nothing", {}, 0, mustboth, nocomponents },
+        };
+        const struct {
+            unsigned short id;
+            int bit;
+        } commands[] = { { CMD_MAKEDEVICE, DEVICE }, { CMD_MAKESYMBOL, SYMBOL }, { CMD_DECOMPOSE, DECOMPOSE },
+            { CMD_PACKAGINGTOOL, PACKAGE } };
+        for (const auto& row : table) {
+            for (bool boxed : { true, false }) {
+                const std::string how = std::string(row.what) + (boxed ? " by a tag box" : " one by one");
+                tavi.cleartags();
+                tavi.geteditstatus().tags.reset();
+                for (BASE* item : row.tagged) {
+                    item->tag();
+                    if (!boxed)
+                        tavi.geteditstatus().tags.addobject(item);
+                }
+                if (boxed && !row.tagged.empty())
+                    tavi.geteditstatus().tags.setarea(BOX(-2 * G, -2 * G, 40 * G, 40 * G));
+                for (const auto& command : commands) {
+                    UISTATE state {};
+                    tavi.editor_getuistate(command.id, &state);
+                    EXPECT_EQ(state.enabled != 0, (row.offered & command.bit) != 0)
+                        << "command " << command.id << " with " << how;
+                }
+            }
+            // Refused commands run from a key: each tells why and changes nothing.
+            const int objects = getobjectlist()->count();
+            if (!(row.offered & DEVICE)) {
+                window.messages.clear();
+                tavi.docommand(CMD_MAKEDEVICE);
+                ASSERT_EQ(window.messages.size(), 1u) << row.what;
+                EXPECT_EQ(window.messages[0].rfind(row.device, 0), 0u)
+                    << row.what << ": " << window.messages[0];
+            }
+            if (!(row.offered & PACKAGE)) {
+                window.messages.clear();
+                tavi.docommand(CMD_PACKAGINGTOOL);
+                EXPECT_EQ(window.messages, std::vector<std::string> { row.package }) << row.what;
+            }
+            EXPECT_EQ(getobjectlist()->count(), objects) << row.what;
+        }
+        tavi.cleartags();
+        tavi.geteditstatus().tags.reset();
+    });
+}
+
+} // namespace
