@@ -14,6 +14,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -383,6 +384,10 @@ void CONTROL::enablechoice(int index, int on)
         const QList<QAbstractButton*> buttons = group->buttons();
         if (index >= 0 && index < buttons.size())
             buttons[index]->setEnabled(on);
+    } else if (auto* combo = qobject_cast<QComboBox*>(object)) {
+        // A greyed entry stays listed but cannot be chosen.
+        if (auto* items = qobject_cast<QStandardItemModel*>(combo->model()); items && items->item(index))
+            items->item(index)->setEnabled(on);
     }
 }
 

@@ -92,7 +92,7 @@ public:
     void setvalue(long value);
     long getvalue() const;
     void setrange(long low, long high);
-    // Enables or disables one choice of a radio group.
+    // Enables or disables one choice of a radio group, or one entry of a combo box.
     void enablechoice(int index, int on);
     // The choices of a radio group that are enabled (bit n: choice n); 0 for other kinds.
     long choicemask() const;

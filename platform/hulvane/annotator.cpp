@@ -130,19 +130,22 @@ int ANNOTATOR::nextfreename(char* out, int size)
     return 1;
 }
 
-void ANNOTATOR::localannotate(SHEET* sheet, int mode, int start)
+std::vector<ANNOTATOR::RENAMED> ANNOTATOR::localannotate(SHEET* sheet, int mode, int start)
 {
+    std::vector<RENAMED> renamed;
     if (!sheet || !sheet->core)
-        return;
+        return renamed;
     std::vector<ELEMENT*> elements(sheet->elements);
-    annotate(sheet->core, sheet, elements, mode, start);
+    annotate(sheet->core, sheet, elements, mode, start, renamed);
+    return renamed;
 }
 
-void ANNOTATOR::globalannotate(MODULE* module, int mode, int start)
+std::vector<ANNOTATOR::RENAMED> ANNOTATOR::globalannotate(MODULE* module, int mode, int start)
 {
+    std::vector<RENAMED> renamed;
     CDBCORE* core = module && !module->sheets.empty() ? module->sheets.front()->core : getcdb();
     if (!core)
-        return;
+        return renamed;
     std::vector<ELEMENT*> elements;
     CDBWALKQ queue;
     for (SHEET* sheet = core->walkfirstsheet(queue, 0, 1, module); sheet; sheet = core->walknextsheet(queue))
@@ -152,10 +155,12 @@ void ANNOTATOR::globalannotate(MODULE* module, int mode, int start)
     for (ELEMENT* element : elements)
         byscope[core->scopeof(element->sheet)].push_back(element);
     for (auto& [scope, group] : byscope)
-        annotate(core, group.front()->sheet, group, mode, start);
+        annotate(core, group.front()->sheet, group, mode, start, renamed);
+    return renamed;
 }
 
-void ANNOTATOR::annotate(CDBCORE* core, SHEET* first, std::vector<ELEMENT*>& elements, int mode, int start)
+void ANNOTATOR::annotate(CDBCORE* core, SHEET* first, std::vector<ELEMENT*>& elements, int mode, int start,
+    std::vector<RENAMED>& renamed)
 {
     REFNAME ref;
     std::erase_if(elements, [&](const ELEMENT* element) {
@@ -167,6 +172,9 @@ void ANNOTATOR::annotate(CDBCORE* core, SHEET* first, std::vector<ELEMENT*>& ele
         return;
     const std::string keep = prefix;
     prefix.clear();
+    std::vector<std::string> before;
+    for (const ELEMENT* element : elements)
+        before.emplace_back(element->name);
     if (mode == TOTAL)
         for (ELEMENT* element : elements) {
             std::string name = unannotatedname(element->name);
@@ -178,12 +186,15 @@ void ANNOTATOR::annotate(CDBCORE* core, SHEET* first, std::vector<ELEMENT*>& ele
     counts.clear();
     open.clear();
     collect(core, first);
-    for (ELEMENT* element : elements) {
+    for (size_t i = 0; i < elements.size(); ++i) {
+        ELEMENT* element = elements[i];
         parseref(element->name, ref);
         const int from = std::max(start, element->sheet->anninit);
         core->setelementname(element,
             assign(ref.prefix, element->annotcount > 1 ? -1 : ref.letter, element->annotname,
                 element->annotcount, mode, from));
+        if (before[i] != element->name)
+            renamed.push_back({ before[i], element->name });
     }
     prefix = keep;
 }

@@ -38,10 +38,16 @@ public:
     // element count (0: the device fixes the letter) are given. A reference that is not one (no
     // '?' or number after its prefix) is left alone, and so is a numbered one except in mode 0.
     void process(char* reference, const char* name, int elements, int mode);
+    // A reference the annotation changed: as it was and as it is.
+    struct RENAMED {
+        std::string from;
+        std::string to;
+    };
     // Annotates the elements of a sheet, or of every sheet of a module and below, in the database;
-    // the objects of the current sheet take the new names when it is loaded.
-    void localannotate(SHEET* sheet, int mode, int start);
-    void globalannotate(MODULE* module, int mode, int start);
+    // the objects of the current sheet take the new names when it is loaded. The references
+    // changed, in the order they were numbered.
+    std::vector<RENAMED> localannotate(SHEET* sheet, int mode, int start);
+    std::vector<RENAMED> globalannotate(MODULE* module, int mode, int start);
     // The name of the next new part of the initialised prefix, "U4:A", into out; 0 without one.
     int nextfreename(char* out, int size);
 
@@ -57,7 +63,8 @@ private:
     };
 
     void collect(CDBCORE* core, const SHEET* sheet);
-    void annotate(CDBCORE* core, SHEET* first, std::vector<ELEMENT*>& elements, int mode, int start);
+    void annotate(CDBCORE* core, SHEET* first, std::vector<ELEMENT*>& elements, int mode, int start,
+        std::vector<RENAMED>& renamed);
     // The reference for an element of prefix and value; letter -1 when it has no place yet.
     std::string assign(const std::string& prefix, int letter, const std::string& name, int elements,
         int mode, int start);

@@ -232,10 +232,11 @@ public:
     int annotatorstart = 1;
     // Netlist compiler: output 0 the viewer, 1 a file; mode 0 physical, 1 logical; scope 0 the
     // current sheet, 1 the current board, 2 the whole design; depth 0 this level, 1 flattened; the
-    // format's index.
+    // format's index. Logical at first: the one format written is the simulator's, and parts
+    // without packagings (the starter libraries') have no pin numbers for a physical netlist.
     struct NETLISTCHOICES {
         int output = 0;
-        int mode = 0;
+        int mode = 1;
         int scope = 0;
         int depth = 1;
         int format = 0;

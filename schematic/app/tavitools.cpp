@@ -5,12 +5,15 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/files/paths.h"
 #include "core/text/strutil.h"
 #include "framework/editor/undoguard.h"
+#include "platform/drelm/control.h"
 #include "platform/drelm/fileselector.h"
 #include "platform/drelm/form.h"
+#include "platform/drelm/messageboxes.h"
 #include "platform/hulvane/librarypaths.h"
 #include "platform/hulvane/modelfile.h"
 #include "platform/hulvane/netgen.h"
@@ -21,6 +24,7 @@
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavimessages.h"
 #include "schematic/design/adiimport.h"
+#include "schematic/design/design.h"
 #include "schematic/objects/netlistwords.h"
 #include "schematic/objects/objectlist.h"
 
@@ -40,6 +44,34 @@ constexpr int ERCOPTIONS = OPT_CURRENTROOT | OPT_DESCEND;
 // The model compiler: modules as sub-circuits, no element ids, flattened.
 constexpr int MODELKIND = KIND_SUBCIRCUITS | KIND_NOELEMENTIDS;
 constexpr int MODELOPTIONS = OPT_DESCEND;
+
+// The netlist compiler's form greys the formats this version does not write.
+class NETLISTFORM final : public IFORMHANDLER {
+public:
+    DLGCODES callback(FORM& form, unsigned msg, unsigned, long) override
+    {
+        if (msg == DLGM_START)
+            if (CONTROL* formats = form.getctrl("FORMAT"))
+                for (int format = 0; format < NETFORMATCOUNT; ++format)
+                    formats->enablechoice(format, netformatextension(format) != nullptr);
+        return DLG_DEFAULT;
+    }
+};
+
+// What the annotator did: each reference it changed (the first few), or that none needed it.
+std::string annotationsummary(const std::vector<ANNOTATOR::RENAMED>& renamed)
+{
+    constexpr size_t LISTED = 12;
+    if (renamed.empty())
+        return "Annotation complete: every part in scope was numbered already, so nothing was renumbered.";
+    std::string text = "Annotation complete: " + std::to_string(renamed.size()) + " reference"
+        + (renamed.size() == 1 ? "" : "s") + " renumbered.\n";
+    for (size_t i = 0; i < renamed.size() && i < LISTED; ++i)
+        text += "\n" + renamed[i].from + " to " + renamed[i].to;
+    if (renamed.size() > LISTED)
+        text += "\n... and " + std::to_string(renamed.size() - LISTED) + " more";
+    return text;
+}
 
 // The design's path with the extension, in the project's folder.
 std::string withextension(const char* path, const char* extension)
@@ -96,12 +128,16 @@ int TAVIAPP::tool_annotator()
     FORM form(gethwnd(), "TOOL_ACF");
     const int confirmed
         = form.open(DLG_MODAL, LT_VARARGS, &annotatorscope, &annotatormode, &annotatorstart) == IDOK;
-    if (confirmed) {
-        prompt(getapplnmessage(MSG_PERFORMINGANNOTATION));
-        getdesign().annotate(annotatorscope, annotatormode, annotatorstart);
+    if (!confirmed) {
+        view_redraw();
+        return 0;
     }
+    prompt(getapplnmessage(MSG_PERFORMINGANNOTATION));
+    const std::vector<ANNOTATOR::RENAMED> renamed
+        = getdesign().annotate(annotatorscope, annotatormode, annotatorstart);
     view_redraw();
-    return confirmed;
+    infbox(annotationsummary(renamed).c_str());
+    return 1;
 }
 
 int TAVIAPP::tool_adiimport()
@@ -142,7 +178,9 @@ int TAVIAPP::tool_erc()
 int TAVIAPP::tool_netlistcompiler()
 {
     NETLISTCHOICES& choices = netlistchoices;
-    FORM form(gethwnd(), "TOOL_NCF");
+    const int previous = choices.format;
+    NETLISTFORM handler;
+    FORM form(gethwnd(), "TOOL_NCF", &handler);
     if (form.open(DLG_MODAL, LT_VARARGS, &choices.output, &choices.mode, &choices.scope, &choices.depth,
             &choices.format)
         != IDOK)
@@ -150,6 +188,8 @@ int TAVIAPP::tool_netlistcompiler()
     const int format = choices.format >= 0 && choices.format < NETFORMATCOUNT ? choices.format : 0;
     const char* extension = netformatextension(format);
     if (!extension) {
+        // Not kept: the next run offers a format that is written.
+        choices.format = previous;
         char text[200];
         std::snprintf(text, sizeof text, getapplnmessage(MSG_NETFORMATMISSING), NETFORMATNAMES[format]);
         error(text);

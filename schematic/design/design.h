@@ -146,8 +146,9 @@ public:
     int annotateobject(OBJECT* object, int mode);
     void annotateobjects(const std::vector<OBJECT*>& objects, int mode);
     // The annotator over scope 0 the current board, 1 the current module, 2 the current sheet, in
-    // mode 0 total or 1 incremental, counting from start (kept by a master or child sheet).
-    void annotate(int scope, int mode, int start);
+    // mode 0 total or 1 incremental, counting from start (kept by a master or child sheet); the
+    // references it changed.
+    std::vector<ANNOTATOR::RENAMED> annotate(int scope, int mode, int start);
 
     // Design-wide operations (designwide.cpp); each leaves the sheet current on entry current.
     // The old entry replaced by the new one on every sheet of every board (the old one is then the

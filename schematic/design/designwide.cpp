@@ -152,24 +152,26 @@ void DESIGN::assignobjects(PROPTOOL& tool, int allsheets, int all)
     selectsheet(remembered);
 }
 
-void DESIGN::annotate(int scope, int mode, int start)
+std::vector<ANNOTATOR::RENAMED> DESIGN::annotate(int scope, int mode, int start)
 {
     if (cursheet && (cursheet == mastersheet || (curmodule && curmodule->parent)))
         cursheet->anninit = start;
+    std::vector<ANNOTATOR::RENAMED> renamed;
     switch (scope) {
     case 0:
-        annotator.globalannotate(cdb->getroot(), mode, start);
+        renamed = annotator.globalannotate(cdb->getroot(), mode, start);
         break;
     case 1:
-        annotator.globalannotate(curmodule, mode, start);
+        renamed = annotator.globalannotate(curmodule, mode, start);
         break;
     case 2:
-        annotator.localannotate(cursheet, mode, start);
+        renamed = annotator.localannotate(cursheet, mode, start);
         break;
     default:
         break;
     }
     cdb->loadsheet(cursheet);
+    return renamed;
 }
 
 void DESIGN::annotateobjects(const std::vector<OBJECT*>& objects, int mode)

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QTableWidget>
 
 #include <cstdlib>
@@ -210,6 +211,8 @@ TEST(TaviTools, TheAnnotatorKeepsItsChoicesAndStoresTheInitialCountOfASubSheet)
         }));
         EXPECT_EQ(tavi.annotatorstart, 10);
         EXPECT_NE(find("R10"), nullptr) << "the unannotated part counted from 10";
+        EXPECT_EQ(window.messages,
+            std::vector<std::string> { "Annotation complete: 1 reference renumbered.\n\nR? to R10" });
 
         // On a sub-sheet the count is the sheet's own from then on.
         SHEET* subsheet = tavitest::designwithchild(nullptr);
@@ -223,6 +226,8 @@ TEST(TaviTools, TheAnnotatorKeepsItsChoicesAndStoresTheInitialCountOfASubSheet)
         }));
         EXPECT_EQ(subsheet->anninit, 7);
         EXPECT_EQ(tavi.annotatorscope, 2);
+        EXPECT_EQ(window.messages.back(),
+            "Annotation complete: every part in scope was numbered already, so nothing was renumbered.");
     });
 }
 
@@ -295,6 +300,36 @@ TEST(TaviTools, TheRulesCheckAndTheNetlistShowInTheReportViewerAndAFileIsWritten
         EXPECT_EQ(RECORDEDBOXES::texts,
             std::vector<std::string> { "The Spice netlist format is not available in this version." });
         EXPECT_FALSE(fs::exists(folder / "sample.NET"));
+        EXPECT_EQ(tavi.netlistchoices.format, 0) << "the refused format is not offered next time";
+    });
+}
+
+TEST(TaviTools, TheNetlistCompilersDefaultsCompilePartsWithoutPinNumbersAndOnlyWrittenFormatsAreOffered)
+{
+    tavitest::HOSTPROCESS host;
+    withtavi<tavitest::HOSTPROCESS>(host, [](tavitest::HOSTPROCESS& process, TAVIAPP& tavi) {
+        DESIGN& design = getdesign();
+        design.reset();
+        realdesign::addsymbols(design);
+        realdesign::part(realdesign::resistor(design), CTS(POINT(realdesign::INCH, realdesign::INCH)), "R1");
+        // A transistor as the starter libraries give it: pins named but not numbered, no packaging.
+        const int T = realdesign::TENTH;
+        DEVICE* npn = realdesign::device(design, "NPN",
+            { { "PINL", "B", "", POINT(0, T) }, { "PINR", "C", "", POINT(4 * T, 0) },
+                { "PINR", "E", "", POINT(4 * T, 2 * T) } },
+            "*DEVICE\nPREFIX=Q\n*COMPONENT\n{PRIMITIVE=ANALOG,NPN}\n", BOX(0, 0, 4 * T, 2 * T));
+        realdesign::part(npn, CTS(POINT(3 * realdesign::INCH, realdesign::INCH)), "Q1");
+        ASSERT_TRUE(withform(tavi, CMD_NETLISTCOMPILER, "FORMAT", [](QWidget& form) {
+            auto& formats = child<QComboBox>(form, "FORMAT");
+            auto* items = qobject_cast<QStandardItemModel*>(formats.model());
+            ASSERT_NE(items, nullptr);
+            for (int i = 0; i < formats.count(); ++i)
+                EXPECT_EQ(items->item(i)->isEnabled(), i == 0) << formats.itemText(i).toStdString();
+            child<QPushButton>(form, "OK").click();
+        }));
+        EXPECT_EQ(title(tavi.getreportviewer()), "NETLIST");
+        EXPECT_NE(tavi.getreportviewer()->text().find("Q1"), std::string::npos);
+        EXPECT_EQ(process.viewer.shown, std::vector<std::string> {}) << "no NETLIST ERRORS";
     });
 }
 

@@ -191,12 +191,15 @@ TEST_F(DesignWide, AnnotatingTheSheetLeavesTheOtherSheetsAndTheBoardReachesThemA
     SHEET* othersheet = design->getcurrentsheet();
     design->selectsheet(firstsheet);
 
-    design->annotate(2, 0, 5);
+    const std::vector<ANNOTATOR::RENAMED> renamed = design->annotate(2, 0, 5);
     EXPECT_EQ(std::string(first->getref().gettext()) + " " + second->getref().gettext(), "R5 R6");
+    ASSERT_EQ(renamed.size(), 2u) << "what it renumbered is told";
+    EXPECT_EQ(renamed[1].from + " " + renamed[1].to, "R2 R6") << "numbered afresh";
     EXPECT_STREQ(other->getref().gettext(), "R?") << "another sheet";
     EXPECT_EQ(firstsheet->anninit, 1) << "a root sheet keeps no count of its own";
 
-    design->annotate(0, 0, 10);
+    EXPECT_EQ(design->annotate(0, 0, 10).size(), 3u);
+    EXPECT_TRUE(design->annotate(0, 1, 10).empty()) << "incremental: every part has its number";
     EXPECT_EQ(design->getcurrentsheet(), firstsheet);
     EXPECT_EQ(std::string(first->getref().gettext()) + " " + second->getref().gettext(), "R10 R11");
     // The database numbered it; the part takes its number when its sheet is entered.
