@@ -79,7 +79,15 @@ int TAVIAPP::compiledevice(DLIB& library, const LIBRARYCOMPILEOPTIONS& options)
         errbox(messagetext(getapplnmessage(MSG_DEVICELIBRARYERROR), error.c_str()).c_str());
     char stem[PATHBUFFER];
     filestem(stem, library.path);
-    infbox(messagetext(getapplnmessage(MSG_LIBRARYCOMPILED), result.devices, result.scripts, stem).c_str());
+    std::string told
+        = messagetext(getapplnmessage(MSG_LIBRARYCOMPILED), result.devices, result.scripts, stem);
+    // Each placed component makes its device again: the library keeps each name once.
+    if (result.repeated)
+        told += "\n" + std::to_string(result.repeated) + " more placed component"
+            + (result.repeated == 1 ? " was" : "s were")
+            + " of a device already compiled, and made no entry of "
+            + (result.repeated == 1 ? "its" : "their") + " own.";
+    infbox(told.c_str());
     return !result.failed();
 }
 

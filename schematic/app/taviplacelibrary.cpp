@@ -13,6 +13,7 @@
 #include "schematic/design/design.h"
 #include "schematic/design/libraries.h"
 #include "schematic/libtools/placelibrary.h"
+#include "schematic/objects/objectlist.h"
 #include "shell/project/ivktproject.h"
 
 namespace {
@@ -73,6 +74,10 @@ int TAVIAPP::lib_placelibrary()
     if (!getdesign().getrootsheets().empty())
         getdesign().selectsheet(getdesign().getrootsheets().front());
     initsheetview(1);
+    // The entries start at the sheet's corner: the view is brought to them.
+    BOX area;
+    if (maindevice && getobjectlist() && getobjectlist()->getarea(0, &area))
+        zoomarea(area);
     if (!placed.faults.empty()) {
         std::string text;
         for (const std::string& fault : placed.faults)

@@ -61,8 +61,15 @@ void makedevice(PIECES& pieces, DLIB& library, const LIBRARYCOMPILEOPTIONS& opti
     const SYMBOLINDEX index(pieces.symbols.begin(), pieces.symbols.end());
     DEVICE device(
         name.c_str(), pieces.origin(), pieces.primitives, pieces.pins, index, text.text ? text.text : "");
-    if (store(library, name.c_str(), device, result))
+    if (!store(library, name.c_str(), device, result))
+        return;
+    std::string key = name;
+    for (char& c : key)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    if (result.stored.insert(key).second)
         ++result.devices;
+    else
+        ++result.repeated;
 }
 
 // The name after "*PINOUT" on the text's first line; empty when the text is no pinout script.

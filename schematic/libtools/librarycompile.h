@@ -10,6 +10,7 @@
 // compiles to the pinout entry "[NAME]". A pinout that does not compile ends the walk.
 // Callers: the schematic module's Compile To Library command and its command line.
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,12 +24,16 @@ struct LIBRARYCOMPILEOPTIONS {
 };
 
 struct LIBRARYCOMPILE {
-    int devices = 0;
+    int devices = 0; // entries stored, each name once
     int scripts = 0;
+    // Devices made again under a name stored earlier in the same compile (each placed component of
+    // one device makes it anew): the library keeps the last.
+    int repeated = 0;
     // The compiler's log of the pinout script that ended the walk; empty when none failed.
     std::string pinoutlog;
     // The library's refusals, one text each (the entry was not stored).
     std::vector<std::string> libraryerrors;
+    std::set<std::string> stored; // the device names stored, upper-cased
     bool failed() const { return !pinoutlog.empty() || !libraryerrors.empty(); }
 };
 

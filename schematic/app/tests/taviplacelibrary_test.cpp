@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/text/strutil.h"
+#include "framework/views/applnviewdvc.h"
 #include "platform/casq/devices.h"
 #include "platform/hulvane/librarypaths.h"
 #include "platform/lunder/dlib.h"
@@ -70,6 +71,13 @@ TEST(TaviPlaceLibrary, EveryEntryOfTheChosenLibraryIsPlacedOnceOnSheets)
             child<QPushButton>(form, "OK").click();
         }));
         EXPECT_TRUE(window.messages.empty());
+        // The entries start at the sheet's corner: the view shows them.
+        BOX parts;
+        ASSERT_TRUE(getobjectlist()->getarea(0, &parts));
+        const BOX shown = tavi.getmaindevice()->getvisiblearea();
+        EXPECT_TRUE(shown.contains(parts))
+            << "shown " << shown.x1 << "," << shown.y1 << " " << shown.x2 << "," << shown.y2 << "; parts "
+            << parts.x1 << "," << parts.y1 << " " << parts.x2 << "," << parts.y2;
         std::multiset<std::string> placed;
         std::vector<QImage> sheets;
         DESIGN& design = getdesign();

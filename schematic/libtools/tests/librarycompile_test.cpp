@@ -83,6 +83,19 @@ TEST_F(LibraryCompile, APlacedComponentCompilesUnderItsDeviceNameWithItsProperti
     EXPECT_NE(std::string(text).find("{TOL=5%}"), std::string::npos) << text;
 }
 
+TEST_F(LibraryCompile, ComponentsOfOneDeviceStoreItOnceAndTheRepeatsAreCounted)
+{
+    DEVICE* opamp = device("OPAMP", { { "IN", "1" }, { "OUT", "2" } }, "");
+    place(opamp, "U1");
+    place(opamp, "U2");
+    place(opamp, "U3");
+    place(device("RES", { { "A", "1" } }, ""), "R1");
+    const LIBRARYCOMPILE result = compiletolibrary(*design, *target, {});
+    EXPECT_EQ(result.devices, int(entries().size())) << "as many as the library holds";
+    EXPECT_EQ(result.devices, 2);
+    EXPECT_EQ(result.repeated, 2);
+}
+
 TEST_F(LibraryCompile, ABoundingBoxGathersItsDrawingUnderTheNameItsTextGives)
 {
     struct CASE {

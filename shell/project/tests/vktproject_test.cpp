@@ -18,6 +18,7 @@
 #include "framework/appln/applnmenu.h"
 #include "framework/appln/tests/testprocess.h"
 #include "framework/bars/combobar.h"
+#include "framework/context/applncontext.h"
 #include "framework/documents/applndocument.h"
 #include "platform/drelm/combobox.h"
 #include "platform/hulvane/cdbcore.h"
@@ -330,6 +331,16 @@ TEST(Project, CloseQueryAsksOnlyForChangedWorkAndNeverDropsWhatCouldNotBeSaved)
             EXPECT_EQ(boxes[0], "Save changes to current project?");
         }
         tavi(project).failsave = 0;
+        // Asked while a module's context is current (its Place Library): the question keeps its text.
+        MODULECONTEXT module(*getmodulecontext());
+        module.messagetable = nullptr;
+        APPLNCONTEXT* before = setapplncontext(&module);
+        boxes.clear();
+        answer = IDCANCEL;
+        project.setdirty(1);
+        EXPECT_EQ(project.closequery(0), 0);
+        setapplncontext(before);
+        EXPECT_EQ(boxes, std::vector<std::string> { "Save changes to current project?" });
     });
 }
 
