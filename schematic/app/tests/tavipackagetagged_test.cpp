@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -170,6 +171,52 @@ TEST(TaviPackageTagged, ALibraryThatRefusesTheStoreIsToldAndThePartsKeepTheirDev
         EXPECT_EQ(window.messages[1].rfind("Device Library Error:", 0), 0u) << window.messages[1];
         EXPECT_EQ(parts[0]->getdevice(), before);
         EXPECT_EQ(relay.stored("RELAY:A").find("*PINOUT"), std::string::npos) << "the library is as it was";
+    });
+}
+
+TEST(TaviPackageTagged, AStarterTransistorOpensThePackageToolOnItsPackaging)
+{
+    DLIB bipolar(
+        towindowspath((std::filesystem::path(VKT_STARTER_LIBRARIES) / "BIPOLAR.LIB").string()).c_str(), 0,
+        nullptr);
+    std::string error;
+    ASSERT_EQ(bipolar.open("DEVICE LIBRARY", "", error), DLIB::OPENED) << error;
+    uint32_t created = 0;
+    std::unique_ptr<DPKB> packed(bipolar.read("NPN-TO92", created, error));
+    ASSERT_NE(packed, nullptr) << error;
+    PACKAGEDRELAY writable; // a writable library for the tool to start
+    tavitest::withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        tavitest::WINDOWED window(process, tavi);
+        auto* device = new DEVICE("NPN-TO92");
+        ASSERT_TRUE(device->unpack(*packed));
+        tavi.getdevices().add(device);
+        auto* part = new COMPONENT(CTS(), device, 0);
+        part->getref().settext("Q1");
+        getobjectlist()->add(part, 1);
+        part->setflags(OBJ_TAGGED);
+        // The tool's packagings are read and the tool cancelled; the tip box is answered.
+        std::vector<std::string> packagings;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget* shown : QApplication::topLevelWidgets()) {
+                if (!shown->isVisible())
+                    continue;
+                if (auto* box = qobject_cast<QMessageBox*>(shown))
+                    box->defaultButton()->click();
+                else if (auto* list = shown->findChild<QComboBox*>("PKGS")) {
+                    packagings.clear();
+                    for (int i = 0; i < list->count(); ++i)
+                        packagings.push_back(list->itemText(i).toStdString());
+                    shown->findChild<QPushButton*>("CANCELBTN")->click();
+                }
+            }
+        });
+        poll.start(20);
+        tavi.editor_docommand(CMD_PACKAGINGTOOL);
+        poll.stop();
+        EXPECT_EQ(packagings, std::vector<std::string> { "TO92" });
+        EXPECT_EQ(window.messages, std::vector<std::string> {}) << "no refusal";
+        getobjectlist()->clear();
     });
 }
 
