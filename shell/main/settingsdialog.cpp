@@ -7,6 +7,7 @@
 #include "platform/drelm/control.h"
 #include "platform/drelm/form.h"
 #include "platform/hulvane/librarypaths.h"
+#include "platform/win/pathboundary.h"
 #include "shell/main/outsidemodules.h"
 #include "shell/main/vktpaths.h"
 
@@ -51,6 +52,9 @@ int editsystemsettings(SYSTEMSETTINGS& settings, IREPORT* reporter)
     int checkdays = reporter ? reporter->getcheckinterval() : 0;
     int ticketage = reporter ? reporter->getticketage() : 5;
     int toolbar = toolbarsizechoice(CTRLBAR::getsizing());
+    // A documents folder the desktop never made is offered as the nearest one that is there.
+    if (settings.documentpath[0])
+        strnzcpy(settings.documentpath, nearestfolder(settings.documentpath).c_str(), PATHBUFFER - 1);
     if (rm_get("TABBED_SETTINGS", &settings.folderopenmode, settings.documentpath, &library_locale, template_paths,
             library_paths, snippets_path, viewdata_path, &settings.undolevels, &settings.autosaveinterval, &toolbar,
             &settings.backuplevels, settings.backupfolder, module_paths, partition_path, &partition_kb_limit,

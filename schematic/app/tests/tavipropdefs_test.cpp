@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -12,10 +13,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/text/strutil.h"
 #include "platform/hulvane/librarypaths.h"
+#include "platform/hulvane/propdef.h"
 #include "platform/win/pathboundary.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/formdriver.h"
@@ -70,6 +74,15 @@ TEST(TaviPropertyDefinitions, TheTextIsCheckedSavedInPlaceAndItsPreferenceKept)
             const std::string shown = child<QPlainTextEdit>(form, "TEXT").toPlainText().toStdString();
             EXPECT_NE(shown.find("TOL=\"Tolerance\""), std::string::npos) << shown;
             EXPECT_TRUE(child<QCheckBox>(form, "USEDEFAULTS").isChecked());
+            // The syntax is shown with an example that reads as it stands.
+            const std::string hint = child<QLabel>(form, "HINT").text().toStdString();
+            const size_t example = hint.find("*PROPDEFS");
+            ASSERT_NE(example, std::string::npos) << hint;
+            std::vector<PROPDEF> read;
+            std::ostringstream why;
+            EXPECT_TRUE(parse_propdefs(hint.substr(example), "STRING", read, &why)) << why.str();
+            ASSERT_EQ(read.size(), 1u);
+            EXPECT_EQ(read[0].value, "5%");
             settext(form, "*PROPDEFS\nTOL\n");
             child<QPushButton>(form, "OK").click();
             ASSERT_EQ(window.messages.size(), 1u);

@@ -19,6 +19,7 @@
 #include "platform/hulvane/librarypaths.h"
 #include "platform/win/pathboundary.h"
 #include "shell/main/vktpaths.h"
+#include "testsupport/temp_folder.h"
 
 using namespace drelmtest;
 
@@ -136,6 +137,21 @@ TEST(SettingsDialog, CancelChangesNothing)
     EXPECT_STREQ(cadcam_path, "C:\\Output");
     EXPECT_EQ(CTRLBAR::getsizing(), 24);
     EXPECT_EQ(registrypath("Template Paths"), "(none)");
+}
+
+TEST(SettingsDialog, ADocumentPathThatDoesNotExistProposesTheNearestFolderAboveIt)
+{
+    SETTINGSRUN run;
+    static const std::string existing = vkt::test::makeTempSubfolder("documents").string();
+    SYSTEMSETTINGS settings;
+    settings.folderopenmode = 2;
+    strnzcpy(settings.documentpath, towindowspath(existing + "/Documents/Designs").c_str(), PATHBUFFER - 1);
+    user = [](FORM& form) {
+        EXPECT_EQ(lineedit(form, "DOCFOLDER")->text().toStdString(), existing);
+        form.pressbutton(IDOK);
+    };
+    ASSERT_EQ(editsystemsettings(settings, nullptr), 1);
+    EXPECT_EQ(settings.documentpath, towindowspath(existing));
 }
 
 } // namespace
