@@ -174,7 +174,15 @@ int TAVIAPP::tool_autorouter()
 
 int TAVIAPP::lib_manager()
 {
-    return openlibrarymanager(0);
+    // Through a library page, as its own button: the devices' when they show, else the symbols'.
+    if (!objselector)
+        return 0;
+    OBJSELECTOR* page = pageofselector(objselector) == SELECTORPAGE_DEVICES
+        ? objselector
+        : getselector(SELECTORPAGE_SYMBOLS);
+    if (page)
+        page->oncommand(hwnd, OBJSEL_LIBMANAGER);
+    return 1;
 }
 
 int TAVIAPP::runpreview()

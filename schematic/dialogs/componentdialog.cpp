@@ -166,11 +166,16 @@ void showdata(const COMPONENTEDIT& values)
     viewer->showdata(values.datasheet.substr(0, values.datasheet.find(',')).c_str());
 }
 
+// The device's help reference (file[>window][,context]) through the program's help launcher, as
+// the part's Model Help opens it; the launcher tells when its pages are not installed.
 void showhelp(const COMPONENTEDIT& values)
 {
-    const std::string file = values.help.substr(0, values.help.find(','));
-    infbox(
-        ("The help file '" + file + "' of the device " + values.devicename + " is not installed.").c_str());
+    std::string file = values.help.substr(0, values.help.find_first_of(",>"));
+    file.erase(0, file.find_first_not_of(" \t"));
+    file.erase(file.find_last_not_of(" \t") + 1);
+    if (APPLNPROCESS* process = getapplnprocess())
+        process->launchhelp(
+            file.c_str(), values.helpcontext > 0 ? unsigned(values.helpcontext) : 0u, nullptr, nullptr);
 }
 
 } // namespace

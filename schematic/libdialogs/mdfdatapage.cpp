@@ -75,6 +75,10 @@ DLGCODES edit_data_hlr(FORM& form, unsigned msg, unsigned wparam, long lparam)
             mdferror(form, mdfmessage(MSG_MAKEDEVICE_DATASHEETPATH), "DATAFILE");
             return DLG_HANDLED;
         }
+        if (const char* field = page->entered ? downloadfieldwithcomma(shownfields(form)) : nullptr) {
+            mdferror(form, DOWNLOADCOMMA, field);
+            return DLG_HANDLED;
+        }
         if (isshownpage(form))
             writedatafields(*page->text, shownfields(form));
         return DLG_DEFAULT;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <strings.h>
+#include <utility>
 #include <vector>
 
 #include "core/text/encodings.h"
@@ -99,6 +100,16 @@ void writedatafields(PROPTEXT& text, const DATAFIELDS& fields)
 bool datafilehasfolder(const std::string& file)
 {
     return file.find_first_of("\\/:") != std::string::npos;
+}
+
+const char* downloadfieldwithcomma(const DATAFIELDS& fields)
+{
+    const std::pair<const char*, const std::string*> named[] = { { "FTPSITE", &fields.site },
+        { "FTPPATH", &fields.path }, { "FTPUSER", &fields.user }, { "FTPPASS", &fields.password } };
+    for (const auto& [name, text] : named)
+        if (text->find(',') != std::string::npos)
+            return name;
+    return nullptr;
 }
 
 INDEXFIELDS readindexfields(const PROPTEXT& text)

@@ -44,6 +44,11 @@ DATAFIELDS readdatafields(const PROPTEXT& text);
 void writedatafields(PROPTEXT& text, const DATAFIELDS& fields);
 // A data sheet is named without a folder: a name holding one is refused.
 bool datafilehasfolder(const std::string& file);
+// The fields are kept in one property, separated by commas: the first download field holding a
+// comma ("FTPSITE", "FTPPATH", "FTPUSER" or "FTPPASS"), which is refused; null when none does.
+const char* downloadfieldwithcomma(const DATAFIELDS& fields);
+constexpr const char* DOWNLOADCOMMA
+    = "A download field cannot hold a comma: the data sheet's fields are kept separated by commas.";
 
 // "Indexing and Library Selection": CAT, SUBCAT, MFR, CODE and DESC of block INDEX and the device's
 // NOTES (line ends escaped in the text, plain in the fields).

@@ -4,19 +4,28 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/kelmar/primitives.h"
+#include "platform/win/messagequeue.h"
 #include "schematic/app/tavicommands.h"
+#include "schematic/app/tavimodes.h"
 #include "schematic/app/tests/windowed.h"
 #include "schematic/app/tests/withtavi.h"
 #include "schematic/design/design.h"
+#include "schematic/objects/component.h"
+#include "schematic/objects/device.h"
 #include "schematic/objects/dot.h"
 #include "schematic/objects/graphic.h"
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/styletables.h"
+#include "schematic/objects/tests/devicefixture.h"
 
 namespace {
 
@@ -119,6 +128,71 @@ TEST(TaviEditCommands, EachHelpCommandOpensItsHelpFile)
             const std::string& text = window.messages[0];
             EXPECT_EQ(text.substr(text.size() - std::min(text.size(), folder.size())), folder) << text;
         }
+    });
+}
+
+TEST(TaviEditCommands, TheComponentDialogsHelpOpensTheDevicesHelpThroughTheLauncher)
+{
+    schematictest::SYMBOLFIXTURE symbols;
+    withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        DEVICE* device = schematictest::makedevice(
+            symbols, "OPAMP", { { "PIN900", "A", "1", POINT(0, 0) } }, "*DEVICE\nHELP=OPAMPS.HLP,42\n");
+        tavi.getdevices().add(device);
+        auto* part = new COMPONENT(CTS(), device, 0);
+        part->getref().settext("U1");
+        getobjectlist()->add(part, 1);
+        QTimer::singleShot(50, [] {
+            for (QWidget* form : QApplication::topLevelWidgets())
+                if (auto* help = form->findChild<QPushButton*>("HELP"); help && form->isVisible()) {
+                    help->click();
+                    form->findChild<QPushButton*>("CANCEL")->click();
+                }
+        });
+        part->edit(POINT(0, 0), nullptr);
+        // No help is installed beside the tests: the launcher names where it looked.
+        ASSERT_EQ(window.messages.size(), 1u);
+        const std::string& text = window.messages[0];
+        const std::string folder = "/HELP/OPAMPS'.";
+        EXPECT_EQ(text.substr(text.size() - std::min(text.size(), folder.size())), folder) << text;
+        getobjectlist()->clear();
+    });
+}
+
+// A process that records the module windows it is asked to load, and loads none.
+class WINDOWLOADS : public appltest::TESTPROCESS {
+public:
+    APPLNWINDOW* loadmodulewindow(const char* name, int, unsigned flags) override
+    {
+        loads.push_back(std::string(name) + " " + std::to_string(flags));
+        return nullptr;
+    }
+    using appltest::TESTPROCESS::loadmodulewindow;
+    std::vector<std::string> loads;
+};
+
+TEST(TaviEditCommands, TheLibraryManagerOpensThroughTheLibraryPageShowing)
+{
+    WINDOWLOADS host;
+    withtavi<WINDOWLOADS>(host, [](WINDOWLOADS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        tavi.setmode(SELECTORPAGE_DEVICES);
+        tavi.docommand(CMD_LIBRARYMANAGER);
+        tavi.setmode(SELECTORPAGE_TERMINALS);
+        tavi.docommand(CMD_LIBRARYMANAGER);
+        // The devices' manager, then the symbols' (the terminals are symbols).
+        EXPECT_EQ(process.loads, (std::vector<std::string> { "LIBMAN 0", "LIBMAN 1" }));
+    });
+}
+
+TEST(TaviEditCommands, MessageForwardFrameCommandPostsTheFramesCommand)
+{
+    withtavi([](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        SendMessageA(tavi.gethwnd(), WM_FORWARDFRAMECOMMAND, 0, 0);
+        MSG posted {};
+        ASSERT_TRUE(PeekMessageA(&posted, window.frame->hwnd, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+        EXPECT_EQ(LOWORD(posted.wParam), FRAMECMD_FORWARDED);
     });
 }
 

@@ -138,6 +138,14 @@ TEST_F(MakeDeviceForm, APageThatRefusesStaysShown)
     EXPECT_EQ(lastbox(), getapplnmessage(MSG_MAKEDEVICE_DATASHEETPATH));
 
     type(page(DATAPAGE), "DATAFILE", "amp.pdf");
+    // The data sheet property keeps its fields apart by commas: one in a field would cut it.
+    type(page(DATAPAGE), "FTPPASS", "se,cret");
+    form->pressbutton(IDOK);
+    EXPECT_EQ(form->getstate(), FS_RUNNING);
+    EXPECT_EQ(shown(), DATAPAGE);
+    EXPECT_EQ(lastbox(),
+        "A download field cannot hold a comma: the data sheet's fields are kept separated by commas.");
+    type(page(DATAPAGE), "FTPPASS", "secret");
     form->pressbutton(IDOK);
     EXPECT_EQ(form->getstate(), FS_RUNNING);
     EXPECT_EQ(shown(), LIBRARYPAGE);
