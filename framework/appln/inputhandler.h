@@ -84,7 +84,7 @@ public:
     void interrupt();
     // Whether messages wait in the thread's queue.
     int ismessagepending();
-    // Records the buttons, modifiers, pointer and cursor as they are now (see inputhandler.cpp).
+    // Records the buttons, modifiers, pointer and cursor as they are now (see viewinput.cpp).
     void reset();
     // The modifiers recorded (0x1000 Shift, 0x2000 Ctrl, 0x4000 Alt), and as they are now.
     unsigned getshiftkeys() const;
@@ -118,6 +118,8 @@ protected:
     int statusrefresh = 0;
 
 private:
+    // Records the buttons (over the device; elsewhere none) and the modifiers as they are now.
+    void readbuttons();
     // Records a modifier's key going down; false for an auto-repeat of one already down.
     bool modifierdown(WPARAM key);
     // After the device handled a pointer move: the move notifications for what changed.

@@ -45,9 +45,15 @@ void INPUTHANDLER::detach()
 {
     if (!device)
         return;
+    INPUTHANDLER* given = previous;
     device->setinputhandler(previous);
     device = nullptr;
     previous = nullptr;
+    // The handler given the view back missed the releases and keys this one took: it reads them
+    // as they are now, or it would go on as if a button were held. Only the state: a loop below
+    // keeps its points and its pump step.
+    if (given && given->device)
+        given->readbuttons();
 }
 
 int INPUTHANDLER::translate(MSG* message)
@@ -189,20 +195,25 @@ int INPUTHANDLER::snapfunc(unsigned short* snapped, POINT* points, unsigned long
 // positions the device shows, and says so to its move handlers; elsewhere nothing is down.
 void INPUTHANDLER::reset()
 {
+    readbuttons();
     if (device && device->ismouseover()) {
-        leftdown = isdown(VK_LBUTTON) || isdown(VK_RETURN);
-        rightdown = isdown(VK_RBUTTON);
-        middledown = isdown(VK_MBUTTON);
         pointerpos = device->getpointerpos();
         cursorpos = device->getcursorpos();
         onmovepointer(pointerpos, pointerpos);
         onmovecursor(cursorpos, cursorpos);
     } else {
-        leftdown = rightdown = middledown = 0;
         pointerpos = cursorpos = POINT();
     }
+    busy = 0;
+}
+
+void INPUTHANDLER::readbuttons()
+{
+    const bool over = device && device->ismouseover();
+    leftdown = over && (isdown(VK_LBUTTON) || isdown(VK_RETURN));
+    rightdown = over && isdown(VK_RBUTTON);
+    middledown = over && isdown(VK_MBUTTON);
     ctrldown = isdown(VK_CONTROL);
     shiftdown = isdown(VK_SHIFT);
     altdown = isdown(VK_MENU);
-    busy = 0;
 }

@@ -115,6 +115,32 @@ TEST(InputLoop, ALoopWhoseViewIsDestroyedEndsCancelled)
     });
 }
 
+// A loop started by a press (a wire from a pin) takes the release and is cancelled: the handler it
+// gives the view back must not go on as if the button were held, or its next move drags a box.
+TEST(InputLoop, TheHandlerALoopGivesTheViewBackMissesNoReleaseTheLoopTook)
+{
+    runwithdemo(10, [&](auto&, DEMOEDITOR&, APPLNVIEWDVC& device) {
+        INPUTHANDLER outer;
+        outer.attach(&device);
+        mouse(device, WM_MOUSEMOVE, A);
+        mouse(device, WM_LBUTTONDOWN, A, MK_LBUTTON);
+        deliver();
+        ASSERT_EQ(outer.islbuttondown(), 1);
+        QTimer::singleShot(0, [&] {
+            mouse(device, WM_LBUTTONUP, A);
+            mouse(device, WM_MOUSEMOVE, B);
+            key(WM_KEYDOWN, VK_ESCAPE);
+        });
+        WATCHDOG watchdog;
+        INPUTLOOP loop;
+        EXPECT_EQ(loop.run(&device, INPUTLOOP::LEFTCLICK), 0);
+        EXPECT_EQ(device.getinputhandler(), &outer);
+        EXPECT_EQ(outer.islbuttondown(), 0);
+        EXPECT_EQ(GetCapture(), nullptr);
+        outer.detach();
+    });
+}
+
 TEST(InputLoop, AnArrowKeyDuringALoopKeepsThePointerConfined)
 {
     runwithdemo(10, [&](auto&, DEMOEDITOR&, APPLNVIEWDVC& device) {

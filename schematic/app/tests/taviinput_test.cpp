@@ -10,6 +10,9 @@
 #include <QWidget>
 
 #include "framework/bars/orntbar.h"
+#include "framework/editor/applntoolbox.h"
+#include "framework/input/tests/inputtest.h"
+#include "framework/libraries/libselector.h"
 #include "framework/views/applnviewdvc.h"
 #include "platform/drelm/fptedit.h"
 #include "platform/win/qt/winqt.h"
@@ -17,7 +20,12 @@
 #include "platform/win/window.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/formdriver.h"
+#include "schematic/app/tests/dropat.h"
 #include "schematic/app/tests/windowed.h"
+#include "schematic/editing/editmodes.h"
+#include "schematic/editing/tests/placefixture.h"
+#include "schematic/objects/component.h"
+#include "schematic/objects/objectlist.h"
 
 namespace {
 
@@ -104,6 +112,43 @@ TEST(TaviInput, TheAngleBoxRefusesBadTextOnceWhereItIsTyped)
         EXPECT_EQ(window.messages, std::vector<std::string> { "Invalid Angle" });
         EXPECT_EQ(angle->text(), shown);
         EXPECT_EQ(tavi.getorntbar()->rot(), 0);
+    });
+}
+
+// The press on a pin starts a wire whose loop takes the release, the move and Escape, as a user's
+// quick click, a move and Escape give them.
+TEST(TaviInput, AWireCancelledByEscapeLeavesNoButtonHeld)
+{
+    schematictest::SYMBOLFIXTURE symbols;
+    tavitest::withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        constexpr int G = 254000;
+        tavi.getdevices().add(placetest::makedevice(symbols, "RES", 4 * G, 2 * G));
+        tavi.gettoolbox()->refresh(&tavi.getdevices());
+        tavi.setmode(MODE_COMPONENT);
+        tavi.getdeviceselector()->set("RES", 0);
+        tavitest::dropat(tavi, EDITCMD_LEFTCLICK, POINT(0, 0), POINT(0, 0));
+        auto* part = dynamic_cast<COMPONENT*>(getobjectlist()->first());
+        ASSERT_NE(part, nullptr);
+        tavi.setmode(MODE_SELECTION);
+        APPLNVIEWDVC& view = *tavi.getmaindevice();
+        const tagPOINT pin = view.world2client(part->pinnode(1));
+        const tagPOINT away = view.world2client(POINT(6 * G, 6 * G));
+        QTimer::singleShot(0, [&] {
+            for (const inputtest::EVENT& event : { inputtest::press(WM_LBUTTONUP, pin), inputtest::move(away),
+                     inputtest::keydown(VK_ESCAPE), inputtest::keyup(VK_ESCAPE) })
+                inputtest::queue(view, event);
+        });
+        inputtest::WATCHDOG watchdog;
+        inputtest::queue(view, inputtest::move(pin));
+        inputtest::queue(view, inputtest::press(WM_LBUTTONDOWN, pin));
+        inputtest::deliver();
+        wintest::turnuntil([&] { return !tavi.geteditstatus().nesting; }, 2000);
+        EXPECT_EQ(getwirelist()->count(), 0) << "cancelled";
+        EXPECT_EQ(tavi.getinputhandler().islbuttondown(), 0) << "the release the wire took";
+        tavitest::pointat(tavi, POINT(-6 * G, -6 * G));
+        EXPECT_EQ(tavi.getinputhandler().islbuttondown(), 0);
+        EXPECT_EQ(GetCapture(), nullptr) << "clicks reach the menu bar";
     });
 }
 
