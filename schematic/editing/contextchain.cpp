@@ -217,12 +217,13 @@ int CHAIN::step(unsigned short id)
         view->movecursor(info.clickpoint);
         return host.placeobject(MODE_WIRELABEL, object, wire);
     case CTXCMD_ADDPORT: {
+        // The menu's sub-item n picks the n-th port symbol; a click on a box's side places the one
+        // the selector holds.
         const int n = id >> 12;
-        if (!n)
-            return 0;
         host.cleartags();
         host.setmode(MODE_SUBCIRCUIT);
-        host.selectport(n - 1);
+        if (n)
+            host.selectport(n - 1);
         view->movecursor(info.clickpoint);
         return host.placeobject(MODE_SUBCIRCUIT, object, wire);
     }

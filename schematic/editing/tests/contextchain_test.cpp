@@ -17,6 +17,7 @@
 #include "schematic/objects/dot.h"
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/objectops.h"
+#include "schematic/objects/subcircuit.h"
 #include "schematic/objects/tests/testobjects.h"
 #include "schematic/objects/wire.h"
 
@@ -231,6 +232,7 @@ public:
         return true;
     }
     void selectitem(int which, int index) override { selected = { which, index }; }
+    void selectport(int index) override { selectitem(MODE_SUBCIRCUIT, index); }
     bool getportsymbols(std::vector<std::string>& names) override { return getselectoritems(MODE_SUBCIRCUIT, names); }
     unsigned short runmenu(HMENU menu, GSLIST<unsigned short>& contexts) override
     {
@@ -371,6 +373,25 @@ TEST(ContextChain, ALeftClickWiresFromPinsDragsTaggedObjectsAndPlacesOnEmptyShee
         runcontextchain(host, CTXCMD_LEFTCLICK);
         EXPECT_EQ(host.refusals, 1) << "a refused command ends the chain with its message";
         EXPECT_EQ(host.started.size(), 2u);
+    });
+}
+
+// In the sub-circuit mode a click on a box's side places the port the selector holds; the menu's
+// sub-item picks another first.
+TEST(ContextChain, AClickOnABoxsSidePlacesThePortTheSelectorHolds)
+{
+    runwithdemo(10, [&](auto&, DEMOEDITOR& demo, APPLNVIEWDVC& device) {
+        setupview(demo, device);
+        FAKEHOST host(demo, &device);
+        host.objects.add(new SUBCIRCUIT(BOX(-4 * G, -4 * G, 4 * G, 4 * G)), 1);
+        host.mode = MODE_SUBCIRCUIT;
+        host.pointat(POINT(-4 * G, G));
+        runcontextchain(host, CTXCMD_LEFTCLICK);
+        EXPECT_EQ(host.placed, (std::vector<int> { MODE_SUBCIRCUIT }));
+        EXPECT_EQ(host.selected, std::make_pair(-1, -1)) << "the selector's choice kept";
+        runcontextchain(host, CTXCMD_ADDPORT + 0x2000);
+        EXPECT_EQ(host.placed, (std::vector<int> { MODE_SUBCIRCUIT, MODE_SUBCIRCUIT }));
+        EXPECT_EQ(host.selected, std::make_pair(int(MODE_SUBCIRCUIT), 1)) << "the second port symbol";
     });
 }
 
