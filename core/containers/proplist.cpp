@@ -56,6 +56,8 @@ PROPLIST::PROPLIST(const PROPLIST& other)
 {
     for (int i = 0; i < other.count; ++i)
         DPA::add(copyitem(other.items[i]));
+    // The head keeps its order unsorted: taken for the sorted body it would hide its names from add.
+    locked = other.locked;
 }
 
 PROPLIST& PROPLIST::operator=(const PROPLIST& other)
@@ -67,6 +69,7 @@ PROPLIST& PROPLIST::operator=(const PROPLIST& other)
         grow(other.count - (capacity - count));
     for (int i = 0; i < other.count; ++i)
         DPA::add(copyitem(other.items[i]));
+    locked = other.locked;
     return *this;
 }
 

@@ -19,10 +19,11 @@ public:
     PROPLIST(int step, int replace); // step 0 means 100
     // The NAME=VALUE list of text (see addlist) with the replace flag set; null gives no items.
     explicit PROPLIST(const char* text);
-    // Copies every item in other's order; the step is other's count, the replace flag other's.
+    // Copies every item in other's order and its locked head; the step is other's count, the
+    // replace flag other's.
     PROPLIST(const PROPLIST& other);
-    // Copies every item of other in its order; keeps this list's replace flag. Self-assignment
-    // changes nothing.
+    // Copies every item of other in its order and its locked head; keeps this list's replace flag.
+    // Self-assignment changes nothing.
     PROPLIST& operator=(const PROPLIST& other);
     ~PROPLIST() override; // deletes every item
 

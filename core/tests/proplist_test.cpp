@@ -147,6 +147,25 @@ TEST(PROPLIST, CopiesAndMerges)
     EXPECT_EQ(items(keep), (Items { { "A", "old" }, { "B", "2" } }));
 }
 
+// A copy keeps the locked head: a list read in a text's order (or a keyword list) and copied
+// still finds and replaces the names of its head, where the copy took the unsorted head for its
+// sorted body and added a second item beside the first.
+TEST(PROPLIST, ACopyKeepsTheLockedHeadSoThatItsNamesAreReplaced)
+{
+    PROPLIST read(0, 1);
+    PROPTEXT("AMP=1\nOFFSET=0\nFREQ=1\nPHASE=0\nTHETA=0\n").getprops(nullptr, read, 0, 1);
+    PROPLIST copy(read);
+    PROPLIST assigned(0, 1);
+    assigned = read;
+    for (PROPLIST* list : { &copy, &assigned }) {
+        EXPECT_EQ(list->locked, read.locked);
+        list->add("OFFSET", "2");
+        list->add("FREQ", "10");
+        EXPECT_EQ(items(*list),
+            (Items { { "AMP", "1" }, { "OFFSET", "2" }, { "FREQ", "10" }, { "PHASE", "0" }, { "THETA", "0" } }));
+    }
+}
+
 TEST(PROPLIST, SectionOfAPropertyText)
 {
     const PROPTEXT text("TOP=1\n"

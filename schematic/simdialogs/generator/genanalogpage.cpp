@@ -95,28 +95,45 @@ double ANALOGPAGE::period(FORM& form) const
     return 1;
 }
 
+void ANALOGPAGE::followamplitude(FORM& form)
+{
+    double shownvalue = 0;
+    if (!getnumber(form, ampfields[ampmode], shownvalue))
+        return;
+    const double amplitude = amplitudeof(ampmode, shownvalue);
+    for (int mode = 0; mode < 3; ++mode)
+        if (mode != ampmode && form.getctrl(ampfields[mode]))
+            setnumber(form, ampfields[mode], amplitudein(mode, amplitude));
+}
+
+void ANALOGPAGE::followtiming(FORM& form)
+{
+    double shownvalue = 0;
+    if (timemode == TIME_FREQUENCY && getnumber(form, "FREQUENCY", shownvalue) && shownvalue > 0)
+        setnumber(form, "PERIOD", round6(1 / shownvalue));
+    else if (timemode == TIME_PERIOD && getnumber(form, "PERIOD", shownvalue) && shownvalue > 0)
+        setnumber(form, "FREQUENCY", round6(1 / shownvalue));
+}
+
 void ANALOGPAGE::changed(FORM& form, int id, long value)
 {
     const int to = int(value);
     if (id == ID_AMPMODE && to != ampmode) {
-        double shownvalue = 0;
-        if (getnumber(form, ampfields[ampmode], shownvalue)) {
-            const double amplitude = amplitudeof(ampmode, shownvalue);
-            for (int mode = 0; mode < 3; ++mode)
-                if (mode != ampmode && form.getctrl(ampfields[mode]))
-                    setnumber(form, ampfields[mode], amplitudein(mode, amplitude));
-        }
+        followamplitude(form);
         ampmode = to;
         enablefields(form, ampfields, 3, ampmode);
     } else if (id == ID_TIMEMODE && to != timemode) {
-        double shownvalue = 0;
-        if (timemode == TIME_FREQUENCY && getnumber(form, "FREQUENCY", shownvalue) && shownvalue > 0)
-            setnumber(form, "PERIOD", round6(1 / shownvalue));
-        else if (timemode == TIME_PERIOD && getnumber(form, "PERIOD", shownvalue) && shownvalue > 0)
-            setnumber(form, "FREQUENCY", round6(1 / shownvalue));
+        followtiming(form);
         timemode = to;
         enablefields(form, timefields, 3, timemode);
-    } else {
+    } else if (id == ID_DELAYMODE || id == ID_WIDTHMODE) {
         modechanged(form, id, to);
+    } else {
+        // A value typed: the greyed fields worked out from it show it at once.
+        if (form.getctrl("FREQUENCY"))
+            followtiming(form);
+        if (form.getctrl(ampfields[ampmode]))
+            followamplitude(form);
+        followed(form);
     }
 }

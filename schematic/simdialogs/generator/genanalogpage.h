@@ -22,10 +22,15 @@ protected:
     double period(FORM& form) const;
     // Another control of the page reported a change.
     virtual void modechanged(FORM& form, int id, int value) { }
+    // A value changed: the page's own greyed fields follow it (the groups' follow before).
+    virtual void followed(FORM& form) { }
 
     int ampmode = AMP_AMPLITUDE;
     int timemode = TIME_FREQUENCY;
 
 private:
+    // The greyed fields of a group worked out again from the field of its mode.
+    void followamplitude(FORM& form);
+    void followtiming(FORM& form);
     void enablefields(FORM& form, const char* const* fields, int count, int mode);
 };

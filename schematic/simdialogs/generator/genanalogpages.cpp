@@ -31,16 +31,10 @@ public:
             || !initamplitude(form, current, defaults, 3) || !inittiming(form, current, defaults))
             return PAGE_MANUAL;
         const bool delay = genlookup(current, defaults, "TD,DELAY") != nullptr;
-        double value = 0;
-        if (!shownumber(
-                form, delay ? "DELAY" : "PHASE", current, defaults, delay ? "TD,DELAY" : "PHASE", &value))
+        if (!shownumber(form, delay ? "DELAY" : "PHASE", current, defaults, delay ? "TD,DELAY" : "PHASE"))
             return PAGE_MANUAL;
         delaymode = delay ? 0 : 1;
-        const double cycle = period(form);
-        if (delay)
-            setnumber(form, "PHASE", round6(value / cycle * 360));
-        else
-            setnumber(form, "DELAY", round6(value / 360 * cycle));
+        followed(form);
         form.getctrl("DPMODE")->setvalue(delaymode);
         enabledelay(form);
         return PAGE_READ;
@@ -63,14 +57,18 @@ protected:
     {
         if (id != ID_DELAYMODE || value == delaymode)
             return;
+        followed(form);
+        delaymode = value;
+        enabledelay(form);
+    }
+    void followed(FORM& form) override
+    {
         const double cycle = period(form);
         double shownvalue = 0;
         if (delaymode == 0 && getnumber(form, "DELAY", shownvalue))
             setnumber(form, "PHASE", round6(shownvalue / cycle * 360));
         else if (delaymode == 1 && getnumber(form, "PHASE", shownvalue))
             setnumber(form, "DELAY", round6(shownvalue / 360 * cycle));
-        delaymode = value;
-        enabledelay(form);
     }
 
 private:

@@ -3,7 +3,9 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <set>
 #include <strings.h>
 
 #include "core/containers/proplist.h"
@@ -49,12 +51,15 @@ public:
     int init(FORM& form, const PROPLIST&, const PROPLIST&) override
     {
         form.getctrl("TEXT")->settext(text.c_str());
+        shown = form.getctrl("TEXT")->text();
         return PAGE_READ;
     }
     void store(FORM& form, PROPLIST&) override { text = form.getctrl("TEXT")->text(); }
+    bool edited(FORM& form) const override { return form.getctrl("TEXT")->text() != shown; }
 
 private:
     std::string& text;
+    std::string shown;
 };
 
 class GENEDITFORM final : public IFORMHANDLER {
@@ -66,12 +71,18 @@ public:
 private:
     void start(FORM& form);
     void showpage(FORM& form);
+    // Another type chosen; false when the page shown refuses to close.
+    bool choose(FORM& form, int chosen);
+    void shownote(FORM& form);
     bool closepage();
     void droppage();
     bool analog() const { return generatorrows[row].code < 184; }
 
     GENERATOREDIT& values;
-    std::string working; // the properties but the dialog's own two keys
+    std::string working; // the properties but the dialog's own two keys, as the page shown left them
+    std::string original; // the same as the dialog opened
+    std::map<int, std::string> visited; // row: the working text its page left
+    std::set<int> typedin; // rows whose page the user typed in
     int manual = 0;
     int hideall = 1;
     int row = 0;
@@ -90,6 +101,7 @@ GENEDITFORM::GENEDITFORM(GENERATOREDIT& edited)
     text.remove(nullptr, "MANUALEDITS");
     text.remove(nullptr, "HIDDENPROPS");
     working = text.text ? text.text : "";
+    original = working;
     PROPLIST list(0, 1);
     text.getprops(nullptr, list, 0, 1);
     row = generatorrowfor(values.kind, list);
@@ -167,6 +179,39 @@ void GENEDITFORM::showpage(FORM& form)
     }
 }
 
+// Each type's page reads the generator's properties, or what it left when it was shown before:
+// another type's values never change how a page reads its own (the pulse's start would turn the
+// sine's phase into a delay). What was typed on a page stays with its type, and the dialog says
+// that it is not written unless that type is chosen.
+bool GENEDITFORM::choose(FORM& form, int chosen)
+{
+    const bool typed = page && pageform && page->edited(*pageform);
+    if (!closepage())
+        return false;
+    if (typed)
+        typedin.insert(row);
+    visited[row] = working;
+    row = chosen;
+    const auto found = visited.find(row);
+    working = found != visited.end() ? found->second : original;
+    shownote(form);
+    showpage(form);
+    return true;
+}
+
+void GENEDITFORM::shownote(FORM& form)
+{
+    std::string names;
+    for (const int typed : typedin)
+        if (typed != row)
+            names += (names.empty() ? "" : ", ") + std::string(generatorrows[typed].name);
+    const std::string text = names.empty()
+        ? std::string()
+        : "Values typed for " + names + " are not written unless that type is chosen.";
+    if (CONTROL* note = form.getctrl("NOTE"))
+        note->settext(text.c_str());
+}
+
 // The open page's values into the working text; false when the page refuses to close.
 bool GENEDITFORM::closepage()
 {
@@ -200,14 +245,8 @@ DLGCODES GENEDITFORM::callback(FORM& form, unsigned msg, unsigned wparam, long l
     case DLGM_COMMAND:
         switch (int(wparam)) {
         case ID_TYPE:
-            if (int(lparam) == row)
-                return DLG_HANDLED;
-            if (!closepage()) {
+            if (int(lparam) != row && !choose(form, int(lparam)))
                 form.getctrl("TYPE")->setvalue(row);
-                return DLG_HANDLED;
-            }
-            row = int(lparam);
-            showpage(form);
             return DLG_HANDLED;
         case ID_MANUAL:
             if (!closepage()) {

@@ -102,6 +102,14 @@ bool GENPAGE::touched(FORM& form, const char* control) const
     return !field || found == shown.end() || field->text() != found->second;
 }
 
+bool GENPAGE::edited(FORM& form) const
+{
+    for (const auto& [name, text] : shown)
+        if (touched(form, name.c_str()))
+            return true;
+    return false;
+}
+
 bool GENPAGE::keeps(FORM& form, const PROPLIST& list, const char* control) const
 {
     auto key = readfrom.find(control);

@@ -60,6 +60,8 @@ public:
     virtual void changed(FORM& form, int id, long value) { }
     // The page's form is going.
     virtual void close() { }
+    // Whether the user changed a value the page showed.
+    virtual bool edited(FORM& form) const;
 
     DLGCODES callback(FORM& form, unsigned msg, unsigned wparam, long lparam) override;
 

@@ -146,3 +146,28 @@ TEST(AnalogPages, ValuesAreNumbersWithSuffixesOrExpressionsOverPi)
         }
     }
 }
+
+// A value typed moves the greyed fields worked out from it at once, not at the next mode change,
+// and every field typed is written.
+TEST(AnalogPages, ATypedValueMovesItsGreyedFieldsAtOnceAndEveryTypedFieldIsWritten)
+{
+    Started started;
+    GENERATOREDIT values = generator(57, defaultsof(1));
+    edit(values, [](const GENFORM& form) {
+        form.type("AMPLITUDE", "2.5");
+        EXPECT_EQ(form.text("PEAK"), "5");
+        EXPECT_EQ(form.text("RMS"), "1.76777");
+        form.type("FREQUENCY", "5");
+        EXPECT_EQ(form.text("PERIOD"), "0.2");
+        form.type("PHASE", "90");
+        EXPECT_EQ(form.text("DELAY"), "0.05");
+        form.type("FREQUENCY", "10");
+        EXPECT_EQ(form.text("DELAY"), "0.025") << "the phase over the new period";
+        form.type("OFFSET", "1");
+        form.ok();
+    });
+    EXPECT_EQ(property(values.properties, "AMP"), "2.5");
+    EXPECT_EQ(property(values.properties, "FREQ"), "10");
+    EXPECT_EQ(property(values.properties, "OFFSET"), "1");
+    EXPECT_EQ(property(values.properties, "PHASE"), "90");
+}

@@ -191,3 +191,35 @@ TEST(GeneratorDialog, ShownPropertiesAreWrittenWithoutBracesAndMarked)
     });
     EXPECT_EQ(values.properties, "VALUE=5\n{HIDDENPROPS=FALSE}\n");
 }
+
+// Each type's page reads the generator's properties or what it left itself: a round trip through
+// the pulse (whose start is TD) leaves the sine's phase a phase. What was typed for a type is kept
+// while the dialog is open; a type not chosen writes nothing, as the dialog says.
+TEST(GeneratorDialog, ATypeKeepsWhatWasTypedForItAndOnlyTheChosenTypeIsWritten)
+{
+    Started started;
+    GENERATOREDIT values = generator(57, defaultsof(1));
+    ASSERT_EQ(edit(values,
+                  [](const GENFORM& form) {
+                      EXPECT_TRUE(form.checked("dp1")) << "the sine's defaults give a phase";
+                      form.type("PHASE", "90");
+                      form.click("type2");
+                      EXPECT_EQ(form.text("NOTE"),
+                          "Values typed for Sine are not written unless that type is chosen.");
+                      form.type("HIGH", "5");
+                      form.click("type1");
+                      EXPECT_TRUE(form.checked("dp1")) << "still a phase";
+                      EXPECT_EQ(form.text("PHASE"), "90");
+                      EXPECT_EQ(form.text("NOTE"),
+                          "Values typed for Pulse are not written unless that type is chosen.");
+                      form.click("type2");
+                      EXPECT_EQ(form.text("HIGH"), "5") << "kept for the pulse";
+                      form.click("type1");
+                      form.ok();
+                  }),
+        1);
+    EXPECT_EQ(values.kind, 57);
+    EXPECT_EQ(property(values.properties, "PHASE"), "90");
+    EXPECT_EQ(property(values.properties, "TD"), "(none)");
+    EXPECT_EQ(property(values.properties, "V2"), "(none)") << "the pulse's value is not the sine's";
+}
