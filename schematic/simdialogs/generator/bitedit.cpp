@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/drelm/form.h"
 #include "platform/drelm/messageboxes.h"
 #include "platform/win/gdi.h"
 #include "platform/win/input.h"
@@ -97,6 +98,15 @@ BITEDIT::BITEDIT(FORM& form, HWND window, const char* text)
     if (text && std::isdigit(static_cast<unsigned char>(text[0]))) {
         pattern.setlimit(std::atoi(text));
         fixedlimit = true;
+    } else if (text && text[0] == '*') {
+        const int* limit = static_cast<const int*>(form.nextarg());
+        const char* given = static_cast<const char*>(form.nextarg());
+        if (limit) {
+            pattern.setlimit(*limit);
+            fixedlimit = true;
+        }
+        if (given)
+            pattern.settext(given);
     }
     computelayout();
 }

@@ -21,7 +21,9 @@ constexpr const char* MSG_REMOVEALLBITS = "Remove all bits?";
 class BITEDIT : public CONTROL {
 public:
     // Over the placeholder window a form made for it. A control text of digits is the bit limit
-    // with an empty pattern; without one as many bits as fit the width are allowed.
+    // with an empty pattern; one starting with '*' takes the limit and the pattern from the form's
+    // arguments (an int* and a const char*); without either as many bits as fit the width are
+    // allowed.
     BITEDIT(FORM& form, HWND window, const char* text);
     ~BITEDIT() override;
 

@@ -6,19 +6,17 @@
 
 namespace {
 
-// Hands the pattern to the editor as the form starts and takes it back when confirmed.
+// Takes the pattern back from the editor when the form is confirmed; the editor takes its limit and
+// the pattern from the form's arguments.
 class BITPATTERNFORM final : public IFORMHANDLER {
 public:
-    BITPATTERNFORM(std::string& bits, int limit)
+    explicit BITPATTERNFORM(std::string& bits)
         : bits(bits)
-        , limit(limit)
     {
     }
     DLGCODES callback(FORM& form, unsigned msg, unsigned wparam, long) override
     {
         auto* editor = dynamic_cast<BITEDIT*>(form.getctrl("BITEDIT"));
-        if (editor && msg == DLGM_START)
-            editor->setpattern(bits.c_str(), limit);
         if (editor && msg == DLGM_CLOSING && wparam == IDOK)
             bits = editor->getpattern();
         return DLG_DEFAULT;
@@ -26,7 +24,6 @@ public:
 
 private:
     std::string& bits;
-    int limit;
 };
 
 } // namespace
@@ -34,9 +31,9 @@ private:
 bool editbitpattern(std::string& bits, int limit)
 {
     std::string edited = bits;
-    BITPATTERNFORM handler(edited, limit);
+    BITPATTERNFORM handler(edited);
     FORM form(nullptr, "cfg_bitedit", &handler);
-    if (form.open(DLG_MODAL, LT_NONE) != IDOK)
+    if (form.open(DLG_MODAL, LT_VARARGS, &limit, bits.c_str()) != IDOK)
         return false;
     bits = edited;
     return true;

@@ -136,6 +136,12 @@ public:
         }
     }
 
+    bool edited(FORM& form) const override
+    {
+        const POINTEDIT* editor = editorof(form);
+        return GENPAGE::edited(form) || (editor && !same(editor->points, read));
+    }
+
     void changed(FORM& form, int id, long value) override
     {
         POINTEDIT* editor = editorof(form);
@@ -144,7 +150,9 @@ public:
         if (id == ID_ENLARGE) {
             ENLARGED enlarged(*editor);
             FORM large(nullptr, "cfg_ptedit", &enlarged);
-            if (large.open(DLG_MODAL, LT_NONE) == IDOK)
+            PWLPOINTS& points = editor->points;
+            if (large.open(DLG_MODAL, LT_VARARGS, &points.xmin, &points.xmax, &points.ymin, &points.ymax)
+                == IDOK)
                 showranges(form, editor->points);
             return;
         }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/text/format.h"
+#include "platform/drelm/form.h"
 #include "platform/drelm/messageboxes.h"
 #include "platform/win/gdi.h"
 #include "platform/win/input.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr int COLUMN = 8; // pixels per grid column
+constexpr int COLUMN = 8; // fewest pixels across a grid column
 constexpr COLORREF BACKGROUND = RGB(208, 208, 192);
 constexpr COLORREF PLOTAREA = RGB(224, 224, 208);
 constexpr COLORREF GRID = RGB(192, 192, 192);
@@ -39,6 +40,12 @@ std::string label(double value, int digits)
 {
     char text[24];
     return fmtval(value, digits + 3, 0, text);
+}
+
+// Whole steps in a range, a rounding error short of the next counted as reaching it.
+int wholesteps(double range, double step)
+{
+    return std::max(1, int(std::floor(range / step + 1e-9)));
 }
 
 int textwidth(HDC dc, const std::string& text)
@@ -70,6 +77,18 @@ POINTEDIT::POINTEDIT(FORM& form, HWND window, const char* text)
         errbox("Argument passing not supported by POINTEDIT class!");
     font = CreateFontA(9, 0, 0, 0, 400, 0, 0, 0, 255, 0, 0, 0, 49, "Arial");
     points.addpoint(0, 0);
+    if (const char* comma = text ? std::strchr(text, ',') : nullptr; comma && comma[1] == '*') {
+        double* ranges[4];
+        for (double*& range : ranges)
+            range = static_cast<double*>(form.nextarg());
+        if (ranges[0] && ranges[1] && ranges[2] && ranges[3] && *ranges[0] < *ranges[1]
+            && *ranges[2] < *ranges[3]) {
+            points.xmin = *ranges[0];
+            points.xmax = *ranges[1];
+            points.ymin = *ranges[2];
+            points.ymax = *ranges[3];
+        }
+    }
     points.snapsteps();
     computelayout();
 }
@@ -121,22 +140,25 @@ void POINTEDIT::computelayout()
     layout.textheight = zero.cy > 0 ? int(zero.cy) : 9;
     layout.top = client.top + 5;
     layout.bottom = std::max<int>(client.bottom - layout.textheight - 5, layout.top + 1);
-    layout.ygrid = layout.textheight < 7 ? 6 : layout.textheight;
-    layout.rows = std::max(1, (layout.bottom - layout.top) / layout.ygrid);
-    layout.ystep = align125((points.ymax - points.ymin) / layout.rows);
+    // The plot spans the ranges exactly; the grid takes the 1-2-5 step whose rows stay a text
+    // height apart and whose columns 8 pixels.
+    const double xrange = points.xmax - points.xmin, yrange = points.ymax - points.ymin;
+    const int height = layout.bottom - 1 - layout.top;
+    const int ygrid = layout.textheight < 7 ? 6 : layout.textheight;
+    layout.ystep = align125(yrange / std::max(1, height / ygrid));
+    layout.rows = wholesteps(yrange, layout.ystep);
+    layout.yscale = height / yrange;
     layout.ydigits = labeldigits(points.ymin, points.ymax);
     int widest = 0;
     for (int row = 0; row <= layout.rows && dc; ++row)
         widest = std::max(widest, textwidth(dc, label(points.ymin + row * layout.ystep, layout.ydigits)));
     layout.left = client.left + widest + 5;
     layout.right = std::max<int>(client.right - 5, layout.left + COLUMN + 5);
-    layout.columns = std::max(1, (layout.right - layout.left - 5) / COLUMN);
-    layout.xstep = align125((points.xmax - points.xmin) / layout.columns);
+    const int width = layout.right - layout.left;
+    layout.xstep = align125(xrange / std::max(1, width / COLUMN));
+    layout.columns = wholesteps(xrange, layout.xstep);
+    layout.xscale = width / xrange;
     layout.xdigits = labeldigits(points.xmin, points.xmax);
-    layout.xlabelwidth = 0;
-    for (int column = 0; column <= layout.columns && dc; column += 4)
-        layout.xlabelwidth = std::max(
-            layout.xlabelwidth, textwidth(dc, label(points.xmin + column * layout.xstep, layout.xdigits)));
     if (dc) {
         SelectObject(dc, old);
         ReleaseDC(gethwnd(), dc);
@@ -146,15 +168,15 @@ void POINTEDIT::computelayout()
 tagPOINT POINTEDIT::topixel(double x, double y) const
 {
     tagPOINT at;
-    at.x = LONG(std::lround((x - points.xmin) * COLUMN / layout.xstep) + layout.left);
-    at.y = LONG(layout.bottom - 1 - std::lround((y - points.ymin) * layout.ygrid / layout.ystep));
+    at.x = LONG(std::lround((x - points.xmin) * layout.xscale) + layout.left);
+    at.y = LONG(layout.bottom - 1 - std::lround((y - points.ymin) * layout.yscale));
     return at;
 }
 
 int POINTEDIT::hittest(int px, int py) const
 {
-    const double x = double(px - layout.left) * layout.xstep / COLUMN + points.xmin;
-    const double y = double(layout.bottom - py - 1) * layout.ystep / layout.ygrid + points.ymin;
+    const double x = double(px - layout.left) / layout.xscale + points.xmin;
+    const double y = double(layout.bottom - py - 1) / layout.yscale + points.ymin;
     double xlimit = layout.xstep / 4, ylimit = layout.ystep / 4;
     int found = -1;
     for (int i = 0; i < points.count; ++i) {
@@ -176,10 +198,10 @@ bool POINTEDIT::insideplot(int px, int py) const
 
 void POINTEDIT::snap(int px, int py, double& x, double& y) const
 {
-    const int column = std::clamp((px - layout.left + COLUMN / 2) / COLUMN, 0, layout.columns);
-    const int row = std::clamp((layout.bottom - py - 1 + layout.ygrid / 2) / layout.ygrid, 0, layout.rows);
-    x = column * layout.xstep + points.xmin;
-    y = row * layout.ystep + points.ymin;
+    const double column = double(px - layout.left) / layout.xscale / layout.xstep;
+    const double row = double(layout.bottom - py - 1) / layout.yscale / layout.ystep;
+    x = std::clamp(int(std::lround(column)), 0, layout.columns) * layout.xstep + points.xmin;
+    y = std::clamp(int(std::lround(row)), 0, layout.rows) * layout.ystep + points.ymin;
 }
 
 void POINTEDIT::startdrag(int px, int py)
@@ -243,30 +265,32 @@ void POINTEDIT::drawlabels(HDC dc)
 {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0, 0, 0));
-    int lastx = -100000;
+    // A label is drawn only clear of the one before it by a space's width.
+    const int gap = textwidth(dc, " ");
+    int lastright = -100000;
     for (int column = 0; column <= layout.columns; ++column) {
-        const int x = layout.left + column * COLUMN;
-        if (x - lastx <= layout.xlabelwidth)
-            continue;
-        const std::string text = label(points.xmin + column * layout.xstep, layout.xdigits);
+        const double value = points.xmin + column * layout.xstep;
+        const int x = topixel(value, points.ymin).x;
+        const std::string text = label(value, layout.xdigits);
         const int width = textwidth(dc, text);
-        if (x + width / 2 > layout.right + 5)
-            break;
         line(dc, x, layout.bottom, x, layout.bottom + 3);
+        if (x - width / 2 < lastright + gap || x + width / 2 > layout.right + 5)
+            continue;
         RECT box { x - width / 2 - 1, layout.bottom + 3, x + width / 2 + 2,
             layout.bottom + 3 + layout.textheight };
         DrawTextA(dc, text.c_str(), int(text.size()), &box, DT_CENTER | DT_SINGLELINE);
-        lastx = x;
+        lastright = box.right;
     }
-    int lasty = 100000;
+    int lasttop = 100000;
     for (int row = 0; row <= layout.rows; ++row) {
-        const int y = layout.bottom - 1 - row * layout.ygrid;
-        if (lasty - y <= layout.textheight)
+        const double value = points.ymin + row * layout.ystep;
+        const int y = topixel(points.xmin, value).y;
+        if (y + layout.textheight / 2 + 1 > lasttop)
             continue;
-        const std::string text = label(points.ymin + row * layout.ystep, layout.ydigits);
+        const std::string text = label(value, layout.ydigits);
         RECT box { 0, y - layout.textheight / 2, layout.left - 3, y + layout.textheight / 2 + 1 };
         DrawTextA(dc, text.c_str(), int(text.size()), &box, DT_RIGHT | DT_SINGLELINE);
-        lasty = y;
+        lasttop = box.top;
     }
 }
 
@@ -280,10 +304,14 @@ void POINTEDIT::paint(HDC dc)
     HGDIOBJ oldfont = SelectObject(dc, font);
     HPEN grid = CreatePen(PS_SOLID, 1, GRID);
     HGDIOBJ oldpen = SelectObject(dc, grid);
-    for (int x = layout.left; x <= layout.right; x += COLUMN)
+    for (int column = 0; column <= layout.columns; ++column) {
+        const int x = topixel(points.xmin + column * layout.xstep, points.ymin).x;
         line(dc, x, layout.top, x, layout.bottom);
-    for (int y = layout.bottom - 1; y >= layout.top; y -= layout.ygrid)
+    }
+    for (int row = 0; row <= layout.rows; ++row) {
+        const int y = topixel(points.xmin, points.ymin + row * layout.ystep).y;
         line(dc, layout.left, y, layout.right, y);
+    }
     SelectObject(dc, GetStockObject(BLACK_PEN));
     HGDIOBJ oldbrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
     Rectangle(dc, plot.left, plot.top, plot.right, plot.bottom);

@@ -1,7 +1,8 @@
 #pragma once
 
-// POINTEDIT, the piecewise-linear point editor: the points on a grid of 8-pixel columns and rows
-// of the text's height, snapped to the grid under the mouse. A left press on a point drags it
+// POINTEDIT, the piecewise-linear point editor: the points over exactly the ranges it is given, on a
+// grid of 1-2-5 steps no closer than 8 pixels across and the text's height up, snapped to the grid
+// under the mouse. A left press on a point drags it
 // between its neighbours (the anchored first point only up and down), elsewhere it places a new
 // point where the button is let go; a right click deletes the point under it, with Ctrl every
 // point after a question. The line runs through the points and on to the right edge.
@@ -20,7 +21,8 @@ constexpr const char* MSG_DELETEALLPOINTS = "Delete all points?";
 class POINTEDIT : public CONTROL {
 public:
     // Over the placeholder window a form made for it. The control text must start with '-'; after
-    // a comma, '*' asks for ranges from the form's arguments, which this control does not take.
+    // a comma, '*' takes the ranges from the form's arguments: four double* (x min, x max, y min,
+    // y max).
     POINTEDIT(FORM& form, HWND window, const char* text);
     ~POINTEDIT() override;
 
@@ -46,12 +48,11 @@ public:
 private:
     struct LAYOUT {
         int left = 0, top = 0, right = 0, bottom = 0;
-        int ygrid = 9; // pixels per row
         double xstep = 1, ystep = 1; // value per column and row
+        double xscale = 1, yscale = 1; // pixels per unit of value
         int xdigits = 0, ydigits = 0;
         int textheight = 9;
-        int xlabelwidth = 0;
-        int columns = 1, rows = 1; // whole grid steps in the plot area
+        int columns = 1, rows = 1; // whole grid steps in the ranges
     };
 
     void computelayout();

@@ -83,10 +83,12 @@ TEST(BitEditor, TheMouseAndKeysDrawMoveDeleteAndUndoBits)
     RecordedBoxes recorded;
     CONTROLS factory;
     FORM form(nullptr, "cfg_bitedit", static_cast<IFORMHANDLER*>(nullptr));
-    ASSERT_EQ(form.open(DLG_MODELESS, LT_NONE), 1);
+    // The control's text "*" takes the limit and the pattern from the form's arguments.
+    const int limit = 100;
+    ASSERT_EQ(form.open(DLG_MODELESS, LT_VARARGS, &limit, ""), 1);
     auto* editor = dynamic_cast<BITEDIT*>(form.getctrl("BITEDIT"));
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->pattern.getlimit(), 100) << "the control's text is its limit";
+    EXPECT_EQ(editor->pattern.getlimit(), 100);
     const HWND window = editor->gethwnd();
     const auto send = [&](UINT message, tagPOINT at, WPARAM keys = 0) {
         SendMessageA(window, message, keys, MAKELPARAM(at.x, at.y));

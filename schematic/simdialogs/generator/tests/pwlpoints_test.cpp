@@ -195,3 +195,56 @@ TEST(PwlinPage, MorePointsThanTheEditorHoldsAreEditedAsText)
     PROPTEXT(values.properties.c_str()).getprops(nullptr, list, 0, 0);
     EXPECT_EQ(list.count, PWLPOINTS::CAPACITY + 2) << "every point kept, and the manual mark";
 }
+
+// Both views of the page span its X and Y ranges exactly, whatever their size: the enlarged view
+// takes the ranges as its form's arguments, a click in its top right corner places the point at
+// the ranges' ends, and the small view shows that point in its own top right corner.
+TEST(PwlinPage, BothViewsSpanThePagesRangesAndShowTheSamePoints)
+{
+    Started started;
+    RecordedBoxes recorded;
+    drelmtest::Factory factory;
+    std::vector<POINTEDIT*> made;
+    factory.controls = [&made](FORM& form, int type, HWND window, const char*) {
+        CONTROL* control = makegeneratorcontrol(form, type, window);
+        if (auto* editor = dynamic_cast<POINTEDIT*>(control))
+            made.push_back(editor);
+        return control;
+    };
+    const auto corner = [](const POINTEDIT& editor) {
+        RECT client {};
+        GetClientRect(editor.gethwnd(), &client);
+        return tagPOINT { client.right - 5, client.top + 5 };
+    };
+    GENERATOREDIT values = generator(59, "");
+    edit(values, [&](const GENFORM& form) {
+        ASSERT_EQ(made.size(), 1u);
+        POINTEDIT* small = made[0];
+        form.type("XMAX", "10");
+        form.type("YMAX", "10");
+        drelmtest::later([&] {
+            QWidget* enlarged = nullptr;
+            wintest::turnuntil(
+                [&] { return made.size() == 2 && (enlarged = GENFORM::visible("cfg_ptedit")); });
+            ASSERT_TRUE(enlarged);
+            POINTEDIT* large = made[1];
+            EXPECT_EQ(large->points.xmax, 10);
+            EXPECT_EQ(large->points.ymax, 10);
+            const tagPOINT at = corner(*large);
+            const tagPOINT end = large->topixel(10, 10);
+            EXPECT_EQ(end.x, at.x);
+            EXPECT_EQ(end.y, at.y);
+            SendMessageA(large->gethwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x - 1, at.y + 1));
+            SendMessageA(large->gethwnd(), WM_LBUTTONUP, 0, MAKELPARAM(at.x - 1, at.y + 1));
+            EXPECT_EQ(listof(large->points), (POINTS { { 0, 0 }, { 10, 10 } }));
+            enlarged->window()->findChild<QAbstractButton*>("OK")->click();
+        });
+        form.click("ENLARGE");
+        EXPECT_EQ(listof(small->points), (POINTS { { 0, 0 }, { 10, 10 } })) << "nothing clipped";
+        const tagPOINT end = small->topixel(10, 10);
+        EXPECT_EQ(end.x, corner(*small).x);
+        EXPECT_EQ(end.y, corner(*small).y);
+        form.ok();
+    });
+    EXPECT_EQ(property(values.properties, "V(10)"), "10");
+}
