@@ -56,12 +56,15 @@ TEST(YScaleDialog, OpensOnTheShownRangeWithTheFieldsFollowingTheLocks)
 {
     Started started;
     LEFTGRAPH g;
-    later([] {
+    later([&g] {
         YSCALEFORM form;
         ASSERT_TRUE(form.root);
         EXPECT_EQ(form.root->windowTitle(), "Set Y-Axis Scaling");
         EXPECT_FALSE(form.get<QLineEdit>("LMIN")->isEnabled()) << "not locked";
-        EXPECT_EQ(form.get<QLineEdit>("LMAX")->text().toStdString().substr(0, 2), "10");
+        // The shown range, with its margin above the trace's 10.
+        const double shownmax = g.graph.getyaxis(AXIS_LEFT).shownmax;
+        EXPECT_GT(shownmax, 10);
+        EXPECT_DOUBLE_EQ(form.get<QLineEdit>("LMAX")->text().toDouble(), shownmax);
         EXPECT_FALSE(form.get<QCheckBox>("RIGHT")->isEnabled()) << "no traces on the right";
         EXPECT_EQ(form.get<QLineEdit>("RMIN")->text(), "");
         form.get<QCheckBox>("LEFT")->click();
