@@ -123,8 +123,10 @@ void TAVIAPP::resetdocument(int startingup)
 
 void TAVIAPP::followdocument()
 {
-    // Another design: its sheet is a new one whatever its number.
+    // Another design: its sheet is a new one whatever its number, and it is locked only while a run
+    // goes on now (a run that ended without a word, or another editor's, leaves no lock behind).
     shownsheetid = 0;
+    getdesign().updatelock(issimulating());
     refreshstyles(getdesign(), 0);
     followdesign();
     startdesign();

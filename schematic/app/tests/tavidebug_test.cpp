@@ -293,6 +293,24 @@ TEST(TaviActuators, AGlobalActuatorKeyStepsEveryPartOfTheSheetBoundToIt)
     });
 }
 
+// A run that ended without a word (the host gone, the module closed under it) left the design
+// locked: the next design's first edit was refused as if another tool held unsaved changes.
+TEST(TaviActuators, ADesignTakenUpIsLockedOnlyWhileARunGoesOn)
+{
+    HOSTPROCESS process;
+    withtavi<HOSTPROCESS>(process, [](HOSTPROCESS& running, TAVIAPP& tavi) {
+        DESIGN& design = getdesign();
+        running.host.running = 1;
+        tavi.docommand(0x2003);
+        ASSERT_TRUE(design.islocked());
+        tavi.closedocument();
+        EXPECT_TRUE(design.islocked()) << "still running";
+        running.host.running = 0;
+        tavi.closedocument();
+        EXPECT_FALSE(design.islocked());
+    });
+}
+
 TEST(TaviDiagnostics, EachLevelAndItsSuspensionAreOneNumberAndADesignStartsWithDefaults)
 {
     PROPLIST options(0, 1);
