@@ -50,8 +50,9 @@ UINT pressfordoubleclick(UINT message)
     }
 }
 
-void trackbuttons(UINT message, WPARAM keys)
+void trackbuttons(UINT message, WPARAM keys, bool alt)
 {
+    setasynckey(VK_MENU, alt);
     setasynckey(VK_LBUTTON, keys & MK_LBUTTON);
     setasynckey(VK_RBUTTON, keys & MK_RBUTTON);
     setasynckey(VK_MBUTTON, keys & MK_MBUTTON);
@@ -63,13 +64,13 @@ void trackbuttons(UINT message, WPARAM keys)
 
 namespace win {
 
-void postmouse(UINT message, tagPOINT screen, WPARAM keys, short wheeldelta, HWND hint)
+void postmouse(UINT message, tagPOINT screen, WPARAM keys, short wheeldelta, HWND hint, bool alt)
 {
     setpointer(screen);
     GetCursorPos(&screen);
     const bool wheel = message == WM_MOUSEWHEEL || message == WM_MOUSEHWHEEL;
     if (!wheel) {
-        trackbuttons(message, keys);
+        trackbuttons(message, keys, alt);
     }
     auto queue = currentqueue();
     int hittest = HTCLIENT;
@@ -111,7 +112,7 @@ void postmouse(UINT message, tagPOINT screen, WPARAM keys, short wheeldelta, HWN
         ScreenToClient(target, &local);
         queued.lParam = MAKELPARAM(static_cast<WORD>(local.x), static_cast<WORD>(local.y));
     }
-    enqueueinput(queued, 0, hittest);
+    enqueueinput(queued, 0, hittest, alt);
 }
 
 void postkey(UINT message, WPARAM virtualkey, LPARAM keydata, uint32_t character)
@@ -132,7 +133,7 @@ void postkey(UINT message, WPARAM virtualkey, LPARAM keydata, uint32_t character
     }
     MSG queued { target, message, virtualkey, keydata, GetTickCount(), {} };
     GetCursorPos(&queued.pt);
-    enqueueinput(queued, character, HTCLIENT);
+    enqueueinput(queued, character, HTCLIENT, false);
 }
 
 } // namespace win

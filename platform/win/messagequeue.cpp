@@ -64,9 +64,12 @@ void setkey(ThreadQueue& queue, int key, bool down)
     state = static_cast<BYTE>(down ? (state | 0x80) : (state & ~0x80));
 }
 
-// The keyboard state follows the input as it is retrieved.
-void trackkeys(ThreadQueue& queue, const MSG& message)
+// The keyboard state follows the input as it is retrieved. Each mouse message tells the modifiers
+// held, so that a key released where this queue never heard of it (Alt let go while a popup menu
+// had the keys) does not stay down.
+void trackkeys(ThreadQueue& queue, const QueuedMessage& input)
 {
+    const MSG& message = input.message;
     switch (message.message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
@@ -83,6 +86,7 @@ void trackkeys(ThreadQueue& queue, const MSG& message)
     if (!ismouse(message.message)) {
         return;
     }
+    setkey(queue, VK_MENU, input.alt);
     if (message.message != WM_MOUSEWHEEL && message.message != WM_MOUSEHWHEEL) {
         WPARAM keys = message.wParam;
         setkey(queue, VK_LBUTTON, keys & MK_LBUTTON);
@@ -184,7 +188,7 @@ bool take(ThreadQueue& queue, MSG& message, const Match& match, bool remove, boo
         }
         if (got) {
             if (remove && isinput) {
-                trackkeys(queue, found.message);
+                trackkeys(queue, found);
                 if (ismouse(found.message.message) && !preparemouse(found)) {
                     continue;
                 }
@@ -402,10 +406,10 @@ void wakequeue(ThreadQueue& queue)
     }
 }
 
-void enqueueinput(const MSG& message, uint32_t character, int hittest)
+void enqueueinput(const MSG& message, uint32_t character, int hittest, bool alt)
 {
     auto queue = currentqueue();
-    enqueue(*queue, QueuedMessage { message, character, hittest }, true);
+    enqueue(*queue, QueuedMessage { message, character, hittest, alt }, true);
 }
 
 LRESULT callprocedure(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -96,7 +96,8 @@ int msuntilnexttimer();
 // toolkit saw the event in), with client coordinates filled in; a double click becomes a press
 // for classes without CS_DBLCLKS. Key messages go to the focus window, else to the active window
 // (as WM_SYSKEY*). `character` is the text of a key press (0 when none) for TranslateMessage.
-void postmouse(UINT message, tagPOINT screen, WPARAM keys, short wheeldelta, HWND hint);
+// `alt` tells whether Alt is held, which the flags of a mouse message cannot.
+void postmouse(UINT message, tagPOINT screen, WPARAM keys, short wheeldelta, HWND hint, bool alt = false);
 void postkey(UINT message, WPARAM virtualkey, LPARAM keydata, uint32_t character);
 
 } // namespace win

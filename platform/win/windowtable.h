@@ -40,6 +40,7 @@ struct QueuedMessage {
     MSG message;
     uint32_t character; // text of a key press, for TranslateMessage
     int hittest; // HTERROR: a click on a disabled window, only WM_SETCURSOR is sent
+    bool alt = false; // of a mouse message: whether Alt was held, which its flags cannot say
 };
 
 struct Timer {
@@ -153,8 +154,8 @@ bool contains(const RECT& rect, tagPOINT point);
 // does not hold back the queue for loops the procedure runs.
 LRESULT callprocedure(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Queues user input on the calling thread's queue.
-void enqueueinput(const MSG& message, uint32_t character, int hittest);
+// Queues user input on the calling thread's queue; alt: of a mouse message, whether Alt is held.
+void enqueueinput(const MSG& message, uint32_t character, int hittest, bool alt);
 // The thread that installed the backend.
 std::thread::id backendthread();
 // Records where the toolkit saw the pointer, and the key state it reported.

@@ -65,7 +65,7 @@ bool menubarmouse(HWND window, QMouseEvent* event, bool press, bool)
         MSG message { window, WM_NCLBUTTONDOWN, static_cast<WPARAM>(HTMENU), 0, GetTickCount(), {} };
         message.pt = tagPOINT { area.left + local.x(), area.top + local.y() };
         message.lParam = MAKELPARAM(static_cast<WORD>(message.pt.x), static_cast<WORD>(message.pt.y));
-        win::enqueueinput(message, 0, HTMENU);
+        win::enqueueinput(message, 0, HTMENU, event->modifiers() & Qt::AltModifier);
     }
     return true;
 }

@@ -69,6 +69,12 @@ WPARAM mouseflags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
     return keys;
 }
 
+// Alt has no flag of its own in a mouse message's keys.
+bool altheld(const QInputEvent* event)
+{
+    return event->modifiers() & Qt::AltModifier;
+}
+
 // The screen point of a position inside the widget, in the layer's coordinates.
 tagPOINT screenpoint(HWND window, QPointF local)
 {
@@ -301,7 +307,7 @@ void NativeWindow::mouse(QMouseEvent* event, int kind)
     if (message >= WM_XBUTTONDOWN && message <= WM_XBUTTONDBLCLK) {
         keys |= static_cast<WPARAM>(event->button() == Qt::XButton1 ? 1 : 2) << 16;
     }
-    win::postmouse(message, screenpoint(handle, event->position()), keys, 0, handle);
+    win::postmouse(message, screenpoint(handle, event->position()), keys, 0, handle, altheld(event));
 }
 
 void NativeWindow::wheel(QWheelEvent* event)
@@ -310,10 +316,10 @@ void NativeWindow::wheel(QWheelEvent* event)
     WPARAM keys = mouseflags(event->buttons(), event->modifiers());
     tagPOINT at = screenpoint(handle, event->position());
     if (delta.y()) {
-        win::postmouse(WM_MOUSEWHEEL, at, keys, static_cast<short>(delta.y()), handle);
+        win::postmouse(WM_MOUSEWHEEL, at, keys, static_cast<short>(delta.y()), handle, altheld(event));
     }
     if (delta.x()) {
-        win::postmouse(WM_MOUSEHWHEEL, at, keys, static_cast<short>(-delta.x()), handle);
+        win::postmouse(WM_MOUSEHWHEEL, at, keys, static_cast<short>(-delta.x()), handle, altheld(event));
     }
 }
 

@@ -123,3 +123,24 @@ TEST(QtInput, KeyTextBecomesCharacterMessagesAndKeyStateFollowsTheQueue)
     QCoreApplication::sendEvent(widget, &unshift);
     ASSERT_TRUE(turnuntil([&] { return !(GetKeyState(VK_SHIFT) & 0x8000); }));
 }
+
+// Alt let go while another window (a popup menu) had the keys never reaches this queue: the mouse
+// messages after it tell the state held, else every later click counts as an Alt-click.
+TEST(QtInput, AltFollowsTheModifiersOfEachMouseMessage)
+{
+    FreshQt fresh;
+    HWND window = shownwindow();
+    QWidget* widget = winqt::widgetof(window);
+    received().clear();
+    sendkey(widget, Qt::Key_G, Qt::AltModifier, "g");
+    ASSERT_TRUE(turnuntil([&] { return !messagesof(WM_SYSKEYUP).empty(); }));
+    ASSERT_TRUE(GetKeyState(VK_MENU) & 0x8000) << "held with the key";
+    for (const Qt::KeyboardModifiers held : { Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::AltModifier) }) {
+        received().clear();
+        sendmouse(widget, QEvent::MouseMove, QPoint(40, 30), Qt::NoButton, Qt::NoButton, held);
+        ASSERT_TRUE(turnuntil([&] { return !messagesof(WM_MOUSEMOVE).empty(); }));
+        const bool alt = held & Qt::AltModifier;
+        EXPECT_EQ((GetKeyState(VK_MENU) & 0x8000) != 0, alt);
+        EXPECT_EQ((GetAsyncKeyState(VK_MENU) & 0x8000) != 0, alt);
+    }
+}
