@@ -123,8 +123,13 @@ int FILESELECTOR::ask(HWND owner, int mode)
                 : multiselect             ? QFileDialog::ExistingFiles
                                           : QFileDialog::ExistingFile);
     }
-    if (!initial.empty()) {
-        const QString start = QString::fromUtf8(toposixpath(initial.c_str()).c_str());
+    // Without a start of the caller's, or with a name without a folder, the working folder (the
+    // project's): the toolkit would start where its last dialog in this process went, whichever
+    // project that was.
+    if (initial.empty()) {
+        dialog.setDirectory(QDir::currentPath());
+    } else {
+        const QString start = QDir::current().absoluteFilePath(QString::fromUtf8(toposixpath(initial.c_str()).c_str()));
         if (QFileInfo(start).isDir())
             dialog.setDirectory(start);
         else

@@ -156,3 +156,35 @@ TEST(FileSelector, TheCheckBoxShowsItsCaptionAndAnswersWhetherItWasTicked)
     });
     EXPECT_EQ(selector.save(nullptr), 0);
 }
+
+// The toolkit's dialog starts where its last one in the process went; the program's working folder
+// is the project's, which a dialog without a start of its own is to open in.
+TEST(FileSelector, WithoutAStartItOpensInTheWorkingFolderWhereverTheLastOneWent)
+{
+    Started started;
+    const std::filesystem::path elsewhere = vkt::test::makeTempSubfolder("visited");
+    std::ofstream(elsewhere / "old.DSN") << "a";
+    FILESELECTOR visiting("Open", "Design Files/*.dsn", nullptr, towindowspath(elsewhere.string()).c_str());
+    later([] {
+        auto* dialog = modal<QFileDialog>();
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QLineEdit*>("fileNameEdit")->setText("old.DSN");
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    ASSERT_EQ(visiting.open(nullptr), 1);
+
+    const std::filesystem::path saved = std::filesystem::current_path();
+    const std::filesystem::path project = vkt::test::makeTempSubfolder("project");
+    std::filesystem::current_path(project);
+    FILESELECTOR unstarted("Open", "Design Files/*.dsn");
+    std::string shown;
+    later([&] {
+        auto* dialog = modal<QFileDialog>();
+        ASSERT_NE(dialog, nullptr);
+        shown = dialog->directory().absolutePath().toStdString();
+        QMetaObject::invokeMethod(dialog, "reject");
+    });
+    EXPECT_EQ(unstarted.open(nullptr), 0);
+    std::filesystem::current_path(saved);
+    EXPECT_EQ(shown, std::filesystem::canonical(project).string());
+}
