@@ -4,28 +4,20 @@
 
 #include <cstdint>
 
-#include "core/windows/registry.h"
 #include "framework/appln/tests/testprocess.h"
 #include "platform/casq/styles.h"
 #include "platform/win/modules.h"
 #include "schematic/design/designdefaults.h"
+#include "schematic/app/tests/storedsettings.h"
 #include "schematic/app/tests/withtavi.h"
 
 namespace {
 
 using appltest::TESTPROCESS;
 
-constexpr const char* settingskey = "Software\\Venthorne Electronics\\TESTAPP\\TAVI";
-
+using tavitest::storeddword;
+using tavitest::storedword;
 using tavitest::withtavi;
-
-DWORD storeddword(const char* name)
-{
-    REGISTRY32 branch(HKEY_CURRENT_USER, settingskey);
-    DWORD value = 0xDEAD;
-    static_cast<REGISTRY&>(branch).getdata(TAVISETTINGS, name, REG_DWORD, &value, sizeof value, nullptr, 0);
-    return value;
-}
 
 TEST(TaviModule, LoadsByNameAndItsDeleteExportTakesNull)
 {
@@ -88,13 +80,8 @@ TEST(TaviModule, StartsWithItsSnapChoicesTheMasterSheetShownAndTheSimulationHost
 
 TEST(TaviModule, SettingsAreReadFromTheRegistryAndWhatChangedIsWrittenBack)
 {
-    {
-        REGISTRY32 branch(HKEY_CURRENT_USER, settingskey);
-        const DWORD hidden = 0;
-        const DWORD fifty = 1;
-        static_cast<REGISTRY&>(branch).putdata(TAVISETTINGS, "RDS", REG_DWORD, &hidden, sizeof hidden);
-        static_cast<REGISTRY&>(branch).putdata(TAVISETTINGS, "Snap", REG_DWORD, &fifty, sizeof fifty);
-    }
+    storedword("RDS", 0);
+    storedword("Snap", 1);
     withtavi([](TESTPROCESS&, TAVIAPP& tavi) {
         EXPECT_EQ(tavi.getrds(), 0);
         EXPECT_EQ(tavi.geteditstatus().snapindex, 1);

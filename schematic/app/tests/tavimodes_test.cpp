@@ -36,6 +36,7 @@
 #include "schematic/app/tavimessages.h"
 #include "schematic/app/tavimodes.h"
 #include "schematic/app/tests/dropat.h"
+#include "schematic/app/tests/storedsettings.h"
 #include "schematic/app/tests/windowed.h"
 #include "schematic/app/tests/withtavi.h"
 #include "schematic/design/design.h"
@@ -628,6 +629,7 @@ TEST(TaviModes, TheOverviewPreviewsTheShapeOrTheChosenEntryOfTheMode)
 // master sheet's objects; the master sheet itself draws its objects once.
 TEST(TaviModes, TheMasterSheetIsDrawnBehindASheetOfItsSize)
 {
+    tavitest::storedword("RDS", 1);
     withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
         WINDOWED window(process, tavi);
         DESIGN& design = getdesign();
