@@ -53,6 +53,15 @@ DESIGNHEADER headerfor(DESIGN& design, int version)
     return written;
 }
 
+// The style tables and defaults as they were when kept (writedefaults).
+void putbackstyles(RAMFILE& kept)
+{
+    resetstyles();
+    kept.rewind();
+    std::string ignored;
+    readdefaults(kept, designdefaults(), &ignored);
+}
+
 int writeindex(VFILE& f, const std::vector<CCT_ENTRY*>& stored, int version)
 {
     int ok = vfputu16(static_cast<uint16_t>(stored.size()), f);
@@ -324,10 +333,7 @@ int DESIGNSTAGE::read(VFILE& f, std::string& fault)
 
 void DESIGNSTAGE::restore()
 {
-    resetstyles();
-    styles.rewind();
-    std::string ignored;
-    readdefaults(styles, designdefaults(), &ignored);
+    putbackstyles(styles);
 }
 
 void DESIGNSTAGE::commit(int istemplate)
@@ -482,14 +488,23 @@ int loaddesignfile(DESIGN& design, const char* path, int istemplate)
     return 1;
 }
 
-int reloaddesign(DESIGN& design, VFILE& file)
+int reloaddesign(DESIGN& design, VFILE& file, std::string& fault)
 {
-    uint16_t sheetid;
-    if (loaddesign(design, file) == LOAD_DONE && vfgetu16(file, sheetid)) {
-        design.selectsheet(design.getcdb()->getsheet(sheetid));
-        return 1;
+    // The image's styles are read onto the built-in ones; the design's own come back on failure.
+    RAMFILE kept;
+    writedefaults(kept, designdefaults());
+    resetstyles();
+    const int answer = loaddesign(design, file, &fault);
+    if (answer != LOAD_DONE) {
+        putbackstyles(kept);
+        if (fault.empty())
+            fault = "it is not a design file of this version";
+        return 0;
     }
-    reportfault(MSG_RELOADFAILED.id, "%s", MSG_RELOADFAILED.text);
-    design.addrootsheet();
-    return 0;
+    // Without the sheet's id the sheet the load chose stays current.
+    uint16_t sheetid;
+    if (vfgetu16(file, sheetid))
+        if (SHEET* sheet = design.getcdb()->getsheet(sheetid))
+            design.selectsheet(sheet);
+    return 1;
 }

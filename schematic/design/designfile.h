@@ -50,6 +50,7 @@ const MODELMESSAGE& loadfailuremessage(int answer);
 // document and tells the user what went wrong. A file that does not open starts a new design of
 // that name. A template that loads becomes a new untitled design. 1 when the file was loaded.
 int loaddesignfile(DESIGN& design, const char* path, int istemplate);
-// loaddesign, then the u16 id of the sheet to select, which follows the design. 0, with a fresh
-// root sheet, when that failed.
-int reloaddesign(DESIGN& design, VFILE& file);
+// loaddesign, then the u16 id of the sheet to select, which follows the design. 0, with the reason
+// in fault, when the design could not be read: the design read aside is dropped and the design's
+// circuits, defaults and styles stay as they were. The image's styles replace the design's whole.
+int reloaddesign(DESIGN& design, VFILE& file, std::string& fault);

@@ -1,6 +1,7 @@
 #include "schematic/design/designundo.h"
 
 #include <memory>
+#include <string>
 
 #include "core/files/ramfile.h"
 #include "core/files/vfnumbers.h"
@@ -8,13 +9,13 @@
 #include "platform/hulvane/cdbcore.h"
 #include "schematic/design/design.h"
 #include "schematic/design/designfile.h"
+#include "schematic/design/designmessages.h"
 #include "schematic/design/objectblock.h"
 #include "schematic/design/refreshstyles.h"
 #include "schematic/design/sheetdelta.h"
 #include "schematic/objects/fileflags.h"
 #include "schematic/objects/object.h"
 #include "schematic/objects/objectlist.h"
-#include "schematic/objects/styletables.h"
 
 namespace {
 
@@ -171,13 +172,10 @@ void DESIGNUNDO::store(TAVIUNDOFRAME& frame)
 {
     // The database takes the sheet's objects as they are now before its image is made.
     design.syncsheet(0, nullptr);
-    UNDOFILE file;
-    design.getcdb()->save(file);
-    frame.database.take(chunks, file);
+    takedatabase(frame.database);
     if (restoring)
         stored = frame.database;
-    file.length = 0;
-    file.rewind();
+    UNDOFILE file;
     if (frame.sheet == WHOLEDESIGN) {
         SHEET* sheet = design.getcurrentsheet();
         // Not stamped as a save: a snapshot must compare alike with one taken of the same design
@@ -190,6 +188,20 @@ void DESIGNUNDO::store(TAVIUNDOFRAME& frame)
     frame.image.take(chunks, file);
 }
 
+void DESIGNUNDO::takedatabase(UNDOIMAGE& image)
+{
+    UNDOFILE file;
+    design.getcdb()->save(file);
+    image.take(chunks, file);
+}
+
+void DESIGNUNDO::putdatabase(const UNDOIMAGE& image)
+{
+    UNDOFILE file;
+    image.give(file);
+    design.getcdb()->load(file);
+}
+
 int DESIGNUNDO::loaddatabase(const UNDOIMAGE& image)
 {
     int same = image.sameas(stored);
@@ -197,9 +209,7 @@ int DESIGNUNDO::loaddatabase(const UNDOIMAGE& image)
     restoring = 0;
     if (same)
         return 0;
-    UNDOFILE file;
-    image.give(file);
-    design.getcdb()->load(file);
+    putdatabase(image);
     return 1;
 }
 
@@ -269,12 +279,21 @@ void DESIGNUNDO::restoreimages(UNDOMODES mode, TAVIUNDOFRAME& frame, std::unique
     stored.clear();
     restoring = 1;
     if (frame.sheet == WHOLEDESIGN) {
+        // A design image that cannot be read leaves the design as it is now, never less.
+        const uint32_t shown = design.getcurrentsheetid();
+        UNDOIMAGE present;
+        takedatabase(present);
         keeppresent(mode, WHOLEDESIGN);
         loaddatabase(frame.database);
         design.forgetsheets();
-        resetstyles();
-        reloaddesign(design, file);
-        // The design's defaults came back with it.
+        std::string fault;
+        if (!reloaddesign(design, file, fault)) {
+            putdatabase(present);
+            design.resumesheets(shown, [] { });
+            reportfault(MSG_RELOADFAILED.id, "%s\n\nThe backup is damaged: %s. The design is kept as it is.",
+                MSG_RELOADFAILED.text, fault.c_str());
+        }
+        // The design's defaults came back with it, or stayed.
         refreshstyles(design, 0);
         editor.undoend(VOIDBOX, true);
         return;

@@ -135,6 +135,9 @@ private:
     // Before a restore: the present state of the sheet (WHOLEDESIGN: of the design) stored as the
     // frame of the mode on the opposite stack; for a failed edit only kept in mind.
     void keeppresent(UNDOMODES mode, int sheet);
+    // The design database's image, and the database loaded from one.
+    void takedatabase(UNDOIMAGE& image);
+    void putdatabase(const UNDOIMAGE& image);
     // Loads the database of the image unless it is the one stored last (the one in force); 1 when
     // it was loaded.
     int loaddatabase(const UNDOIMAGE& image);

@@ -15,6 +15,7 @@
 #include "schematic/design/designfile.h"
 #include "schematic/design/sectionfile.h"
 #include "schematic/design/templatefile.h"
+#include "schematic/design/tests/designbytes.h"
 #include "schematic/design/tests/messages.h"
 #include "schematic/design/tests/realdesign.h"
 #include "schematic/design/tests/sampledesign.h"
@@ -358,7 +359,8 @@ TEST(DesignFile, DamagedAndMissingFilesAreReportedToTheCallerByIdAndNoBoxOpens)
 
 namespace {
 
-TEST(DesignFile, AReloadSelectsTheSheetThatFollowsTheDesignOrStartsAFreshOne)
+// A damaged image once replaced the design's sheets with a fresh empty one.
+TEST(DesignFile, AReloadSelectsTheSheetThatFollowsTheDesignAndADamagedOneLeavesTheDesignAsItIs)
 {
     TESTCLASSES classes;
     MESSAGES messages;
@@ -369,14 +371,22 @@ TEST(DesignFile, AReloadSelectsTheSheetThatFollowsTheDesignOrStartsAFreshOne)
     vfputu16(static_cast<uint16_t>(second->id), backup);
     design.selectsheet(design.getrootsheets()[0]);
     backup.rewind();
-    ASSERT_TRUE(reloaddesign(design, backup));
+    std::string fault;
+    ASSERT_TRUE(reloaddesign(design, backup, fault)) << fault;
     EXPECT_EQ(design.getcurrentsheet()->id, second->id);
 
-    RAMFILE cut(backup.buffer, backup.length - 1);
-    size_t roots = design.getrootsheets().size();
-    EXPECT_FALSE(reloaddesign(design, cut));
-    EXPECT_EQ(messages.texts, std::vector<std::string> { "Failed to reload backup data." });
-    EXPECT_EQ(design.getrootsheets().size(), roots + 1) << "a fresh root sheet";
+    graphicstyles().addcopy("MINE", "WIRE");
+    const std::string before = designbytes(design);
+    const size_t roots = design.getrootsheets().size();
+    for (const long length : { backup.length / 2, backup.length - 3 }) {
+        RAMFILE cut(backup.buffer, length);
+        fault.clear();
+        EXPECT_FALSE(reloaddesign(design, cut, fault)) << length;
+        EXPECT_FALSE(fault.empty()) << length;
+        EXPECT_EQ(firstdifference(designbytes(design), before), std::string::npos) << length << ": styles too";
+        EXPECT_EQ(design.getrootsheets().size(), roots) << length;
+    }
+    EXPECT_TRUE(messages.texts.empty()) << "the caller tells what it kept";
 }
 
 } // namespace

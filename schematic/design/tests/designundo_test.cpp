@@ -4,7 +4,9 @@
 #include <ctime>
 #include <thread>
 
+#include "schematic/design/objectblock.h"
 #include "schematic/design/refreshstyles.h"
+#include "schematic/design/tests/messages.h"
 #include "schematic/design/tests/realdesign.h"
 #include "schematic/design/tests/undofixture.h"
 #include "schematic/objects/drawsettings.h"
@@ -94,6 +96,28 @@ TEST(DesignUndo, AFailedEditPutsBackWhatItChangedAndLeavesNoStep)
         EXPECT_EQ(f.editor.modified, 0) << c.edit;
         EXPECT_EQ(f.editor.asked, 0) << c.edit << ": nothing is asked";
     }
+}
+
+// The reload of a damaged image once left the database of the image, no current sheet and a fresh
+// empty root sheet in place of the user's design.
+TEST(DesignUndo, AnImageThatCannotBeReadBackLeavesTheDesignAsItIsAndSaysSo)
+{
+    UNDOFIXTURE f;
+    MESSAGES messages;
+    f.undo.takeundoframe(UNDO_DOCUMENT, nullptr);
+    f.design.addrootsheet();
+    getobjectlist()->add(new NOTE(0, "THERE"), 1);
+    const std::string changed = state(f.design);
+    // Without the notes' class no image of this design reads back.
+    const OBJECTMAKER notes = setobjectmaker(0, nullptr);
+    EXPECT_TRUE(f.undo.takeundoframe(UNDO_FAILED, nullptr));
+    setobjectmaker(0, notes);
+    EXPECT_EQ(state(f.design), changed);
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.texts[0].rfind("Failed to reload backup data.", 0), 0u) << messages.texts[0];
+    EXPECT_NE(messages.texts[0].find("The design is kept as it is."), std::string::npos) << messages.texts[0];
+    ASSERT_NE(getobjectlist(), nullptr) << "a sheet is current";
+    EXPECT_TRUE(f.design.getcurrentsheet());
 }
 
 TEST(DesignUndo, ImagesOfTheDesignASecondApartAreTheSame)
