@@ -316,9 +316,12 @@ private:
                 out << "available=" << text(screen->availableGeometry()) << '\n';
         }
         out << "filemenu=" << filemenu(frame) << '\n';
+        // The calls the host recorded, when the one loaded is the tests' stand-in rather than the
+        // program's own.
         if (process->findmodule("ZMVDEBUG"))
-            for (const std::string& call : static_cast<RECORDINGHOST*>(process->getmoduleinterface("ZMVDEBUG", 14))->calls)
-                out << "host=" << call << '\n';
+            if (auto* host = dynamic_cast<RECORDINGHOST*>(process->getmoduleinterface("ZMVDEBUG", 14)))
+                for (const std::string& call : host->calls)
+                    out << "host=" << call << '\n';
         for (const std::string& box : boxes)
             out << "box=" << oneline(box) << '\n';
         boxes.clear();
