@@ -122,7 +122,6 @@ void DEVICE::clear()
     common.reset();
     elements.clear();
     pins.zap();
-    pinouts.zap();
 }
 
 SYMBOL* DEVICE::getelementsymbol(int i) const
@@ -217,9 +216,14 @@ void DEVICE::loadactivesymbols(const SYMBOLINDEX& index, int library)
     }
 }
 
+void DEVICE::retirepinout(PINOUT* pinout)
+{
+    retiredpinouts.emplace_back(pinouts.remove(pinout));
+}
+
 void DEVICE::compilepinouts()
 {
-    pinouts.zap();
+    std::vector<PINOUT*> previous(pinouts.begin(), pinouts.end());
     const std::string text = properties.text ? properties.text : "";
     size_t at = 0;
     while (at < text.size()) {
@@ -236,13 +240,25 @@ void DEVICE::compilepinouts()
                 const std::string packaging = trim(header.substr(6)).substr(0, MAXPACKAGINGNAME);
                 const std::string script = "*PINOUT " + packaging + "\n" + text.substr(std::min(end + 1, text.size()));
                 const size_t headerlength = packaging.size() + 9;
-                auto pinout = std::make_unique<PINOUT>(packaging.c_str());
+                const auto old = std::find_if(previous.begin(), previous.end(),
+                    [&packaging](const PINOUT* pinout) { return packaging == pinout->name; });
+                const bool again = old != previous.end();
+                PINOUT* pinout = again ? *old : new PINOUT(packaging.c_str());
+                if (again)
+                    previous.erase(old);
+                else if (PINOUT* twin = pinouts[packaging.c_str()])
+                    retirepinout(twin);
                 std::ostringstream messages;
                 if (pinout->compile(script, &messages)) {
                     if (pinout->consumed() > headerlength)
                         next = end + 1 + (pinout->consumed() - headerlength);
-                    pinouts.add(pinout.release());
+                    if (!again)
+                        pinouts.add(pinout);
                 } else {
+                    if (again)
+                        retirepinout(pinout);
+                    else
+                        delete pinout;
                     reportfault(MSG_EMBEDDEDPINOUT.id, MSG_EMBEDDEDPINOUT.text, name, packaging.c_str(),
                         messages.str().c_str());
                 }
@@ -250,6 +266,8 @@ void DEVICE::compilepinouts()
         }
         at = next;
     }
+    for (PINOUT* dropped : previous)
+        retirepinout(dropped);
 }
 
 int DEVICE::getmodeldll(const char* text, std::string& library) const

@@ -161,7 +161,11 @@ private:
     // The active symbols named by "DEVICE"/"ACTIVE", from index, else (with library) from the
     // design's symbol library.
     void loadactivesymbols(const SYMBOLINDEX& index, int library);
+    // Compiles the packagings the properties describe. Placed parts hold the packaging they map
+    // their pins by, so none is freed while the device lives: one compiled again keeps its object,
+    // and one the text no longer describes is retired.
     void compilepinouts();
+    void retirepinout(PINOUT* pinout);
     // Old property forms brought to the current ones (see unpack).
     void convertproperties(int oldpins);
     void clear();
@@ -176,6 +180,7 @@ private:
     std::vector<std::unique_ptr<SYMBOL>> elements; // of an active device; entries may be null
     GDPA<PIN> pins; // owned
     GDIDX<PINOUT> pinouts; // owned; by packaging name
+    std::vector<std::unique_ptr<PINOUT>> retiredpinouts; // compiled over or dropped; parts may hold them
     PROPTEXT properties;
 };
 

@@ -149,6 +149,30 @@ TEST_F(ComponentSheet, ThePackagingNumbersThePinsAndACommonPinHidesFromHitsAndNe
     EXPECT_EQ(centre.offset(), BOX(a, y).centre()) << "the common pin counts for no centre";
 }
 
+// A placed part keeps the packaging it maps its pins by when the device's text is written again:
+// through a property of the device set on the part, and by a new script for the packaging.
+TEST_F(ComponentSheet, ThePackagingAPartHoldsOutlivesTheDevicesTextWrittenAgain)
+{
+    DEVICE* quad = device("QUAD", QUADGATE);
+    COMPONENT* part = place(quad);
+    const PINOUT* held = part->getpackaging();
+    ASSERT_NE(held, nullptr);
+
+    ASSERT_EQ(part->setprop(nullptr, "HELP", "quad.pdf", 0), 1);
+    EXPECT_EQ(quad->getpinout("DIL14"), held) << "compiled again in place";
+    EXPECT_EQ(part->getpackaging()->getelements(), 2);
+
+    const std::string moved = std::string(QUADGATE).replace(std::string(QUADGATE).find("1,4"), 3, "2,5");
+    quad->setproperties(moved.c_str());
+    EXPECT_STREQ(part->getpackaging()->getelementpinnum(1, "A"), "5") << "the held packaging reads the new script";
+
+    quad->setproperties("*DEVICE\nPREFIX=U\n*COMPONENT\nPACKAGE=SO14\n*PINOUT SO14\n{PIN \"A\" = 7}\n");
+    EXPECT_NE(quad->getpinout("SO14"), held);
+    EXPECT_EQ(part->getpackaging()->getelements(), 2) << "a dropped packaging stays readable until the part maps again";
+    part->mappins(nullptr);
+    EXPECT_EQ(part->getpackaging(), quad->getpinout("SO14")) << "mapped again: the device's packaging";
+}
+
 TEST_F(ComponentSheet, AMissingPinoutScriptIsToldAndThePinsKeepTheirOwnNumbers)
 {
     COMPONENT* part = place(device("LOST", "*DEVICE\nPREFIX=U\n*COMPONENT\nPINOUT=NOWHERE\n"));
