@@ -118,13 +118,17 @@ inline COMPONENT* part(DEVICE* from, const CTS& at, const char* reference)
     return made;
 }
 
+// The wire on the sheet; null (and nothing made) when its ends find no pins to join.
 inline WIRE* wire(OBJECT* a, int pa, OBJECT* b, int pb, std::vector<POINT> bends = {})
 {
     POINT from, to;
     a->getpinpos(&from, pa);
     b->getpinpos(&to, pb);
     auto* made = new WIRE(a, from.x, from.y, b, to.x, to.y, 0);
-    made->link();
+    if (!made->link()) {
+        delete made;
+        return nullptr;
+    }
     bends.insert(bends.begin(), from);
     bends.push_back(to);
     made->setpoints(bends.data(), int(bends.size()));

@@ -220,9 +220,11 @@ TEST(SheetDelta, AMovedComponentComesBackBoundToItsDatabaseElement)
         for (BASE* item = getobjectlist()->first(); item && !first; item = item->getnext())
             first = dynamic_cast<COMPONENT*>(item);
         ASSERT_TRUE(first);
-        // A part placed just now and wired: binding fills in its pin table only when it is put back.
+        // A part placed just now and wired to another: binding fills in its pin table only when it
+        // is put back.
         COMPONENT* moved = realdesign::part(first->getdevice(), CTS(POINT(6 * realdesign::INCH, 0)), "R9");
-        realdesign::wire(first, 0, moved, 0);
+        COMPONENT* anchor = realdesign::part(first->getdevice(), CTS(POINT(7 * realdesign::INCH, 0)), "R10");
+        ASSERT_TRUE(realdesign::wire(moved, 1, anchor, 0));
         undo.takeundoframe(UNDO_VIEW, nullptr);
         const std::string before = sheetstate();
         const int elements = design.getcdb()->numelements();
