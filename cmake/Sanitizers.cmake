@@ -10,9 +10,9 @@ if(VKT_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# The dynamic type check names the type information of the class it checks. A program that reaches
-# the classes of a module it loads by name, and so does not link, cannot name it: such a program
-# goes without that one check, which the module's own code keeps.
+# The dynamic type check names the type information of the class it checks. A program, or a test
+# module loaded beside it, that reaches the classes of a module loaded by name, and so does not
+# link, cannot name it: it goes without that one check, which the module's own code keeps.
 function(vkt_reaches_loaded_module_classes target)
   if(VKT_SANITIZE)
     target_compile_options(${target} PRIVATE -fno-sanitize=vptr)
