@@ -26,6 +26,7 @@
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/windowed.h"
 #include "schematic/app/tests/withtavi.h"
+#include "schematic/design/design.h"
 #include "schematic/libtools/tests/entrylibrary.h"
 #include "schematic/objects/component.h"
 #include "schematic/objects/device.h"
@@ -185,8 +186,11 @@ TEST(TaviPackageTagged, AStarterTransistorOpensThePackageToolOnItsPackaging)
     std::unique_ptr<DPKB> packed(bipolar.read("NPN-TO92", created, error));
     ASSERT_NE(packed, nullptr) << error;
     PACKAGEDRELAY writable; // a writable library for the tool to start
+    schematictest::SYMBOLFIXTURE symbols;
     tavitest::withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
         tavitest::WINDOWED window(process, tavi);
+        // The device's pins are drawn with the pin symbol a design's library holds.
+        getdesign().symbols->add(symbols.get("$PINDEFAULT")->clone());
         auto* device = new DEVICE("NPN-TO92");
         ASSERT_TRUE(device->unpack(*packed));
         tavi.getdevices().add(device);
