@@ -306,12 +306,28 @@ void DESIGNUNDO::restoreimages(UNDOMODES mode, TAVIUNDOFRAME& frame, std::unique
     else
         keeppresent(mode, sheet ? frame.sheet : WHOLEDESIGN);
     design.storesheet();
+    // A sheet image that cannot be read leaves the sheet as it is now, never less.
+    UNDOIMAGE presentdatabase;
+    UNDOFILE present;
+    if (sheet) {
+        takedatabase(presentdatabase);
+        writeobjects(*getobjectlist(), present);
+    }
     loaddatabase(frame.database);
-    design.resumesheets(static_cast<uint32_t>(frame.sheet), [&] {
+    std::string fault;
+    const auto refill = [](VFILE& image, std::string* readfault) {
         getobjectlist()->clear();
         getwirelist()->clear();
-        readobjects(*getobjectlist(), file, 0, 0);
-    });
+        readobjects(*getobjectlist(), image, 0, 0, readfault);
+    };
+    design.resumesheets(static_cast<uint32_t>(frame.sheet), [&] { refill(file, &fault); });
+    if (!fault.empty()) {
+        putdatabase(presentdatabase);
+        present.rewind();
+        design.resumesheets(static_cast<uint32_t>(frame.sheet), [&] { refill(present, nullptr); });
+        reportfault(MSG_RELOADFAILED.id, "%s\n\nThe backup is damaged: %s. The sheet is kept as it is.",
+            MSG_RELOADFAILED.text, fault.c_str());
+    }
     endrestore(frame);
 }
 

@@ -120,6 +120,26 @@ TEST(DesignUndo, AnImageThatCannotBeReadBackLeavesTheDesignAsItIsAndSaysSo)
     EXPECT_TRUE(f.design.getcurrentsheet());
 }
 
+// A sheet's undo once cleared the sheet and read back what it could of its image: the objects after
+// a damaged record were lost and nothing was said.
+TEST(DesignUndo, ASheetImageThatCannotBeReadBackLeavesTheSheetAsItIsAndSaysSo)
+{
+    UNDOFIXTURE f;
+    MESSAGES messages;
+    // A class no maker reads back: the sheet's image taken while it is there cannot be read.
+    auto* unreadable = new NOTE(7, "GONE");
+    getobjectlist()->add(unreadable, 1);
+    f.undo.takeundoframe(UNDO_VIEW, nullptr);
+    getobjectlist()->remove(unreadable);
+    getobjectlist()->add(new NOTE(0, "THERE"), 1);
+    const std::string changed = state(f.design);
+    EXPECT_TRUE(f.undo.takeundoframe(UNDO_FAILED, nullptr));
+    EXPECT_EQ(state(f.design), changed);
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.texts[0].rfind("Failed to reload backup data.", 0), 0u) << messages.texts[0];
+    EXPECT_NE(messages.texts[0].find("The sheet is kept as it is."), std::string::npos) << messages.texts[0];
+}
+
 TEST(DesignUndo, ImagesOfTheDesignASecondApartAreTheSame)
 {
     UNDOFIXTURE f;
