@@ -66,6 +66,9 @@ const char* VKTPROJECT::getproperty(const char* name)
             continue;
         XML::ELEMENT timestamp = root.getchild("TIMESTAMP", 0);
         const time_t seconds = timestamp.isNull() ? 0 : std::atoll(timestamp.getattribute(stamp.attribute, "0"));
+        // No stamp reads as no date, not as the start of the epoch.
+        if (seconds <= 0)
+            return "";
         const char* text = stamp.kind == STAMP::TIME
             ? fmtwintime(seconds)
             : fmtwindate(seconds, stamp.kind == STAMP::DATE ? DATE_SHORTDATE : DATE_LONGDATE);

@@ -127,10 +127,11 @@ void VKTPROJECT::touch(int created)
 {
     XML::ELEMENT timestamp = root.getchild("TIMESTAMP", 1);
     const std::string now = std::to_string(static_cast<long long>(std::time(nullptr)));
-    if (created) {
-        timestamp.setattribute("CREATED", now.c_str());
+    if (created)
         timestamp.setinteger("FILEVER", FILEVERSION);
-    }
+    // A project made without a stamp (a sample, an imported design) is created by its first save.
+    if (created || timestamp.getinteger("CREATED", 0) <= 0)
+        timestamp.setattribute("CREATED", now.c_str());
     timestamp.setattribute("MODIFIED", now.c_str());
 }
 

@@ -116,6 +116,8 @@ TEST(Project, SavedAsOneFileAndLoadedBackWithItsDesignScriptsPropertiesAndVarian
         project.setproperty("AUTHOR", QString::fromUtf8("Zoë"));
         project.setvariants({ "Lite", "Full" });
         project.selectvariant('B');
+        // As a sample opened and saved as the user's own: its first save stamps its creation.
+        project.getxmlroot().getchild("TIMESTAMP", 1).removeAttribute(QStringLiteral("CREATED"));
         ASSERT_EQ(project.save(windows(file.parent_path() / "amp").c_str()), 1);
         EXPECT_EQ(project.pathname(), windows(file));
         EXPECT_FALSE(project.isdirty());
@@ -570,6 +572,10 @@ TEST(ProjectRecords, BuiltInPropertiesAndTheVariantRules)
         EXPECT_STREQ(project.getproperty("FILENAME"), "UNTITLED.vktprj") << "a built-in name takes precedence";
         EXPECT_NE(project.getproperty("CDATE"), nullptr);
         EXPECT_NE(project.getproperty("MTIME"), nullptr);
+        // A sample's description carries no creation stamp: no date, never 1 January 1970.
+        project.getxmlroot().getchild("TIMESTAMP", 1).removeAttribute(QStringLiteral("CREATED"));
+        EXPECT_STREQ(project.getproperty("WL_CDATE"), "");
+        EXPECT_STREQ(project.getproperty("CTIME"), "");
 
         project.getxmlroot().getchild("VARIANTS", 1).setAttribute(QStringLiteral("ACTIVE"), QStringLiteral("z"));
         EXPECT_EQ(project.currentvariant(), 'b');
