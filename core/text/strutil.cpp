@@ -1,6 +1,7 @@
 #include "core/text/strutil.h"
 
 #include "core/text/ascii.h"
+#include "core/text/csvfield.h"
 
 #include <algorithm>
 #include <iterator>
@@ -332,18 +333,24 @@ void getcsvfields(const char* line, int n, ...)
         // The comma ends the previous field; a line that starts with one has an empty first field.
         if (i > 0 && *p == ',')
             ++p;
-        if (*p == '"') {
-            for (++p; *p != '\0' && *p != '"' && *p != '\n';)
-                *out++ = *p++;
-            if (*p != '\0')
-                ++p;
-        } else {
-            while (*p != '\0' && *p != ',' && *p != '\n')
-                *out++ = *p++;
-        }
-        *out = '\0';
+        p = getcsvfield(p, out);
     }
     va_end(fields);
+}
+
+const char* getcsvfield(const char* p, char* out)
+{
+    if (*p == '"') {
+        for (++p; *p != '\0' && *p != '"' && *p != '\n';)
+            *out++ = *p++;
+        if (*p != '\0')
+            ++p;
+    } else {
+        while (*p != '\0' && *p != ',' && *p != '\n')
+            *out++ = *p++;
+    }
+    *out = '\0';
+    return p;
 }
 
 int keywordp(const char* word, const char* const* table)

@@ -1,6 +1,7 @@
 #include "schematic/libtools/pininfo.h"
 #include "schematic/libtools/fieldtext.h"
 
+#include "core/text/csvfield.h"
 #include "platform/win/files.h"
 #include "schematic/libtools/packagemessages.h"
 
@@ -64,12 +65,17 @@ bool startswithnocase(const std::string& text, size_t at, const char* prefix)
     return text.size() >= at + length && strncasecmp(text.c_str() + at, prefix, length) == 0;
 }
 
+// The fields of a comma-separated line, trimmed; a quoted field keeps its commas.
 std::vector<std::string> csvfields(const std::string& text)
 {
-    std::vector<std::string> fields = splitat(text, ',');
-    for (std::string& field : fields)
-        field = trimmed(field);
-    return fields;
+    std::vector<std::string> fields;
+    std::vector<char> field(text.size() + 1);
+    for (const char* p = text.c_str();; ++p) {
+        p = getcsvfield(p, field.data());
+        fields.push_back(trimmed(field.data()));
+        if (*p != ',')
+            return fields;
+    }
 }
 
 // The column whose title is one of the names, without regard to case; -1 when none.
@@ -138,7 +144,7 @@ int recognise(const std::vector<LINE>& lines)
             return 5;
         if (text.back() == ';')
             text = trimmed(text.substr(0, text.size() - 1));
-        const auto commas = std::count(text.begin(), text.end(), ',');
+        const size_t commas = csvfields(text).size() - 1;
         onecomma = onecomma || commas == 1;
         fifteencommas = fifteencommas || commas == 15;
     }

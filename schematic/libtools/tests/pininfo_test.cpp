@@ -38,6 +38,7 @@ const CASE cases[] = {
     { "assignments.csv", 4, 0, "CLK=23;LED[0]=87;" },
     { "constraints.ucf", 5, 0, "CLK=P12;;CLOCK=P1;\"LED<0>\"=\"P44\";" },
     { "pins16.csv", 6, 0, "CLK=P12;LED0=P44;" },
+    { "pins16quoted.csv", 6, 0, "CLK, MAIN=P12;LED0=P44;" },
     { "pinscripthash.txt", 1, 0, "A=1;" },
     { "dashonly.csv", 0, 19054, "" },
     { "quartusincomment.txt", 0, 19054, "" },
