@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/temp_folder.h"
+
 namespace {
 
 std::string fixture(const char* name)
@@ -80,7 +82,7 @@ TEST(PinInfo, PinScriptNamesItsPackageAndALoadReplacesTheLast)
 
 TEST(PinInfo, LongNamesAndNumbersAreCutAndCommentsCutNames)
 {
-    const std::string path = "long.qsf";
+    const std::string path = (vkt::test::makeTempSubfolder("pininfo") / "long.qsf").string();
     {
         std::ofstream out(path);
         out << "# long fields, a last line without its line end\r\n"
@@ -105,7 +107,7 @@ TEST(PinInfo, TheSixteenMegabyteLimitCountsEveryByteLineEndsIncluded)
         int loaded;
     } sizes[] = { { limit, 1 }, { limit + 1, 0 } };
     for (const auto& each : sizes) {
-        const std::string path = "lineends.qsf";
+        const std::string path = (vkt::test::makeTempSubfolder("pininfo") / "lineends.qsf").string();
         {
             std::ofstream out(path, std::ios::binary);
             out << head << std::string(each.size - head.size(), '\n');
