@@ -29,8 +29,8 @@ vkt_shared_libraries(vkt_libraries ${PROJECT_SOURCE_DIR})
 
 set_target_properties(vkt PROPERTIES INSTALL_RPATH "$ORIGIN/../${VKT_INSTALL_MODULES}")
 install(TARGETS vkt RUNTIME DESTINATION bin)
-set_target_properties(${vkt_libraries} tavi zmvdebug PROPERTIES INSTALL_RPATH "$ORIGIN")
-install(TARGETS ${vkt_libraries} tavi zmvdebug LIBRARY DESTINATION ${VKT_INSTALL_MODULES})
+set_target_properties(${vkt_libraries} tavi zmvdebug startup PROPERTIES INSTALL_RPATH "$ORIGIN")
+install(TARGETS ${vkt_libraries} tavi zmvdebug startup LIBRARY DESTINATION ${VKT_INSTALL_MODULES})
 install(TARGETS modellibrary_counter LIBRARY DESTINATION ${VKT_INSTALL_MODULES}/models)
 # The end-to-end module joins an installation only when asked for, so that the install test can
 # drive the installed program (schematic/app/tests/e2e/installendtoend.cpp).

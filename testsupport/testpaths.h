@@ -10,6 +10,7 @@ extern const char VKT_ARTIFACTS_DIR[];      // build/artifacts, as the screensho
 extern const char VKT_TEST_PROGRAM[];   // the program vkt
 extern const char VKT_BENCH_PROGRAM[];
 extern const char VKT_TEST_BOXANSWERER[];
+extern const char VKT_TEST_LATEPROBE[];   // the library that attaches the probe to a program started without it
 extern const char VKT_INSTALL_DESKTOP[];
 extern const char VKT_INSTALL_DESKTOP_SCRIPT[];
 extern const char VKT_DESKTOP_ENTRY[];

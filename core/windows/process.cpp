@@ -7,6 +7,7 @@
 #include <mutex>
 #include <new>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "core/text/strutil.h"
@@ -216,4 +217,12 @@ int getversioninfo(const char* module, VERSIONINFO* info)
     *info = { HIWORD(version->dwFileVersionMS), LOWORD(version->dwFileVersionMS),
         HIWORD(version->dwFileVersionLS), LOWORD(version->dwFileVersionLS) };
     return 1;
+}
+
+std::string releaseline(const char* format, const VERSIONINFO& version)
+{
+    char line[256];
+    std::snprintf(line, sizeof line, format ? format : "Release %d.%d SP%d (Build %d)", version.major,
+        version.minor, version.build, version.revision);
+    return line;
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <string>
 
 #include "core/windows/crashreport.h"
 #include "platform/win/scalars.h"
@@ -57,3 +58,6 @@ std::ostream& writeapplnmessage(std::ostream& out, unsigned long id, ...);
 // The file version of a loaded module (by name) or of a module file (by path); 1 when filled, 0
 // (info untouched) when the file has no version.
 int getversioninfo(const char* module, VERSIONINFO* info);
+// The release line a user reads for the version: format (printf, the four parts in order) filled
+// in; without a format "Release %d.%d SP%d (Build %d)".
+std::string releaseline(const char* format, const VERSIONINFO& version);

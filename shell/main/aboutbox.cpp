@@ -4,7 +4,6 @@
 #include <QString>
 #include <QSysInfo>
 #include <QtGlobal>
-#include <cstdio>
 #include <gnu/libc-version.h>
 #include <unistd.h>
 
@@ -52,11 +51,7 @@ std::string memorytext(unsigned long long bytes)
 ABOUTTEXTS abouttexts(const VERSIONINFO& version, unsigned long long freememory)
 {
     ABOUTTEXTS texts;
-    char line[256];
-    const char* format = getapplnstring(STR_RELEASE);
-    std::snprintf(line, sizeof line, format ? format : "Release %d.%d SP%d (Build %d)", version.major,
-        version.minor, version.build, version.revision);
-    texts.release = line;
+    texts.release = releaseline(getapplnstring(STR_RELEASE), version);
     texts.website = website;
     // The pins of the design's netlist are counted once the schematic has a netlist server.
     texts.pins = "0";

@@ -14,13 +14,11 @@ std::string quoted(const std::string& text)
     return out + "'";
 }
 
-RUN runvkt(const std::string& arguments, const std::string& steps, const std::filesystem::path& report,
-    const char* platform, bool splash)
+namespace {
+
+// The run's exit code and output with the snapshots of its report.
+RUN readrun(const vkt::test::COMMANDRUN& run, const std::filesystem::path& report)
 {
-    std::filesystem::remove(report);
-    const std::string line = "env QT_QPA_PLATFORM=" + std::string(platform) + " timeout 60 "
-        + quoted(VKT_TEST_PROGRAM) + (splash ? " " : " -q ") + arguments + " " + quoted("{VKTPROBE " + steps + "}");
-    vkt::test::COMMANDRUN run = vkt::test::runcommand(line);
     RUN result { run.exitcode, run.output, {} };
     std::ifstream in(report);
     for (std::string text; std::getline(in, text);) {
@@ -33,6 +31,29 @@ RUN runvkt(const std::string& arguments, const std::string& steps, const std::fi
             result.snapshots.back().emplace(text.substr(0, equals), text.substr(equals + 1));
     }
     return result;
+}
+
+} // namespace
+
+RUN runvkt(const std::string& arguments, const std::string& steps, const std::filesystem::path& report,
+    const char* platform, bool splash)
+{
+    std::filesystem::remove(report);
+    const std::string line = "env QT_QPA_PLATFORM=" + std::string(platform) + " timeout 60 "
+        + quoted(VKT_TEST_PROGRAM) + (splash ? " " : " -q ") + arguments + " "
+        + quoted("{VKTPROBE " + steps + "}");
+    return readrun(vkt::test::runcommand(line), report);
+}
+
+RUN runvktpreloaded(const std::string& preload, const std::string& arguments, const std::string& steps,
+    const std::filesystem::path& report, const char* platform)
+{
+    std::filesystem::remove(report);
+    // After timeout, which as a plain program cannot load a sanitizer build's library.
+    const std::string line = "timeout 60 env QT_QPA_PLATFORM=" + std::string(platform)
+        + " LD_PRELOAD=" + quoted(preload) + " VKT_TEST_STEPS=" + quoted(steps) + " "
+        + quoted(VKT_TEST_PROGRAM) + " -q " + arguments;
+    return readrun(vkt::test::runcommand(line), report);
 }
 
 std::string value(const SNAPSHOT& snapshot, const char* key)

@@ -25,6 +25,11 @@ std::string quoted(const std::string& text);
 // asked.
 RUN runvkt(const std::string& arguments, const std::string& steps, const std::filesystem::path& report,
     const char* platform = "offscreen", bool splash = false);
+// As runvkt, but with the probe preloaded (the library at preload, which attaches it once the
+// first frame shows) rather than named on the command line, so that the program starts as it does
+// when no module is named there.
+RUN runvktpreloaded(const std::string& preload, const std::string& arguments, const std::string& steps,
+    const std::filesystem::path& report, const char* platform = "offscreen");
 // The value of the key in the snapshot; "(absent)" when it has none.
 std::string value(const SNAPSHOT& snapshot, const char* key);
 // The texts of the message boxes shown since the snapshot before.

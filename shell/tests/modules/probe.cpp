@@ -27,11 +27,14 @@
 //   kill             ends the program at once with SIGKILL, as a crash or a power cut does
 //   type NAME TEXT   puts TEXT into the line edit or spin box NAME of the dialog that is open, as
 //                    typing does
-//   click NAME       clicks the button NAME of the dialog that is open
+//   click NAME       clicks the button NAME of the dialog that is open, else of the frame's active
+//                    window
 // (after a command, type and click wait, at most a minute, for the dialog it opens)
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCommandLinkButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPixmapCache>
 #include <QScreen>
@@ -246,9 +249,40 @@ private:
 
     void click(const std::string& name)
     {
-        QWidget* dialog = opendialog();
-        if (auto* button = dialog ? dialog->findChild<QAbstractButton*>(QString::fromStdString(name)) : nullptr)
+        QWidget* within = opendialog();
+        if (!within)
+            within = activewidget();
+        if (auto* button
+            = within ? within->findChild<QAbstractButton*>(QString::fromStdString(name)) : nullptr)
             button->click();
+    }
+
+    // The Qt widget of the frame's active window; null when it hosts none.
+    QWidget* activewidget()
+    {
+        APPLNFRAME* frame = process->getframe(0);
+        APPLNWINDOW* active = frame ? frame->getactivewindow() : nullptr;
+        return active ? active->getqtwidget() : nullptr;
+    }
+
+    // The texts the active window's Qt widget shows in its labels and buttons, "|" between them;
+    // a button's description follows its text after " - ".
+    std::string widgettexts()
+    {
+        QWidget* widget = activewidget();
+        std::string texts;
+        for (QWidget* child : widget ? widget->findChildren<QWidget*>() : QList<QWidget*>()) {
+            QString text;
+            if (auto* label = qobject_cast<QLabel*>(child))
+                text = label->text();
+            else if (auto* link = qobject_cast<QCommandLinkButton*>(child))
+                text = link->text() + " - " + link->description();
+            else if (auto* button = qobject_cast<QAbstractButton*>(child))
+                text = button->text();
+            if (!text.isEmpty() && child->isVisibleTo(widget))
+                texts += (texts.empty() ? "" : "|") + text.toStdString();
+        }
+        return texts;
     }
 
     bool checked() const
@@ -316,6 +350,7 @@ private:
                 out << "available=" << text(screen->availableGeometry()) << '\n';
         }
         out << "filemenu=" << filemenu(frame) << '\n';
+        out << "shown=" << oneline(widgettexts()) << '\n';
         // The calls the host recorded, when the one loaded is the tests' stand-in rather than the
         // program's own.
         if (process->findmodule("ZMVDEBUG"))

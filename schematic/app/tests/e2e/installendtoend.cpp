@@ -80,7 +80,7 @@ TEST(InstallEndToEnd, TheInstalledProgramRunsASampleWithoutWritingBelowItsReadOn
     install(prefix, "");
     install(prefix, " --component installtest");
 
-    for (const char* file : { "bin/vkt", "lib/vkt/TAVI.so", "lib/vkt/ZMVDEBUG.so", "lib/vkt/HELIXSIM.so",
+    for (const char* file : { "bin/vkt", "lib/vkt/TAVI.so", "lib/vkt/ZMVDEBUG.so", "lib/vkt/STARTUP.so", "lib/vkt/HELIXSIM.so",
              "lib/vkt/libcore.so", "lib/vkt/models/COUNTER.so", "share/vkt/machine.reg",
              "share/vkt/Library/SYSTEM.LIB", "share/vkt/Library/PROPDEFS.INI", "share/vkt/Models/OPAMPS.MOD",
              "share/vkt/Templates/DEFAULT.DTF",
