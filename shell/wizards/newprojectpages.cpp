@@ -8,6 +8,8 @@
 #include <QFileSystemModel>
 #include <QRegularExpressionValidator>
 
+#include <initializer_list>
+
 #include "platform/win/pathboundary.h"
 #include "shell/wizards/newprojectwizard.h"
 #include "shell/wizards/wizardboxes.h"
@@ -31,9 +33,10 @@ QString startfolder(const QString& text)
 
 } // namespace
 
-NewProjectStartPages::NewProjectStartPages(QWidget* parent, const QString& boardfolder)
+NewProjectStartPages::NewProjectStartPages(QWidget* parent, const QString& folder)
     : WizardPage(parent)
     , ui(std::make_unique<Ui::NewProjectStartPages>())
+    , boardfolder(folder)
 {
     ui->setupUi(this);
     hide();
@@ -66,9 +69,26 @@ NewProjectStartPages::NewProjectStartPages(QWidget* parent, const QString& board
         ui->microFamilyComboBox->setCurrentIndex(0);
     }
     updateDevBoardList();
+    shownoboards();
+    ui->blankRadioBtn->setToolTip(tr("A project without any document is not made here: choose New Project "
+                                     "and pick its documents on the pages that follow."));
 }
 
 NewProjectStartPages::~NewProjectStartPages() = default;
+
+void NewProjectStartPages::shownoboards()
+{
+    const bool none = boards.getboards().empty();
+    for (QWidget* listing : std::initializer_list<QWidget*> { ui->microFamilyLabel, ui->microFamilyComboBox,
+             ui->devBoardLabel, ui->devBoardsListWidget, ui->detailsLabel, ui->devBoardDescriptionTextEdit })
+        listing->setVisible(!none);
+    ui->noBoardsLabel->setVisible(none);
+    ui->noBoardsLabel->setText(
+        tr("No development boards are installed. A board is a ready-made project in a "
+           "folder of its own in '%1'; boards come with the firmware tools. Choose New "
+           "Project to start without one.")
+            .arg(QDir::toNativeSeparators(boardfolder)));
+}
 
 bool NewProjectStartPages::isfromboard() const
 {
@@ -173,8 +193,11 @@ void NewProjectStartPages::showDetails()
 bool NewProjectStartPages::checkleaving()
 {
     if (isfromboard() && boardproject().isEmpty()) {
-        informationbox(
-            tr("No Development Board"), tr("Choose the development board the project starts from."));
+        informationbox(tr("No Development Board"),
+            boards.getboards().empty()
+                ? tr("No development boards are installed in '%1'. Choose New Project to start without one.")
+                      .arg(QDir::toNativeSeparators(boardfolder))
+                : tr("Choose the development board the project starts from."));
         return false;
     }
     if (ui->nameLineEdit->text().isEmpty()) {
@@ -258,12 +281,25 @@ bool NewProjectEndPages::showpage(IPROJECTWIZARD* owner, int step)
         ui->firmwareCheckBox->setChecked(wizard->willcreatefirmware());
         return true;
     }
-    if (step > 0 && !ui->schematicCheckBox->isChecked() && ui->firmwareCheckBox->isChecked()) {
-        setindex(getindex() - 2 * step);
-        WizardPage::showpage(owner, step);
-        informationbox(tr("Project not configured correctly."),
-            tr("You need a schematic for a firmware project. Please step back to add one."));
-        return true;
-    }
+    if (step <= 0)
+        return shown;
+    const bool schematic = ui->schematicCheckBox->isChecked();
+    const bool firmware = ui->firmwareCheckBox->isChecked();
+    // Finish would close the wizard having made nothing.
+    if (!schematic && !ui->layoutCheckBox->isChecked() && !firmware)
+        return refusefinish(owner, step,
+            tr("The project would hold no document: it needs %1. Please step back to add one.")
+                .arg(wizard->documentchoices()));
+    if (!schematic && firmware)
+        return refusefinish(
+            owner, step, tr("You need a schematic for a firmware project. Please step back to add one."));
     return shown;
+}
+
+bool NewProjectEndPages::refusefinish(IPROJECTWIZARD* wizard, int step, const QString& why)
+{
+    setindex(getindex() - 2 * step);
+    WizardPage::showpage(wizard, step);
+    informationbox(tr("Project not configured correctly."), why);
+    return true;
 }

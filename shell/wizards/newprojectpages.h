@@ -51,9 +51,12 @@ private:
     // folder would be replaced.
     bool checkleaving();
     bool isfromboard() const;
+    // Without boards the board route says so where the list would be.
+    void shownoboards();
 
     std::unique_ptr<Ui::NewProjectStartPages> ui;
     NewProjectWizard* wizard = nullptr;
+    QString boardfolder; // POSIX
     DEVBOARDLIST boards;
 };
 
@@ -64,8 +67,8 @@ public:
     explicit NewProjectEndPages(QWidget* parent);
     ~NewProjectEndPages() override;
 
-    // Shown, the page lists what the groups will create; Finish is refused while firmware would
-    // be made without a schematic.
+    // Shown, the page lists what the groups will create; Finish is refused, naming what is
+    // missing, while the project would hold no document or firmware without a schematic.
     bool showpage(IPROJECTWIZARD* wizard, int step) override;
     int gethelpid() const override { return 13; }
     void resetpages(IPROJECTWIZARD* wizard) override;
@@ -77,6 +80,8 @@ public slots:
 
 private:
     void clear();
+    // Keeps the page after Finish (step), telling why.
+    bool refusefinish(IPROJECTWIZARD* wizard, int step, const QString& why);
 
     std::unique_ptr<Ui::NewProjectEndPages> ui;
 };

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <sstream>
 
@@ -89,6 +90,25 @@ QString NewProjectWizard::collectsummary()
             firmware = creates;
     }
     return QString::fromUtf8(summary.str());
+}
+
+QString NewProjectWizard::documentchoices() const
+{
+    const std::vector<IWIZARDPAGES*>& groups = getpages();
+    const auto offered = [&](int position) {
+        return position >= 0 && position < static_cast<int>(groups.size()) && groups[position];
+    };
+    QStringList names;
+    if (offered(schematicposition))
+        names << tr("a schematic");
+    if (offered(layoutposition))
+        names << tr("a layout");
+    if (offered(firmwareposition))
+        names << tr("firmware");
+    if (names.isEmpty())
+        return tr("a schematic");
+    const QString last = names.takeLast();
+    return names.isEmpty() ? last : tr("%1 or %2").arg(names.join(QStringLiteral(", ")), last);
 }
 
 void NewProjectWizard::finish()

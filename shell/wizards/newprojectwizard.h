@@ -32,6 +32,9 @@ public:
     // Asks every group for its lines of what it will create, noting whether the schematic, layout
     // and firmware groups will make their documents.
     QString collectsummary();
+    // The documents the module groups of the wizard can make, as a user reads them ("a schematic,
+    // a layout or firmware"); a schematic when no group offers any.
+    QString documentchoices() const;
     bool willcreateschematic() const { return schematic; }
     bool willcreatelayout() const { return layout; }
     bool willcreatefirmware() const { return firmware; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -197,21 +198,43 @@ TEST(DevelopmentBoards, ABoardThatCannotBeCopiedIsToldAndNoProjectIsOpened)
     });
 }
 
-TEST(DevelopmentBoards, WithoutABoardChosenFinishIsRefusedWithAMessage)
+TEST(DevelopmentBoards, WithoutBoardsTheRouteSaysSoWhereTheListWouldBeAndFinishNamesWhatIsMissing)
 {
     const fs::path folder = vkt::test::makeTempSubfolder("noboard");
-    withproject({}, [&](VKTPROJECT& project, WIZARDPROCESS&, BOXES& boxes) {
+    const fs::path data = vkt::test::makeTempSubfolder("noboarddata");
+    const std::string boards = (data / "ZMV Studio" / "devboards").string();
+    withproject({}, [&](VKTPROJECT& project, WIZARDPROCESS& process, BOXES& boxes) {
+        process.setdatapath(towindowspath(data.string()).c_str());
         NewProjectWizard wizard(project, 512);
         wizard.setDefaultFolder(QString::fromStdString(folder.string()));
         wizard.show();
-        wizard.startpages()->form().devBoardRadioBtn->setChecked(true);
+        const Ui::NewProjectStartPages& form = wizard.startpages()->form();
+        form.devBoardRadioBtn->setChecked(true);
+        EXPECT_TRUE(form.noBoardsLabel->isVisible());
+        EXPECT_TRUE(form.noBoardsLabel->text().contains(QString::fromStdString("'" + boards + "'")))
+            << form.noBoardsLabel->text().toStdString();
+        EXPECT_FALSE(form.devBoardsListWidget->isVisible()) << "no empty list";
+        EXPECT_FALSE(form.blankRadioBtn->isEnabled());
+        EXPECT_TRUE(form.blankRadioBtn->toolTip().contains(QStringLiteral("choose New Project")))
+            << "says why it is greyed";
         wizard.next();
         EXPECT_EQ(boxes.shown,
-            std::vector<std::string>(
-                { "No Development Board: Choose the development board the project starts from." }));
+            std::vector<std::string>({ "No Development Board: No development boards are installed in '"
+                + boards + "'. Choose New Project to start without one." }));
         EXPECT_TRUE(wizard.isVisible());
         EXPECT_EQ(wizard.getposition(), 0);
         EXPECT_TRUE(fs::is_empty(folder));
+    });
+
+    makeboard(data / "ZMV Studio" / "devboards" / "blinky" / "Blinky.vktprj", "Blinky", "", "AVR");
+    withproject({}, [&](VKTPROJECT& project, WIZARDPROCESS& process, BOXES&) {
+        process.setdatapath(towindowspath(data.string()).c_str());
+        NewProjectWizard wizard(project, 512);
+        wizard.show();
+        const Ui::NewProjectStartPages& form = wizard.startpages()->form();
+        form.devBoardRadioBtn->setChecked(true);
+        EXPECT_FALSE(form.noBoardsLabel->isVisible());
+        EXPECT_TRUE(form.devBoardsListWidget->isVisible());
     });
 }
 

@@ -11,6 +11,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "shell/project/vktproject.h"
 #include "shell/wizards/newprojectpages.h"
@@ -190,6 +193,43 @@ TEST(NewProjectWizard, FirmwareWithoutASchematicRefusesFinishAndBackReachesTheMo
             EXPECT_EQ(firmware.index, 0) << "the firmware group's page again";
             EXPECT_FALSE(fs::exists(folder / "New Project.vktprj"));
         });
+}
+
+TEST(NewProjectWizard, FinishWithoutAnyDocumentIsRefusedNamingTheDocumentsTheGroupsOffer)
+{
+    const fs::path folder = vkt::test::makeTempSubfolder("nodocument");
+    MODULEPAGES schematic(0, "No schematic", 0);
+    MODULEPAGES layout(0, "No layout", 0);
+    MODULEPAGES firmware(0, "No firmware", 0);
+    FAKESERVER tavi(&schematic), brix(&layout), studio(&firmware);
+    const struct {
+        std::map<std::string, IDOCSERVER*> modules;
+        const char* needs;
+    } cases[] = {
+        { { { "TAVI", &tavi } }, "a schematic" },
+        { { { "TAVI", &tavi }, { "ZMVSTUDIO", &studio } }, "a schematic or firmware" },
+        { { { "TAVI", &tavi }, { "BRIX", &brix }, { "ZMVSTUDIO", &studio } },
+            "a schematic, a layout or firmware" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.needs);
+        withproject(c.modules, [&](VKTPROJECT& project, WIZARDPROCESS&, BOXES& boxes) {
+            SHOWN shown(project, folder);
+            const int summary = static_cast<int>(shown.wizard.getpages().size()) - 1;
+            while (shown.wizard.getposition() < summary)
+                shown.wizard.next();
+            ASSERT_TRUE(boxes.shown.empty());
+            shown.wizard.next();
+            EXPECT_EQ(boxes.shown,
+                std::vector<std::string>(
+                    { std::string("Project not configured correctly.: The project would hold "
+                                  "no document: it needs ")
+                        + c.needs + ". Please step back to add one." }));
+            EXPECT_TRUE(shown.wizard.isVisible()) << "not closed as if a project were made";
+            EXPECT_EQ(shown.wizard.getposition(), summary);
+            EXPECT_FALSE(fs::exists(folder / "New Project.vktprj"));
+        });
+    }
 }
 
 } // namespace

@@ -66,6 +66,19 @@ TEST(WizardScreenshots, TheNewProjectWizardsStartPageWithADevelopmentBoardChosen
     });
 }
 
+TEST(WizardScreenshots, TheBoardRouteWithoutBoardsSaysSoWhereTheListWouldBe)
+{
+    const fs::path data = vkt::test::makeTempSubfolder("noboards");
+    withproject({}, [&](VKTPROJECT& project, WIZARDPROCESS& process, BOXES&) {
+        process.setdatapath(towindowspath(data.string()).c_str());
+        NewProjectWizard wizard(project, 512);
+        wizard.setDefaultFolder(QStringLiteral("/home/designer/Documents"));
+        wizard.show();
+        wizard.startpages()->form().devBoardRadioBtn->setChecked(true);
+        keep(wizard);
+    });
+}
+
 TEST(WizardScreenshots, TheLegacyImportWithASchematicAndItsLayoutFound)
 {
     const fs::path folder = vkt::test::makeTempSubfolder("legacy");
