@@ -38,7 +38,7 @@ set_target_properties(tavi_test_rce2e PROPERTIES INSTALL_RPATH "$ORIGIN")
 install(TARGETS tavi_test_rce2e LIBRARY DESTINATION ${VKT_INSTALL_MODULES} COMPONENT installtest EXCLUDE_FROM_ALL)
 
 # What the build writes beside bin/ for the program, and nothing a run or a test left there.
-foreach(folder Library Models Templates SAMPLES)
+foreach(folder Library Models Templates SAMPLES HELP)
   install(DIRECTORY ${PROJECT_BINARY_DIR}/${folder} DESTINATION ${VKT_INSTALL_DATA}
     FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 endforeach()

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/files/helpplace.h"
 #include "core/files/paths.h"
 #include "core/text/strutil.h"
 #include "framework/appln/applnprocess.h"
@@ -22,35 +23,19 @@ constexpr const char* nohelpin = "No help is installed for this topic.\n\nHelp p
 constexpr const char* mainwindowtype = "Main";
 constexpr int targetbuffer = PATHBUFFER + 64;
 
-// The help of a name is a folder of HTML pages below the installation, named as the help file
-// without its extension: its contents "index.html" and a page "<id>.html" for each topic that has
-// a context id.
-//   HELP/VKT/index.html
-//   HELP/VKT/1021.html
-// The page of the topic into path; false when it is not installed, with the folder looked in (""
-// for a name too long for a path) in path.
-bool helppage(char* path, const char* root, const char* name, unsigned long id)
+// The page of the topic in the installation's help (core/files/helpplace.h) into path; false when
+// it is not installed, with the folder looked in ("" for a name too long for a path) in path.
+bool installedpage(char* path, const char* root, const char* name, unsigned long id)
 {
     char help[PATHBUFFER];
-    char stem[PATHBUFFER];
-    char folder[PATHBUFFER];
-    char page[32];
-    snprintf(page, sizeof page, id ? "%lu.html" : "index.html", id);
     addfilename(help, root, "HELP");
-    const char* base = filename(name);
-    if (strlen(base) < sizeof stem)
-        stripext(stem, base);
-    else
-        *stem = 0;
-    addfilename(folder, help, stem);
-    // A part too long for a path buffer comes back empty and names no folder.
-    if (!*help || !*stem || !*folder || !*addfilename(path, folder, page)) {
-        strnzcpy(path, *help && *stem ? folder : "", PATHBUFFER - 1);
+    if (!helppage(path, help, name, id)) {
+        helpfolder(path, help, name);
         return false;
     }
     if (!findexistingpath(path).empty())
         return true;
-    strnzcpy(path, folder, PATHBUFFER - 1);
+    helpfolder(path, help, name);
     return false;
 }
 
@@ -81,7 +66,7 @@ void fittoscreen(RECT& rect, const RECT& screen)
 void APPLNPROCESS::launchhelp(const char* file, unsigned long id, const char* window, HWND owner)
 {
     char path[PATHBUFFER];
-    if (!helppage(path, rootpath, file, id)) {
+    if (!installedpage(path, rootpath, file, id)) {
         reportmissing(path, owner);
         return;
     }
@@ -133,7 +118,7 @@ void APPLNPROCESS::popuphelp(const char* file, unsigned long id, HWND owner, int
     if (char* greater = strchr(name, '>'))
         *greater = '\0';
     char path[PATHBUFFER];
-    if (!helppage(path, rootpath, name, id)) {
+    if (!installedpage(path, rootpath, name, id)) {
         reportmissing(path, owner);
         return;
     }

@@ -11,8 +11,11 @@
 #include <sstream>
 
 #include "core/containers/proplist.h"
+#include "core/files/helpplace.h"
+#include "core/files/paths.h"
 #include "platform/hulvane/cdbcore.h"
 #include "platform/kelmar/symbol.h"
+#include "platform/win/pathboundary.h"
 #include "schematic/objects/loadedlibraries.h"
 #include "schematic/objects/objectmessages.h"
 
@@ -313,7 +316,8 @@ int DEVICE::gethelpfile(std::string& file, int& context, const char* helppath) c
         return 0;
     const std::string chm = std::filesystem::path(helpfile).replace_extension("CHM").string();
     for (const std::string& folder : splitfields(helppath, ';')) {
-        if (folder.empty() || !std::filesystem::exists(std::filesystem::path(folder) / chm))
+        char contents[PATHBUFFER];
+        if (!helppage(contents, folder.c_str(), chm.c_str(), 0) || findexistingpath(contents).empty())
             continue;
         file = chm + window;
         context = number;

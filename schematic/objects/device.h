@@ -79,7 +79,8 @@ public:
     int getdatafile(std::string& file) const;
     int getnotes(std::string& notes) const;
     // "DEVICE"/"HELP": file[>window][,context]. 1 with "FILE.CHM>window" and the context when
-    // FILE.CHM is on the help path (folders separated by ';'); else "", -1 and 0.
+    // FILE.CHM is installed in a help folder of the help path (folders separated by ';'; the
+    // layout of core/files/helpplace.h); else "", -1 and 0.
     int gethelpfile(std::string& file, int& context, const char* helppath) const;
     // The packagings a component may choose: the names of "PROPDEFS"/"PACKAGE" (two fields, a
     // count, that many names), or the default "COMPONENT"/"PACKAGE" alone when it lists none.

@@ -13,6 +13,7 @@
 #include "core/containers/dpkb.h"
 #include "core/containers/proplist.h"
 #include "platform/casq/styles.h"
+#include "platform/win/pathboundary.h"
 #include "schematic/objects/styletables.h"
 #include "schematic/objects/tests/devicefixture.h"
 #include "schematic/objects/tests/symbolfixture.h"
@@ -398,9 +399,13 @@ TEST(Device, NamesPinsAndHelp)
     EXPECT_EQ(device->gethelpfile(file, context, "/nowhere"), 0);
     EXPECT_EQ(file, "");
     EXPECT_EQ(context, -1);
+    // The help installed as the launcher finds it, on a help path in the system's own form.
     const auto folder = vkt::test::makeTempSubfolder("help");
-    std::ofstream(folder / "ABC.CHM") << "help";
-    const std::string path = "/nowhere;" + folder.string();
+    std::filesystem::create_directories(folder / "ABC");
+    EXPECT_EQ(device->gethelpfile(file, context, towindowspath(folder.string()).c_str()), 0)
+        << "a folder without its contents";
+    std::ofstream(folder / "ABC" / "index.html") << "<p>help</p>";
+    const std::string path = "\\nowhere;" + towindowspath(folder.string());
     ASSERT_EQ(device->gethelpfile(file, context, path.c_str()), 1);
     EXPECT_EQ(file, "ABC.CHM>main");
     EXPECT_EQ(context, 20);

@@ -85,6 +85,7 @@ TEST(InstallEndToEnd, TheInstalledProgramRunsASampleWithoutWritingBelowItsReadOn
              "share/vkt/Library/SYSTEM.LIB", "share/vkt/Library/PROPDEFS.INI", "share/vkt/Models/OPAMPS.MOD",
              "share/vkt/Templates/DEFAULT.DTF",
              "share/vkt/SAMPLES/Operational Amplifiers/Inverting Amplifier.vktprj",
+             "share/vkt/HELP/help.css", "share/vkt/HELP/VKT/index.html", "share/vkt/HELP/TAVITUT/index.html",
              "share/applications/vkt.desktop", "share/icons/hicolor/scalable/apps/vkt.svg",
              "share/icons/hicolor/64x64/apps/vkt.png", "share/mime/packages/vkt.xml" })
         EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;

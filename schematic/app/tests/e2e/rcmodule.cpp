@@ -6,6 +6,8 @@
 //                             wires, a voltage probe and a transient graph by mouse input on the
 //                             view; adds the tagged probe's trace, simulates (the space bar), and
 //                             saves the project
+//   tutorial REPORT PROJECT   the same, with the picture of each step of the schematic tutorial
+//                             kept beside the screenshot (resources/help/TAVITUT)
 //   rectifier REPORT PROJECT  the same with the newcomer's rectifier (rectifier.h)
 //   counter REPORT PROJECT    the same with the newcomer's clocked counter (counter.h)
 //   amplifier REPORT PROJECT  the same with the newcomer's transistor amplifier (amplifier.h)
@@ -126,7 +128,7 @@ private:
             return;
         }
         timer.stop();
-        if (step == "build")
+        if (step == "build" || step == "tutorial")
             build(*editor);
         if (step == "rectifier" || step == "counter" || step == "amplifier") {
             e2e::SHEETUSER user(*editor, out);
@@ -201,6 +203,9 @@ private:
     void build(TAVIAPP& editor)
     {
         e2e::SHEETUSER user(editor, out);
+        const bool tutorial = step == "tutorial";
+        if (tutorial)
+            user.screenshot("tutorial-empty.png");
         user.pickdevice("RES");
         user.pickdevice("CAP");
         OBJECT* r1 = user.placepart("RES", POINT(-10 * G, 20 * G));
@@ -215,6 +220,8 @@ private:
             << '\n';
         if (!r1 || !c1 || !pulse || !ground)
             return;
+        if (tutorial)
+            user.screenshot("tutorial-placed.png");
         user.wire(pulse, 0, r1, 0);
         WIRE* output = user.wire(r1, 1, c1, 0);
         user.wire(c1, 1, ground, 0);
@@ -224,6 +231,8 @@ private:
         auto* probe = new tavi::VPROBE(CTS(e2e::middleof(*output)));
         probe->getprops().settext("{OUTTOL=0}\n");
         user.dropon(probe, e2e::middleof(*output));
+        if (tutorial)
+            user.screenshot("tutorial-wired.png");
 
         GRAPH* graph = user.placegraph("ANALOGUE", POINT(-45 * G, -8 * G), POINT(10 * G, -32 * G));
         if (!graph)
