@@ -37,6 +37,7 @@ constexpr ENTRY entries[] = {
 
 HOMEPAGEWINDOW::HOMEPAGEWINDOW() = default;
 
+// The native window goes while the form is still this window's to let go.
 HOMEPAGEWINDOW::~HOMEPAGEWINDOW()
 {
     destroywindow();

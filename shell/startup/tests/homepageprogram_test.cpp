@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -19,11 +20,15 @@ using namespace vkttest;
 
 class HomePageProgram : public testing::Test {
 protected:
+    // Each test has settings of its own, so that only its own projects are recent.
     void SetUp() override
     {
         folder = vkt::test::makeTempSubfolder(testing::UnitTest::GetInstance()->current_test_info()->name());
         report = folder / "report.txt";
+        previousregistry = std::getenv("VKT_REGISTRY_DIR");
+        setenv("VKT_REGISTRY_DIR", (folder / "registry").c_str(), 1);
     }
+    void TearDown() override { setenv("VKT_REGISTRY_DIR", previousregistry.c_str(), 1); }
 
     RUN run(const std::string& arguments, const std::string& steps)
     {
@@ -44,6 +49,7 @@ protected:
 
     fs::path folder;
     fs::path report;
+    std::string previousregistry;
 };
 
 TEST_F(HomePageProgram, StartsOnTheHomePageWhileTheFramesCommandsStillRun)
@@ -61,6 +67,7 @@ TEST_F(HomePageProgram, StartsOnTheHomePageWhileTheFramesCommandsStillRun)
             .rfind("Corvane 8 Professional|Release 8.12 SP0 (Build 30713) with Advanced Simulation|", 0),
         0u)
         << value(home, "shown");
+    EXPECT_NE(value(home, "shown").find("No recent projects yet"), std::string::npos) << "a first start";
     EXPECT_EQ(value(home, "filemenu").rfind("&New Project\tCtrl+N|", 0), 0u) << value(home, "filemenu");
     EXPECT_TRUE(boxes(home).empty()) << boxes(home).front();
     // New Project as the File menu and Ctrl+N send it, with the page as the active window.
