@@ -53,7 +53,7 @@ std::vector<HELPTARGET> helptargets()
         { "VKT", 13, "New Project: the summary page" },
         { "VKT", 14, "the description editor's help button" },
         { "TAVI", 0, "Help > Schematic Capture Help (112), F1 in the schematic" },
-        { "TAVITUT", 0, "Help > Schematic Capture Tutorial (118)" },
+        { "TAVITUT", 0, "Help > Schematic Capture Tutorial (118), the home page's tutorial" },
         { "WUNO", 0, "Help > Simulation Help (113)" },
         { "ZMVSDK", 0, "Help > ZMV Model/SDK Help (114)" },
         { "README", 0, "the read-me command (116)" },
