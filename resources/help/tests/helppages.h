@@ -11,8 +11,8 @@ namespace helptest {
 
 // The build's help folder beside bin/ (and beside the artifacts folder).
 std::filesystem::path helpfolder();
-// Whether the tutorial's pictures are taken into it: the test run says so (VKT_TUTORIAL_PICTURES
-// is 1 where Xvfb takes them before this test).
+// Whether the build takes the tutorial's pictures into it (under Xvfb): the test run says so, with
+// VKT_TUTORIAL_PICTURES set to 1.
 bool tutorialpictures();
 
 // Every .html file below the folder, in path order.

@@ -1,7 +1,8 @@
-// The pictures of the schematic tutorial (resources/help/TAVITUT): its RC low-pass drawn by mouse
-// input as the tutorial tells it, under a real X server (VKT_SCREENSHOT_PATH set to the tutorial's
-// last picture in the build's HELP/TAVITUT), each page's picture taken as the sheet stands at that
-// step: the empty sheet, the parts placed, the circuit wired and probed, and the simulated graph.
+// The pictures of the schematic tutorial (resources/help/TAVITUT), which the build takes with this
+// test (resources/help/CMakeLists.txt): its RC low-pass drawn by mouse input as the tutorial tells
+// it, under a real X server (VKT_SCREENSHOT_PATH set to the tutorial's last picture in the build's
+// HELP/TAVITUT), each page's picture taken as the sheet stands at that step: the empty sheet, the
+// parts placed, the circuit wired and probed, and the simulated graph.
 
 #include <gtest/gtest.h>
 
