@@ -282,9 +282,10 @@ void APPLNEDITOR::forgetobjects(std::vector<APPLNOBJECT*> gone)
     auto isgone
         = [&gone](const APPLNOBJECT* object) { return std::binary_search(gone.begin(), gone.end(), object); };
     status.tags.removeobjects(isgone);
+    if (isgone(status.highlight) || isgone(status.drawnhighlight))
+        takeoffhighlight();
     // The handles of a context object that goes are taken off by the next refresh.
-    for (APPLNOBJECT** kept :
-        { &status.ctxobject, &status.nextctxobject, &status.highlight, &status.drawnhighlight })
+    for (APPLNOBJECT** kept : { &status.ctxobject, &status.nextctxobject })
         if (isgone(*kept))
             *kept = nullptr;
     std::erase_if(highlights, [&](const HIGHLIGHTOBJECT& entry) { return isgone(entry.object); });

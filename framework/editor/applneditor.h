@@ -296,6 +296,9 @@ public:
     // else the tag set; whether it is another than the one highlighted.
     int snapfunc(APPLNVIEWDVC* device, unsigned short* snapped, POINT* points, unsigned long* shape) override;
     void drawhcursor(APPLNVIEWDVC* device, HCURSORMODES mode) override;
+    // The object under the pointer forgotten, and its highlight drawn with the cursor taken off
+    // the view while the object still lives.
+    void takeoffhighlight();
     // The crosshair in turn: none, small, full.
     virtual int view_xcursor();
     // A step of the view towards the edge the pointer reached, kept near the drawing.
@@ -384,4 +387,5 @@ private:
     char modulefile[517] = "";
     char handedtext[517] = "";
     std::vector<HIGHLIGHTOBJECT> highlights;
+    HCURSORMODES drawnhighlightmode = HCURSOR_NONE; // of the highlight drawn with the cursor
 };

@@ -27,6 +27,21 @@ BOX around(POINT p, int32_t d)
     return BOX(p.x - d, p.y - d, p.x + d, p.y + d);
 }
 
+// Half the side of the square a handle is drawn as at the scale.
+int32_t handlehalf(int scale)
+{
+    return int32_t(std::max<long>(7620000 / std::max(1, scale), 10160)) + 1;
+}
+
+// Where a handle shows: its square, and its own box.
+BOX handlesquare(const DRAGHANDLE& handle, int scale)
+{
+    BOX square = around(handle.point, handlehalf(scale));
+    if (handle.box.isvalid())
+        square |= handle.box;
+    return square;
+}
+
 // Whether the distance between the points is a whole number of steps along both axes.
 bool onsteps(POINT a, POINT b, int step)
 {
@@ -162,10 +177,9 @@ void APPLNEDITOR::draw_area(BOX area, int full, APPLNVIEWDVC* device)
         }
         drawcontent(area, full, device, DRAW_VIEW);
         status.tags.plot(device, DRAW_VIEW);
-        int32_t half = int32_t(std::max<long>(7620000 / std::max(1, status.scale), 10160)) + 1;
         for (DRAGHANDLE* handle : status.handles) {
             COLORREF colour = getcolour(handle->flags ? APPLNCOLOUR_ACTIVEHANDLE : APPLNCOLOUR_HANDLE);
-            device->fillbox(around(handle->point, half), colour);
+            device->fillbox(around(handle->point, handlehalf(status.scale)), colour);
         }
         // The objects under the pointer, rising and fading, over everything else.
         drawhighlightobjects(device, HCURSOR_OBJECT);
@@ -248,10 +262,14 @@ void APPLNEDITOR::refresh(int commit)
     old |= status.changeold;
     now |= status.changenew;
     bool found = status.changenew.isvalid();
+    // An edit may have moved the current object (a drag keeps it current): its handles are taken
+    // anew, so that none stays where the object was.
+    if (!status.nextctxobject && status.ctxobject && (old.isvalid() || now.isvalid()))
+        status.nextctxobject = status.ctxobject;
     // Handles of an object that stops being current go; the next one's come.
     if (status.nextctxobject || (!status.ctxobject && status.handles.count)) {
         for (DRAGHANDLE* handle : status.handles)
-            now |= handle->box.isvalid() ? handle->box : around(handle->point, 3 * pixel + 1);
+            now |= handlesquare(*handle, status.scale);
         found = found || status.handles.count;
         status.handles.zap();
     }
@@ -262,8 +280,7 @@ void APPLNEDITOR::refresh(int commit)
             status.ctxobject = nullptr;
         } else {
             for (DRAGHANDLE* handle : status.handles)
-                now |= handle->point;
-            now.grow(3 * pixel + 1);
+                now |= handlesquare(*handle, status.scale);
         }
     }
     repaint(maindevice.get(), old, now, found);

@@ -372,17 +372,32 @@ int APPLNEDITOR::snapfunc(APPLNVIEWDVC* device, unsigned short* snapped, POINT* 
     return status.highlight != status.drawnhighlight;
 }
 
+// The device draws the cursor on and off by exclusive-or: what comes off is exactly what went on,
+// whatever the highlight, the mode or the nesting became meanwhile.
 void APPLNEDITOR::drawhcursor(APPLNVIEWDVC* device, HCURSORMODES mode)
 {
-    if (device->ishcursorshown()) {
-        if (!status.nesting && status.highlight) {
-            status.highlight->highlight(device, mode);
-            status.drawnhighlight = status.highlight;
-        }
-    } else if (status.drawnhighlight) {
-        status.drawnhighlight->highlight(device, mode);
+    if (status.drawnhighlight) {
+        status.drawnhighlight->highlight(device, drawnhighlightmode);
         status.drawnhighlight = nullptr;
+        return;
     }
+    if (device->iscursorvisible() && device->ishcursorshown() && !status.nesting && status.highlight) {
+        status.highlight->highlight(device, mode);
+        status.drawnhighlight = status.highlight;
+        drawnhighlightmode = mode;
+    }
+}
+
+void APPLNEDITOR::takeoffhighlight()
+{
+    status.highlight = nullptr;
+    if (!status.drawnhighlight)
+        return;
+    if (maindevice) {
+        const int shown = maindevice->showcursor(0);
+        maindevice->showcursor(shown);
+    }
+    status.drawnhighlight = nullptr;
 }
 
 int APPLNEDITOR::view_xcursor()

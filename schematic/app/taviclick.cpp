@@ -244,7 +244,10 @@ int TAVIAPP::snapfunc(APPLNVIEWDVC* device, unsigned short* snapped, POINT* poin
 
 void TAVIAPP::drawhcursor(APPLNVIEWDVC* device, HCURSORMODES mode)
 {
-    if (hover.item && editstatus.highlight == hover.item)
+    // The item under the pointer is lit through the highlight list, not with the cursor; what the
+    // cursor drew comes off with it all the same.
+    if (device->iscursorvisible() && !editstatus.drawnhighlight && hover.item
+        && editstatus.highlight == hover.item)
         return;
     APPLNEDITOR::drawhcursor(device, mode);
 }
@@ -268,8 +271,7 @@ void TAVIAPP::forgethover()
         }
     hover = HOVERED();
     hoverview = nullptr;
-    editstatus.highlight = nullptr;
-    editstatus.drawnhighlight = nullptr;
+    takeoffhighlight();
     clearhighlights();
 }
 

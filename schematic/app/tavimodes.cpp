@@ -180,6 +180,7 @@ int TAVIAPP::editor_mode()
     if (command != CMD_PROPERTYTOOL)
         proptool.reset();
     hover = HOVERED();
+    takeoffhighlight();
     return APPLNEDITOR::editor_mode();
 }
 

@@ -11,6 +11,7 @@
 #include "framework/tests/demoeditor/demofixture.h"
 #include "platform/win/keys.h"
 #include "platform/win/messagequeue.h"
+#include "platform/win/paint.h"
 
 using demotest::runwithdemo;
 
@@ -300,6 +301,95 @@ TEST(EditorPointer, HandleEditingHandsTheObjectItsEvent)
         status.ctxobject = nullptr;
         EXPECT_EQ(demo.oneditcmd(EDITCMD_RIGHTCLICK), 0) << "no context object";
         status.handles.zap();
+    });
+}
+
+namespace {
+
+// A box with a handle at its top-right corner that an edit moves.
+class MOVED : public APPLNOBJECT {
+public:
+    BOX getarea(AREACODES code) override { return BOX(at.x, at.y, at.x + 254000, at.y + 254000); }
+    void map(CTS cts) override { }
+    void plot(VGDVC* device, DRAWMODES mode) override
+    {
+        device->drawbox(getarea(AREA_HIT), GSTYLE(RGB(255, 0, 0), PENSTYLE_SOLID));
+    }
+    int gethandles(GDPA<DRAGHANDLE>& list) override
+    {
+        auto* handle = new DRAGHANDLE;
+        handle->point = at + POINT(254000, 254000);
+        handle->box = BOX(handle->point, handle->point);
+        list.add(handle);
+        return 1;
+    }
+    POINT at;
+};
+
+COLORREF pixelat(APPLNVIEWDVC& device, POINT world)
+{
+    UpdateWindow(device.gethwnd());
+    const tagPOINT client = device.world2client(world);
+    HDC dc = GetDC(device.gethwnd());
+    const COLORREF colour = GetPixel(dc, client.x, client.y);
+    ReleaseDC(device.gethwnd(), dc);
+    return colour;
+}
+
+} // namespace
+
+// An edit that moves the current object (a drag keeps it current) takes its handles with it: none
+// stays drawn where the object was.
+TEST(EditorPointer, TheHandlesOfAMovedObjectGoWithIt)
+{
+    runwithdemo(10, [](auto&, DEMOEDITOR& demo, APPLNVIEWDVC& device) {
+        APPLNEDITSTATUS& status = demo.geteditstatus();
+        demo.setview(100, POINT(50000000, 50000000)); // blank paper, away from the drawing
+        MOVED object;
+        object.at = POINT(50000000, 50000000);
+        const POINT corner = object.at + POINT(254000, 254000);
+        const COLORREF paper = pixelat(device, corner);
+        status.nextctxobject = &object;
+        demo.refresh(0);
+        ASSERT_EQ(status.ctxobject, &object);
+        ASSERT_NE(pixelat(device, corner), paper) << "the handle shows";
+
+        const BOX was = object.getarea(AREA_HIT);
+        object.at = object.at - POINT(1270000, 1270000);
+        status.changeold = was;
+        status.changenew = object.getarea(AREA_HIT);
+        demo.refresh(0);
+        EXPECT_EQ(status.ctxobject, &object);
+        ASSERT_EQ(status.handles.count, 1);
+        EXPECT_EQ(status.handles[0]->point, object.at + POINT(254000, 254000));
+        EXPECT_EQ(pixelat(device, corner), paper) << "no handle left where the object was";
+        status.ctxobject = nullptr;
+        status.handles.zap();
+    });
+}
+
+// The highlight drawn with the cursor comes off with it, though the object under the pointer
+// changed while it showed (a mode chosen forgets it).
+TEST(EditorPointer, TheCursorsHighlightComesOffAsItWentOn)
+{
+    runwithdemo(10, [](auto&, DEMOEDITOR& demo, APPLNVIEWDVC& device) {
+        APPLNEDITSTATUS& status = demo.geteditstatus();
+        demo.setview(100, POINT(50000000, 50000000));
+        MOVED object;
+        object.at = POINT(50000000, 50000000);
+        const POINT edge = object.at + POINT(0, 127000);
+        device.showcursor(0);
+        device.setxcursor(XCURSOR_NONE);
+        device.sethcursor(HCURSOR_OBJECT);
+        device.enablehcursor(1);
+        const COLORREF paper = pixelat(device, edge);
+        status.highlight = &object;
+        device.showcursor(1);
+        ASSERT_NE(pixelat(device, edge), paper) << "the highlight shows";
+        status.highlight = nullptr;
+        device.showcursor(0);
+        EXPECT_EQ(pixelat(device, edge), paper);
+        EXPECT_EQ(status.drawnhighlight, nullptr);
     });
 }
 
