@@ -57,6 +57,12 @@ QIcon iconof(HBITMAP bitmap)
 // a device context; everything else is the application style's.
 class OwnerDrawStyle : public QProxyStyle {
 public:
+    // A menu taller than its room scrolls its items.
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+        QStyleHintReturn* answer) const override
+    {
+        return hint == SH_Menu_Scrollable ? 1 : QProxyStyle::styleHint(hint, option, widget, answer);
+    }
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
         const QWidget* widget) const override;
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
@@ -107,7 +113,7 @@ public:
 
     int baritem = -1; // the first popup of a bar item: the bar item
     int next = -1; // the bar item to open once this popup closes
-    bool tobar = false; // closed by Escape: the bar stays hot
+    int room = 0; // the height it may take, 0 for as tall as it is
 
 protected:
     void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override
@@ -137,11 +143,7 @@ protected:
     {
         bymouse = false;
         const bool submenu = activeAction() && activeAction()->menu() && activeAction()->isEnabled();
-        if (baritem >= 0 && event->key() == Qt::Key_Escape) {
-            tobar = true;
-            close();
-        } else if (baritem >= 0
-            && (event->key() == Qt::Key_Left || (event->key() == Qt::Key_Right && !submenu))) {
+        if (baritem >= 0 && (event->key() == Qt::Key_Left || (event->key() == Qt::Key_Right && !submenu))) {
             next = steered(event->key() == Qt::Key_Left ? -1 : 1);
             close();
         } else {
@@ -321,7 +323,11 @@ QSize OwnerDrawStyle::sizeFromContents(
             return *owner;
         }
     }
-    return QProxyStyle::sizeFromContents(type, option, size, widget);
+    QSize fitted = QProxyStyle::sizeFromContents(type, option, size, widget);
+    if (type == CT_Menu && menu && menu->room > 0) {
+        fitted.setHeight(std::min(fitted.height(), menu->room));
+    }
+    return fitted;
 }
 
 void OwnerDrawStyle::drawControl(
@@ -335,8 +341,17 @@ void OwnerDrawStyle::drawControl(
     QProxyStyle::drawControl(element, option, painter, widget);
 }
 
+// The work area of the screen that holds the point.
+QRect workarea(tagPOINT at)
+{
+    QScreen* screen = QGuiApplication::screenAt(QPoint(at.x, at.y));
+    screen = screen ? screen : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
 // Where a popup of that size goes: at the point as aligned when it fits on the point's screen;
-// moved onto the screen otherwise, and then off the exclusion rectangle when there is room.
+// moved onto the screen otherwise, and then off the exclusion rectangle when there is room. A bar's
+// menu hangs from its title: moved sideways only, its height cut to the room below.
 QPoint placement(QSize size, const win::PopupMenuRequest& request)
 {
     int x = request.at.x;
@@ -351,14 +366,15 @@ QPoint placement(QSize size, const win::PopupMenuRequest& request)
     } else if (request.flags & TPM_BOTTOMALIGN) {
         y -= size.height();
     }
-    QScreen* screen = QGuiApplication::screenAt(QPoint(request.at.x, request.at.y));
-    screen = screen ? screen : QGuiApplication::primaryScreen();
-    if (!screen) {
+    const QRect work = workarea(request.at);
+    if (work.isNull()) {
         return QPoint(x, y);
     }
-    const QRect work = screen->availableGeometry();
     const QPoint asked(x, y);
     x = std::clamp(x, work.left(), std::max(work.left(), work.right() + 1 - size.width()));
+    if (request.baritem >= 0) {
+        return QPoint(x, y);
+    }
     y = std::clamp(y, work.top(), std::max(work.top(), work.bottom() + 1 - size.height()));
     // The exclusion rectangle keeps a moved popup off what it belongs to (the pointer, a button);
     // one that fits opens where it was asked, its first item under the pointer.
@@ -397,6 +413,10 @@ bool popupmenu(const win::PopupMenuRequest& request, int& next)
     QPointer<PopupMenu> menu
         = new PopupMenu(request.menu, std::max(0, request.baritem), widgetof(GetAncestor(owner, GA_ROOT)));
     menu->baritem = request.baritem;
+    if (request.baritem >= 0) {
+        const QRect work = workarea(request.at);
+        menu->room = std::max(1, work.bottom() + 1 - request.at.y);
+    }
     current = menu;
     ended = false;
     const int mine = ++generation;
@@ -440,7 +460,7 @@ bool popupmenu(const win::PopupMenuRequest& request, int& next)
     }
     ++generation; // what follows reports the end itself
     next = menu ? menu->next : -1;
-    if (next < 0 && !(menu && menu->tobar)) {
+    if (next < 0) {
         win::menuclosed();
     }
     current = nullptr;

@@ -3,7 +3,9 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
+#include <QTimer>
 #include <deque>
+#include <string>
 
 #include "platform/win/gdi.h"
 #include "platform/win/input.h"
@@ -345,4 +347,81 @@ TEST(QtPopupMenu, TheMenuBarOpensByMnemonicAndArrowsMoveAlongIt)
     SetMenu(frame, nullptr);
     DestroyMenu(bar);
     m.file = CreatePopupMenu(); // the bar took the File menu with it
+}
+
+// Escape closes a menu dropped from the bar and ends the menu altogether: the keyboard is the
+// window's again at once (its keys are not kept by a bar left hot), and the focus is where it was.
+TEST(QtPopupMenu, EscapeClosesTheBarsMenuAndTheKeysGoBackToTheWindow)
+{
+    FreshQt fresh;
+    FileMenu m;
+    HMENU bar = CreateMenu();
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(m.file), "&File");
+    HWND frame = toplevel(0, 0, 400, 300, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    ASSERT_TRUE(SetMenu(frame, bar));
+    HWND view = child(frame, 1, RECT { 0, 0, 200, 100 });
+    SetFocus(view);
+    // Should the bar keep the keys, the menu is ended after a while instead of waiting for ever.
+    bool ended = false;
+    QTimer fallback;
+    fallback.setSingleShot(true);
+    QObject::connect(&fallback, &QTimer::timeout, [&ended, frame] {
+        ended = EndMenu();
+        PostMessageA(frame, WM_NULL, 0, 0); // wakes the bar's loop
+    });
+    fallback.start(3000);
+    {
+        Typist typist { { Qt::Key_Escape, {} } };
+        SendMessageA(frame, WM_SYSCOMMAND, SC_KEYMENU, 'f');
+    }
+    EXPECT_FALSE(ended) << "the bar stayed hot after Escape";
+    EXPECT_EQ(win::menubarhot(frame), -1);
+    EXPECT_EQ(GetFocus(), view);
+    received().clear();
+    win::postkey(WM_KEYDOWN, VK_F4, 1, 0);
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&message);
+    const auto keys = messagesof(WM_KEYDOWN);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].hwnd, view);
+    SetMenu(frame, nullptr);
+    DestroyMenu(bar);
+    m.file = CreatePopupMenu(); // the bar took the File menu with it
+}
+
+// A menu of the bar opens below its title wherever the window stands: one too tall for the room
+// below is cut to that room (its items scroll) rather than moved up over the bar.
+TEST(QtPopupMenu, ABarsMenuOpensBelowItsTitleEvenWithLittleRoomBelow)
+{
+    FreshQt fresh;
+    HMENU file = CreatePopupMenu();
+    for (int i = 0; i < 40; ++i)
+        AppendMenuA(
+            file, MF_STRING, static_cast<UINT_PTR>(500 + i), ("Recent project " + std::to_string(i)).c_str());
+    HMENU bar = CreateMenu();
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    for (int top : { work.top(), work.top() + work.height() / 2, work.bottom() - 120 }) {
+        HWND frame = toplevel(work.left() + 20, top, 400, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+        ASSERT_TRUE(SetMenu(frame, bar));
+        const RECT title = win::menubarlayout(frame).at(0);
+        QRect shown;
+        answer() = [&shown](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+            QMenu* popup = openpopup();
+            if (message == WM_ENTERIDLE && popup && shown.isNull()) {
+                shown = popup->geometry();
+                popup->close();
+            }
+            return std::nullopt;
+        };
+        SendMessageA(frame, WM_SYSCOMMAND, SC_KEYMENU, 'f');
+        ASSERT_FALSE(shown.isNull()) << top;
+        EXPECT_EQ(shown.top(), title.bottom) << "the window at " << top;
+        EXPECT_LE(shown.bottom(), work.bottom()) << "the window at " << top;
+        answer() = nullptr;
+        SetMenu(frame, nullptr);
+        DestroyWindow(frame);
+    }
+    DestroyMenu(bar);
 }
