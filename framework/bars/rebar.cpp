@@ -192,13 +192,16 @@ void REBAR::save(const char* windowkey, const char* side)
 {
     USERHIVE hive;
     reg_removekey(BANDKEY(windowkey, side).text);
-    for (int n = 1; n < bandcount(); ++n) {
+    // Every bar in its band's order, numbered from 1: a bar docked ahead of the placeholder (at a
+    // side's head) is saved too, or it would come back after the bars restored behind it.
+    int saved = 0;
+    for (int n = 0; n < bandcount(); ++n) {
         CTRLBAR* bar = barof(n);
         if (!bar)
             continue;
         REBARBANDINFOA band = bandinfo(RBBIM_SIZE | RBBIM_STYLE);
         SendMessageA(hwnd, RB_GETBANDINFOA, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(&band));
-        BANDKEY key(windowkey, side, n);
+        BANDKEY key(windowkey, side, ++saved);
         reg_putval(key.text, "Id", static_cast<DWORD>(GetDlgCtrlID(bar->gethwnd())));
         reg_putval(key.text, "Size", band.cx);
         reg_putval(key.text, "Style", band.fStyle);

@@ -239,3 +239,38 @@ TEST(Rebar, TheRestoreWalkStopsAtAMissingIdOrAfterTheEndMarkAndSkipsUnknownBars)
 }
 
 } // namespace
+
+// Bars docked at their default places (the first of a side at its head), saved as a window goes and
+// restored as it comes back, then docked at their defaults again as the window's bars are: each run
+// of that cycle keeps them where they were, each saved once.
+TEST(Rebar, BarsDockedAtTheirDefaultPlacesKeepThemAcrossEverySaveAndRestore)
+{
+    wintest::FreshQt fresh;
+    TESTFRAME test;
+    REBAR& left = *test.frame.getrebar(2);
+    auto* first = new PLAINBAR(&test.frame, 0x2001, 20, 120, 1);
+    auto* second = new PLAINBAR(&test.frame, 0x2002, 20, 60, 1);
+    first->setdefpos(2, 0);
+    second->setdefpos(2, 1);
+    const auto dockdefaults = [&] {
+        for (CTRLBAR* bar : { first, second })
+            test.frame.attach(bar, bar->getdefside(), bar->getdefpos());
+    };
+    const auto bandof = [&test](CTRLBAR* bar) {
+        for (int n = 0; n < test.bands(2); ++n)
+            if (test.band(2, n).lParam == reinterpret_cast<LPARAM>(bar))
+                return n;
+        return -1;
+    };
+    dockdefaults();
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        ASSERT_GE(bandof(first), 0);
+        ASSERT_LT(bandof(first), bandof(second)) << "cycle " << cycle;
+        left.save("TESTWIN", "Left");
+        EXPECT_EQ(savedvalue("Rebars\\TESTWIN\\Left\\Band1", "Id"), 0x2001u) << "cycle " << cycle;
+        EXPECT_EQ(savedvalue("Rebars\\TESTWIN\\Left\\Band2", "Id"), 0x2002u) << "cycle " << cycle;
+        left.detachall();
+        left.restore("TESTWIN", "Left");
+        dockdefaults();
+    }
+}
