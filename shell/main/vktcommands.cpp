@@ -115,6 +115,29 @@ const COMMANDRULE* findrule(unsigned short id)
     return nullptr;
 }
 
+// name holding title as a file name with untitled's extension: white space trimmed, cut to fit a
+// file name on a character's boundary, and every character a file name cannot hold (on any system
+// the project may travel to) replaced by '_'. untitled itself when the title leaves nothing.
+void titledname(char* name, const char* title, const char* untitled)
+{
+    constexpr size_t STEMBYTES = 200; // a file name holds 255 bytes, the extension included
+    char stem[PATHBUFFER];
+    strnzcpy(stem, title, PATHBUFFER - 1);
+    trimspace(stem, stem);
+    stem[utf8prefix(stem, STEMBYTES)] = 0;
+    killendspace(stem);
+    safefilename(stem, '_');
+    for (char* c = stem; *c; ++c)
+        if (strchr("<>|", *c) || static_cast<unsigned char>(*c) < ' ')
+            *c = '_';
+    if (!*stem) {
+        strnzcpy(name, untitled, PATHBUFFER - 1);
+        return;
+    }
+    strnzcpy(name, stem, PATHBUFFER - 1);
+    strnzcat(name, dotext(untitled), int(PATHBUFFER - 1 - strlen(name)));
+}
+
 } // namespace
 
 int VKTPROCESS::iscommandenabled(unsigned short id)
@@ -412,14 +435,20 @@ void VKTPROCESS::saveproject(int askname)
         return;
     }
     const bool panel = project.ispanelproject();
-    // An untitled project is proposed in the folder new projects start in, not the working folder.
+    // An untitled project is proposed in the folder new projects start in, not the working folder,
+    // under its title when it has one (a sample's copy keeps the sample's).
     char proposed[PATHBUFFER];
     strnzcpy(proposed, project.pathname(), PATHBUFFER - 1);
     if (project.isuntitled()) {
         char folder[PATHBUFFER];
+        char name[PATHBUFFER];
         newprojectfolder(folder);
-        if (*folder)
-            addfilename(proposed, folder, filename(project.pathname()));
+        if (!*folder)
+            pathtrim(folder, project.pathname());
+        titledname(name, project.getxmlroot().getattribute("TITLE", ""), filename(project.pathname()));
+        addfilename(proposed, folder, name);
+        if (!*proposed)
+            strnzcpy(proposed, project.pathname(), PATHBUFFER - 1);
     }
     FILESELECTOR selector(getapplnstring(panel ? STR_SAVEPANELTITLE : STR_SAVETITLE),
         getapplnstring(panel ? STR_SAVEPANELFILTER : STR_SAVEFILTER), panel ? "vktpnl" : "vktprj", proposed);

@@ -35,13 +35,14 @@ protected:
         report = folder / "report.txt";
     }
 
-    // After the steps, every command of the program's tables carried out as a user would: its
-    // outcome ("enabled outcome") by its id, and the ids in the order they ran. An enabled command
-    // must do something a user sees, a disabled one nothing.
+    // After the steps, every command of the program's tables (or those of the hexadecimal ids)
+    // carried out as a user would: its outcome ("enabled outcome") by its id, and the ids in the
+    // order they ran. An enabled command must do something a user sees, a disabled one nothing.
     std::map<std::string, std::string> commandoutcomes(
-        const std::string& steps, std::vector<std::string>& order)
+        const std::string& steps, std::vector<std::string>& order, const std::string& ids = "")
     {
-        RUN run = runvkt("", steps + "commands " + report.string(), report);
+        // Without Exit among the commands, the program is closed after them.
+        RUN run = runvkt("", steps + "commands " + report.string() + " " + ids + (ids.empty() ? "" : "; close"), report);
         EXPECT_EQ(run.exitcode, 0) << run.output;
         std::map<std::string, std::string> outcomes;
         if (run.snapshots.size() != 1u) {
@@ -425,6 +426,22 @@ TEST_F(Vkt, WithoutTheDesktopsDocumentsFolderOpenSaveAndExploreStartInTheNearest
         << "no name in the name box";
     EXPECT_EQ(outcomes["0204"], "1 dialog:Save Corvane Project File in " + above + " named UNTITLED.vktprj");
     EXPECT_EQ(outcomes["0207"], "1 url:" + above);
+}
+
+TEST_F(Vkt, SaveProposesAnUntitledProjectsTitleAsItsFileName)
+{
+    fs::create_directories(std::getenv("XDG_DOCUMENTS_DIR"));
+    // As a sample's copy opens: untitled, with the sample's title.
+    std::vector<std::string> order;
+    std::map<std::string, std::string> outcomes
+        = commandoutcomes("title  RC <Low|Pass>: \"1/2\" k\\Ohm?* ; ", order, "204 205");
+    const std::string documents = std::getenv("XDG_DOCUMENTS_DIR");
+    const std::string proposed = "1 dialog:Save Corvane Project File in " + documents + " named RC _Low_Pass__ _1_2_ k_Ohm__.vktprj";
+    EXPECT_EQ(outcomes["0204"], proposed);
+    EXPECT_EQ(outcomes["0205"], proposed);
+
+    std::map<std::string, std::string> blank = commandoutcomes("title   ; ", order, "205");
+    EXPECT_EQ(blank["0205"], "1 dialog:Save Corvane Project File in " + documents + " named UNTITLED.vktprj");
 }
 
 TEST_F(Vkt, TheSplashScreenNamesTheProgramAndWhatIsLoading)

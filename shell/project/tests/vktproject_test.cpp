@@ -439,6 +439,7 @@ TEST(Project, ASampleOpensAsAnUntitledCopyAndNothingIsWrittenIntoItsReadOnlyFold
     withproject([&](VKTPROJECT& project, PROJECTPROCESS&) {
         project.opendesign(1);
         tavi(project).document.text = "as shipped";
+        project.getxmlroot().setattribute("TITLE", "RC Low-Pass Filter");
         ASSERT_EQ(project.save(windows(sample).c_str()), 1);
     });
     fs::permissions(shipped, fs::perms::owner_read | fs::perms::owner_exec);
@@ -451,6 +452,7 @@ TEST(Project, ASampleOpensAsAnUntitledCopyAndNothingIsWrittenIntoItsReadOnlyFold
         ASSERT_EQ(project.opencopy(windows(sample).c_str()), 1);
         EXPECT_TRUE(project.isuntitled());
         EXPECT_EQ(fs::path(toposixpath(project.pathname())).parent_path(), mine) << "Save asks for a place";
+        EXPECT_STREQ(project.getxmlroot().getattribute("TITLE", ""), "RC Low-Pass Filter") << "Save proposes it";
         EXPECT_FALSE(project.isdirty());
         EXPECT_EQ(tavi(project).document.text, "as shipped");
         ASSERT_NE(process.getframe(0), nullptr);

@@ -39,7 +39,7 @@ struct STATE {
 } // namespace
 
 std::vector<std::string> walkcommands(APPLNPROCESS* process, const std::function<size_t()>& boxesshown,
-    const std::function<std::string(size_t)>& boxtext)
+    const std::function<std::string(size_t)>& boxtext, const std::vector<unsigned short>& only)
 {
     URLKEEPER urls;
     QDesktopServices::setUrlHandler("file", &urls, "open");
@@ -78,14 +78,15 @@ std::vector<std::string> walkcommands(APPLNPROCESS* process, const std::function
             project->getproperty("PATHNAME") };
     };
 
-    std::vector<unsigned short> commands;
+    std::vector<unsigned short> commands = only;
     CMDINFOTABLE* table = process->getcmdinfotable();
-    for (int i = 0; i < table->count(); ++i) {
+    for (int i = 0; only.empty() && i < table->count(); ++i) {
         const CMDINFO* info = table->item(i);
         if (info->id && info->context >= 0x100 && info->context <= 0x105 && !info->isseparator() && info->id != 315)
             commands.push_back(info->id);
     }
-    commands.push_back(315);
+    if (only.empty())
+        commands.push_back(315);
 
     std::vector<std::string> lines;
     for (unsigned short id : commands) {

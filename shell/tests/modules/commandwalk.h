@@ -13,6 +13,6 @@ class APPLNPROCESS;
 // "dialog:TITLE" (a file selector's with " in FOLDER" and " named NAME" when its name box holds
 // one), "url:PATH", "windows:N", "path:FILE", "quit"; several separated by " | ",
 // "none" for nothing). Exit comes last. boxesshown counts the message boxes shown so far, boxtext
-// gives the i-th.
+// gives the i-th. With only, just those commands in that order.
 std::vector<std::string> walkcommands(APPLNPROCESS* process, const std::function<size_t()>& boxesshown,
-    const std::function<std::string(size_t)>& boxtext);
+    const std::function<std::string(size_t)>& boxtext, const std::vector<unsigned short>& only = {});

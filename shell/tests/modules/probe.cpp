@@ -59,6 +59,7 @@
 #include "framework/bars/toolbar.h"
 #include "framework/documents/applnproject.h"
 #include "framework/editor/applneditor.h"
+#include "framework/xml/xmlelement.h"
 #include "platform/win/menu.h"
 #include "platform/win/messagebox.h"
 #include "platform/win/messagequeue.h"
@@ -177,7 +178,9 @@ private:
             auto* server = static_cast<RECORDINGSERVER*>(process->getmoduleinterface("TAVI", 3));
             server->document.text = argument;
             server->document.setdirty(1);
-        } else if (verb == "save")
+        } else if (verb == "title")
+            project()->getxmlroot().setattribute("TITLE", argument.c_str());
+        else if (verb == "save")
             project()->save(argument.c_str());
         else if (verb == "command" && frame) {
             PostMessageA(frame->hwnd, WM_COMMAND, std::stoul(argument, nullptr, 0), 0);
@@ -291,11 +294,18 @@ private:
         return std::filesystem::exists(toposixpath(process->getcheckedpath()), error);
     }
 
-    void walk(const std::string& file)
+    // "FILE [ID ...]": every command, or those of the hexadecimal ids.
+    void walk(const std::string& argument)
     {
+        std::istringstream words(argument);
+        std::string file;
+        words >> file;
+        std::vector<unsigned short> only;
+        for (std::string id; words >> id;)
+            only.push_back(static_cast<unsigned short>(std::stoul(id, nullptr, 16)));
         walking = true;
         const std::vector<std::string> lines = walkcommands(
-            process, [] { return boxes.size(); }, [](size_t i) { return oneline(boxes[i]); });
+            process, [] { return boxes.size(); }, [](size_t i) { return oneline(boxes[i]); }, only);
         walking = false;
         std::ofstream out(file, std::ios::app);
         out << "--\n";
