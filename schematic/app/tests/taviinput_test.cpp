@@ -15,12 +15,14 @@
 #include "framework/libraries/libselector.h"
 #include "framework/views/applnviewdvc.h"
 #include "platform/drelm/fptedit.h"
-#include "platform/win/qt/winqt.h"
 #include "platform/win/input.h"
+#include "platform/win/messagequeue.h"
+#include "platform/win/qt/controls.h"
+#include "platform/win/qt/winqt.h"
 #include "platform/win/window.h"
 #include "schematic/app/tavicommands.h"
-#include "schematic/app/tests/formdriver.h"
 #include "schematic/app/tests/dropat.h"
+#include "schematic/app/tests/formdriver.h"
 #include "schematic/app/tests/windowed.h"
 #include "schematic/editing/editmodes.h"
 #include "schematic/editing/tests/placefixture.h"
@@ -149,6 +151,59 @@ TEST(TaviInput, AWireCancelledByEscapeLeavesNoButtonHeld)
         tavitest::pointat(tavi, POINT(-6 * G, -6 * G));
         EXPECT_EQ(tavi.getinputhandler().islbuttondown(), 0);
         EXPECT_EQ(GetCapture(), nullptr) << "clicks reach the menu bar";
+    });
+}
+
+// The main loop's message filter, which tests of a window alone go without.
+struct LOOPFILTER : APPLNPROCESS {
+    using APPLNPROCESS::filter;
+};
+
+// The orientation bar shows its images, and its angle box the turn the next placement takes: a turn
+// chosen on the bar or while a part is placed stays shown on the bar and is the next part's, and
+// another page of the selector starts unturned.
+TEST(TaviInput, TheOrientationBarShowsTheTurnTheNextPlacementTakes)
+{
+    schematictest::SYMBOLFIXTURE symbols;
+    tavitest::withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        // The main loop's filter, through which the keys of the placement reach its loop.
+        const win::MessageFilter previousfilter = win::setmessagefilter(LOOPFILTER::filter);
+        constexpr int G = 254000;
+        ORNTBAR& bar = *tavi.getorntbar();
+        const auto images
+            = reinterpret_cast<HIMAGELIST>(SendMessageA(bar.gettoolbar(), TB_GETIMAGELIST, 0, 0));
+        EXPECT_EQ(ImageList_GetImageCount(images), 20) << "the bar's strip: rotations, mirrors, tagged";
+        QLineEdit* angle = anglebox(tavi);
+        ASSERT_NE(angle, nullptr);
+        tavi.getdevices().add(placetest::makedevice(symbols, "RES", 4 * G, 2 * G));
+        tavi.gettoolbox()->refresh(&tavi.getdevices());
+        tavi.setmode(MODE_COMPONENT);
+        tavi.getdeviceselector()->set("RES", 0);
+
+        SendMessageA(bar.gethwnd(), WM_COMMAND, 0x114, 0); // the +90 button
+        EXPECT_EQ(angle->text().toStdString(), "90\u00B0");
+        tavitest::dropat(tavi, EDITCMD_LEFTCLICK, POINT(0, 0), POINT(0, 0));
+        auto* first = dynamic_cast<COMPONENT*>(getobjectlist()->first());
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->getplacement().angle, 900);
+        EXPECT_EQ(angle->text().toStdString(), "90\u00B0") << "the turn the next part takes";
+
+        // Turned once more by its key while it is placed.
+        std::vector<inputtest::EVENT> events { inputtest::keydown(VK_ADD), inputtest::keyup(VK_ADD) };
+        for (const inputtest::EVENT& event : tavitest::clickat(tavi, POINT(8 * G, 0)))
+            events.push_back(event);
+        tavitest::runat(tavi, EDITCMD_LEFTCLICK, POINT(8 * G, 0), events);
+        auto* second = dynamic_cast<COMPONENT*>(first->getnext());
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->getplacement().angle, 1800);
+        EXPECT_EQ(bar.rot(), 1800);
+        EXPECT_EQ(angle->text().toStdString(), "180\u00B0");
+
+        tavi.setmode(MODE_TERMINAL);
+        EXPECT_EQ(bar.rot(), 0) << "another selector starts unturned";
+        EXPECT_EQ(angle->text().toStdString(), "0\u00B0");
+        win::setmessagefilter(previousfilter);
     });
 }
 
