@@ -96,7 +96,7 @@ TESTCODES SELECTION::test(POINT point, int* tolerance)
 
 int SELECTION::getornt(CTS* cts)
 {
-    if (single)
+    if (issingle())
         return single->getornt(cts);
     if (!isboxed())
         return 0;
@@ -167,7 +167,8 @@ int SELECTION::gethandles(GDPA<DRAGHANDLE>& list)
 
 int SELECTION::handleevent(DRAGHANDLE& handle, POINT point, int distance, unsigned short event, unsigned int flags)
 {
-    return single ? single->handleevent(handle, point, distance, event, flags) : 0;
+    // A box's handles are its own, whatever it holds.
+    return issingle() ? single->handleevent(handle, point, distance, event, flags) : 0;
 }
 
 int SELECTION::resize(DRAGHANDLE* handle)

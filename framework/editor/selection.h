@@ -60,7 +60,7 @@ public:
     // A hit when the area holds the point.
     TESTCODES test(POINT point, int* tolerance) override;
     void highlight(APPLNVIEWDVC* device, HCURSORMODES mode) override { }
-    // The single object's orientation; else whether every object turns, with the selection's
+    // The single object's orientation (a box's is its own); else whether every object turns, with the selection's
     // transform written (0 without an area).
     int getornt(CTS* cts) override;
     // The area, whatever the code.
@@ -73,7 +73,7 @@ public:
     // The eight handles of the area's frame: corners 0-3 from the bottom left anticlockwise, then
     // the middles of the bottom, top, left and right edges.
     int gethandles(GDPA<DRAGHANDLE>& list) override;
-    // The single object's.
+    // The single object's; none for a box, whose handles are its frame's.
     int handleevent(DRAGHANDLE& handle, POINT point, int distance, unsigned short event, unsigned int flags) override;
     // Moves the area's edges that the handle holds to its point; 0 for an unknown handle.
     int resize(DRAGHANDLE* handle) override;

@@ -36,7 +36,9 @@ BOX taggedarea()
     return gathered;
 }
 
-// The selection's area becomes the box snapped to the grid, everything inside tagged.
+// The selection's area becomes the box snapped to the grid, everything inside tagged and held by
+// the selection: a box holding nothing is dropped by the next refresh, which would leave its
+// objects tagged with every command on the tagged set greyed.
 void selectbox(CONTEXTHOST& host, const BOX& box)
 {
     SELECTION& tags = host.geteditstatus().tags;
@@ -49,8 +51,10 @@ void selectbox(CONTEXTHOST& host, const BOX& box)
     if (stepx > 0)
         tags.snaparea(POINT(), stepx);
     for (OBJECTLIST* list : { getobjectlist(), getwirelist() })
-        if (list)
+        if (list) {
             list->tagwithin(tags);
+            list->selecttagged(tags);
+        }
     host.geteditstatus().nextctxobject = &tags;
 }
 

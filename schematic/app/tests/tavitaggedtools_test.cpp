@@ -4,15 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <string>
 #include <vector>
 
+#include "framework/bars/toolbar.h"
+#include "framework/input/tests/inputtest.h"
 #include "platform/kelmar/primitives.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/userlibrary.h"
 #include "schematic/app/tests/windowed.h"
 #include "schematic/app/tests/withtavi.h"
 #include "schematic/design/design.h"
+#include "schematic/editing/editmodes.h"
 #include "schematic/editing/tests/placefixture.h"
 #include "schematic/graphs/graphkinds.h"
 #include "schematic/objects/component.h"
@@ -113,6 +118,81 @@ TEST(TaviTaggedTools, EachToolIsOfferedForTheSetsItWorksOnAndTellsWhyOnOthers)
                 EXPECT_EQ(window.messages, std::vector<std::string> { row.package }) << row.what;
             }
             EXPECT_EQ(getobjectlist()->count(), objects) << row.what;
+        }
+        tavi.cleartags();
+        tavi.geteditstatus().tags.reset();
+    });
+}
+
+// A symbol drawn and tagged as a user tags it: a box dragged about it with the left button on empty
+// sheet, or with the right button. The tools it can become stay offered through the redraws that
+// follow, as the Library menu and the tool bar show them.
+TEST(TaviTaggedTools, ABoxDraggedAboutASymbolOffersItsToolsInTheMenuAndOnTheToolBar)
+{
+    schematictest::SYMBOLFIXTURE symbols;
+    appltest::TESTPROCESS process;
+    tavitest::withtavi<appltest::TESTPROCESS>(process, [&](appltest::TESTPROCESS& host, TAVIAPP& tavi) {
+        tavitest::WINDOWED window(host, tavi);
+        std::vector<BASE*> drawing { new GRAPHIC(new PR_BOX(BOX(0, 0, 3 * G, 4 * G), *graphicstyles().get(0))) };
+        // Two pins leaving each side.
+        for (int i = 0; i < 4; ++i) {
+            const bool left = i < 2;
+            auto* pin = new PINOBJ(CTS(POINT(left ? -G : 4 * G, (i % 2 ? 3 : 1) * G)),
+                symbols.get(left ? "PIN900" : "PIN2700"));
+            pin->getpinrecord().setname(std::string(1, char('A' + i)).c_str());
+            drawing.push_back(pin);
+        }
+        for (BASE* item : drawing)
+            getobjectlist()->add(item, 1);
+        tavi.setmode(MODE_SELECTION);
+        APPLNVIEWDVC& view = *tavi.getmaindevice();
+        const tagPOINT from = view.world2client(POINT(-3 * G, -2 * G));
+        const tagPOINT to = view.world2client(POINT(6 * G, 6 * G));
+
+        for (const bool right : { false, true }) {
+            const std::string how = right ? "a right-button box" : "a left-button box";
+            tavi.cleartags();
+            tavi.geteditstatus().tags.reset();
+            inputtest::mouse(view, WM_MOUSEMOVE, from);
+            inputtest::deliver();
+            const WPARAM held = right ? MK_RBUTTON : MK_LBUTTON;
+            inputtest::mouse(view, right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, from, held);
+            // The press starts the box; the pointer then moves on with the button held and lets go.
+            QTimer drag;
+            drag.setInterval(10);
+            QObject::connect(&drag, &QTimer::timeout, [&] {
+                // Taken by the box's loop once it runs.
+                if (view.getinputhandler() == &tavi.getinputhandler())
+                    return;
+                drag.stop();
+                inputtest::mouse(view, WM_MOUSEMOVE, to, held);
+                inputtest::mouse(view, right ? WM_RBUTTONUP : WM_LBUTTONUP, to, 0);
+            });
+            drag.start();
+            {
+                inputtest::WATCHDOG watchdog;
+                inputtest::deliver();
+            }
+            for (BASE* item : drawing)
+                ASSERT_TRUE(item->istagged()) << how;
+            tavi.refresh(0);
+            tavi.oninitmenu();
+            const struct {
+                unsigned short id;
+                bool offered;
+            } tools[] = { { CMD_MAKEDEVICE, true }, { CMD_DECOMPOSE, true }, { CMD_MAKESYMBOL, false },
+                { CMD_PACKAGINGTOOL, false } };
+            for (const auto& tool : tools) {
+                UISTATE state {};
+                tavi.editor_getuistate(tool.id, &state);
+                EXPECT_EQ(state.enabled != 0, tool.offered) << "menu, command " << tool.id << " with " << how;
+                if (tool.id == CMD_MAKESYMBOL)
+                    continue; // not on the tool bar
+                int enabled = 0;
+                for (int i = 0; i < tavi.numtoolbars(); ++i)
+                    enabled |= tavi.gettoolbar(i)->isbuttonenabled(tool.id);
+                EXPECT_EQ(enabled != 0, tool.offered) << "tool bar, command " << tool.id << " with " << how;
+            }
         }
         tavi.cleartags();
         tavi.geteditstatus().tags.reset();
