@@ -127,6 +127,13 @@ struct MODULE {
     ICDBMODULE* object = nullptr; // while its parent sheet is current; borrowed
 };
 
+// Whether the sheet's module is netlisted on its own (its flag set): its parts are packaged apart
+// from the design's, so the design's package allocation is not theirs to show.
+inline bool sheetmoduleflag(const SHEET* sheet)
+{
+    return sheet && sheet->module && sheet->module->separate;
+}
+
 struct BOARD {
     uint32_t id = 0;
     MODULE* module = nullptr; // its root module

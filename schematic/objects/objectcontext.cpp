@@ -231,7 +231,9 @@ int COMPONENT::uistate(unsigned short id, UISTATE& state)
         return decide(state, part && part->getdatafile(file));
     }
     case CTXCMD_PACKAGES:
-        return decide(state, part && !part->getpackagings().empty());
+        // The part is bound on the current sheet, whose module may be netlisted on its own.
+        return decide(state,
+            part && !part->getpackagings().empty() && !sheetmoduleflag(bound.element ? bound.element->sheet : nullptr));
     case CTXCMD_DIAGNOSTICS: {
         std::vector<PROPDEF> definitions;
         getpropdefs(definitions);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "framework/context/interfaces.h"
 #include "platform/kelmar/primitives.h"
 #include "platform/lunder/dlib.h"
 #include "platform/win/pathboundary.h"
@@ -20,6 +21,7 @@
 #include "schematic/design/design.h"
 #include "schematic/objects/component.h"
 #include "schematic/objects/dot.h"
+#include "schematic/objects/editcmdinfo.h"
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/tests/devicefixture.h"
 #include "schematic/objects/wire.h"
@@ -142,6 +144,37 @@ TEST(Automation, SheetsAreResizedAndSelected)
         EXPECT_NE(design.getcurrentsheet(), current);
         EXPECT_EQ(draw.selectsheet("MAIN"), 1);
         EXPECT_EQ(design.getcurrentsheet(), current);
+    });
+}
+
+// A part on a sheet whose module is netlisted on its own does not show the design's package
+// allocation; the flag follows the parent's module, and a top sheet never has it.
+TEST(Automation, TheModuleFlagOfASheetHidesThePackageAllocationOfItsParts)
+{
+    withautodraw([](TAVIAPP& tavi, IAUTODRAW& draw, WINDOWED&) {
+        schematictest::SYMBOLFIXTURE symbols;
+        tavi.getdevices().add(schematictest::makedevice(symbols, "GATE",
+            { { "PIN900", "A", "1", POINT(-G, 2 * G) }, { "PIN2700", "Y", "3", POINT(4 * G, 2 * G) } },
+            "*DEVICE\nPREFIX=U\n*COMPONENT\nPACKAGE=DIL8\n*PINOUT DIL8\n{ELEMENTS=2}\n{PIN \"A\" = 1,4}\n"
+            "{PIN \"Y\" = 3,6}\n",
+            {}, BOX(0, 0, 3 * G, 4 * G)));
+        auto packagesshown = [] {
+            UISTATE state { 1, 1 };
+            onsheet<COMPONENT>().back()->uistate(CTXCMD_PACKAGES, state);
+            return state.enabled;
+        };
+        ASSERT_TRUE(draw.placecomponent(nullptr, nullptr, "GATE", CTS(POINT(10 * G, 0))).isvalid());
+        EXPECT_EQ(draw.setmoduleflag(1), 1);
+        EXPECT_EQ(packagesshown(), 1) << "a top sheet's module is never netlisted apart";
+
+        ASSERT_TRUE(draw.placecomponent("{X1}", nullptr, "PART", CTS(POINT(0, 0))).isvalid());
+        ASSERT_EQ(draw.enterchildsheet("X1"), 1);
+        ASSERT_TRUE(draw.placecomponent(nullptr, nullptr, "GATE", CTS(POINT(0, 0))).isvalid());
+        EXPECT_EQ(packagesshown(), 1);
+        EXPECT_EQ(draw.setmoduleflag(1), 1);
+        EXPECT_EQ(packagesshown(), 0);
+        EXPECT_EQ(draw.setmoduleflag(0), 1);
+        EXPECT_EQ(packagesshown(), 1);
     });
 }
 
