@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/kelmar/primitives.h"
+#include "platform/win/input.h"
 #include "platform/win/messagequeue.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tavimodes.h"
@@ -193,6 +194,26 @@ TEST(TaviEditCommands, MessageForwardFrameCommandPostsTheFramesCommand)
         MSG posted {};
         ASSERT_TRUE(PeekMessageA(&posted, window.frame->hwnd, WM_COMMAND, WM_COMMAND, PM_REMOVE));
         EXPECT_EQ(LOWORD(posted.wParam), FRAMECMD_FORWARDED);
+    });
+}
+
+// The click that activates the frame is not an edit as well, unless a simulation runs: then it
+// works the circuit at once.
+TEST(TaviEditCommands, TheActivatingClickIsEatenUnlessASimulationRuns)
+{
+    tavitest::HOSTPROCESS host;
+    withtavi<tavitest::HOSTPROCESS>(host, [](tavitest::HOSTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        HWND view = tavi.getmaindevice()->gethwnd();
+        const LPARAM click = MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN);
+        SetActiveWindow(nullptr);
+        EXPECT_EQ(SendMessageA(view, WM_MOUSEACTIVATE, WPARAM(window.frame->hwnd), click), MA_ACTIVATEANDEAT);
+        process.host.running = 1;
+        EXPECT_EQ(SendMessageA(view, WM_MOUSEACTIVATE, WPARAM(window.frame->hwnd), click), MA_ACTIVATE);
+        process.host.running = 0;
+        SetActiveWindow(window.frame->hwnd);
+        EXPECT_EQ(SendMessageA(view, WM_MOUSEACTIVATE, WPARAM(window.frame->hwnd), click), MA_ACTIVATE)
+            << "a click in the active frame is an edit";
     });
 }
 

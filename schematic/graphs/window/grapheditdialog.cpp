@@ -340,7 +340,9 @@ void GRAPHFORM::show(FORM& form)
             break;
         case FIELD::SOURCE: {
             // An optional source may be left empty; the graph's own choice stays on offer when
-            // the design no longer lists it.
+            // the design no longer lists it. Not the probe selector control: that one offers only
+            // what the sheets hold now and gives an instance name, where a graph keeps the
+            // generator's netlist key with its name.
             field.choices.clear();
             if (field.optional)
                 field.choices.push_back(OPERAND());
