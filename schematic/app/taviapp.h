@@ -20,6 +20,7 @@
 #include "schematic/app/sheetsizes.h"
 #include "schematic/app/taviinterfaces.h"
 #include "schematic/app/tavimodes.h"
+#include "schematic/design/circuit.h"
 #include "schematic/design/design.h"
 #include "schematic/design/designundo.h"
 #include "schematic/design/editorstate.h"
@@ -638,6 +639,10 @@ public:
     unsigned short tooltipdelay = 1000;
     int usedefaultpropdefs = 1;
     SHEETSIZES sheetsizes = DEFAULTSHEETSIZES;
+    // The graph window's sheet: the page a graph prints and exports on, as the Sheet Size form
+    // shown over a graph window sets it; none (0 wide) until then, when the window's view is the
+    // page.
+    SHEETSIZE graphsheet {};
 
 private:
     static const EDITCOMMAND commands[];
@@ -690,6 +695,8 @@ private:
     // The output's pages: the current graph (there is one) in its window's size, or the sheets of the scope
     // (design/sheetpages.h), the master sheet behind while it shows behind on the screen.
     void plotgraph(VGDVC& device);
+    // The graph window's sheet (graphsheet), else what the graph's window shows, else its box.
+    SHEETSIZE graphpage();
     void plotsheets(const OCS& settings, VGDVC& device);
     // The graphs of the sheet become the module's graph list; the current graph stays when it is
     // among them, else the first is current.

@@ -112,11 +112,22 @@ int TAVIAPP::op_drawocs(OCS& settings, VGDVC* device, char* filename)
     return outputresult(device->geterror());
 }
 
+SHEETSIZE TAVIAPP::graphpage()
+{
+    if (graphsheet.width > 0 && graphsheet.height > 0)
+        return graphsheet;
+    GRAPH* graph = currentgraph();
+    if (!graph)
+        return {};
+    const BOX shown = graph->getwindow() ? graph->getwindow()->windowbox() : graph->getcurrentbox();
+    return shown.isvalid() ? SHEETSIZE { int32_t(shown.width()), int32_t(shown.height()) } : SHEETSIZE {};
+}
+
 void TAVIAPP::plotgraph(VGDVC& device)
 {
     GRAPH* graph = currentgraph();
-    const BOX shown = graph->getwindow() ? graph->getwindow()->windowbox() : graph->getcurrentbox();
-    BOX page(0, 0, int32_t(shown.width()), int32_t(shown.height()));
+    const SHEETSIZE size = graphpage();
+    BOX page(0, 0, size.width, size.height);
     device.setwindow(page);
     page.grow(-GRAPHMARGIN);
     graph->setbox(page);

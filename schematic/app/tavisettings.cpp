@@ -109,7 +109,11 @@ int TAVIAPP::cfg_sscf()
 {
     constexpr double INCH = 2540000.0;
     DESIGN& design = getdesign();
-    SHEETSIZE& current = currentsheetsize();
+    // Over a graph window the form sizes the window's sheet, the page its graph prints on; the
+    // design's sheets stay as they are.
+    const bool graphwindow = mode == MODE_GRAPHWINDOW;
+    SHEETSIZE shown = graphpage();
+    SHEETSIZE& current = graphwindow ? shown : currentsheetsize();
     int chosen = matchsheetsize(sheetsizes, current.width, current.height);
     if (chosen == USERSHEETSIZE) {
         sheetsizes[2 * USERSHEETSIZE] = current.width;
@@ -118,9 +122,6 @@ int TAVIAPP::cfg_sscf()
     std::array<double, 12> inches;
     for (size_t i = 0; i < inches.size(); ++i)
         inches[i] = sheetsizes[i] / INCH;
-    // A graph window has no sheet of its own (its graph fills it and prints on a page of the
-    // graph's size): there the form keeps the sizes and leaves the design's sheets as they are.
-    const bool graphwindow = mode == MODE_GRAPHWINDOW;
     const char* title = graphwindow ? "GRAPH SIZE CONFIGURATION" : "SHEET SIZE CONFIGURATION";
     FORM form(gethwnd(), "CFG_SSCF");
     if (form.open(DLG_MODAL, LT_VARARGS, title, &chosen, &inches[0], &inches[1], &inches[2], &inches[3],
@@ -133,10 +134,12 @@ int TAVIAPP::cfg_sscf()
             : units >= SHEETSIZEMIN           ? static_cast<int32_t>(units + 0.5)
                                               : SHEETSIZEMIN;
     }
-    if (graphwindow)
-        return 1;
     const int32_t width = sheetsizes[size_t(2 * chosen)];
     const int32_t height = sheetsizes[size_t(2 * chosen + 1)];
+    if (graphwindow) {
+        graphsheet = { width, height };
+        return 1;
+    }
     current = { width, height };
     editstatus.extent = design.getsheetbox();
     if (design.ismastersheet() && yesno(getapplnmessage(MSG_RESIZEALLSHEETS)))

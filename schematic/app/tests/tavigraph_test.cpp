@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QRadioButton>
 #include <QWidget>
 
 #include <algorithm>
@@ -17,15 +18,20 @@
 #include "framework/commands/keytranslator.h"
 #include "framework/xml/xmldocument.h"
 #include "framework/xml/xmlelement.h"
+#include "platform/win/input.h"
 #include "platform/win/keys.h"
+#include "platform/win/window.h"
 #include "platform/win/menu.h"
 #include "platform/win/messagequeue.h"
 #include "platform/win/qt/tests/qttest.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/formdriver.h"
 #include "schematic/app/tests/withtavi.h"
+#include "schematic/design/circuit.h"
 #include "schematic/design/tests/netlistfixture.h"
+#include "schematic/editing/editmodes.h"
 #include "schematic/graphs/graphkinds.h"
+#include "schematic/objects/objectlist.h"
 #include "schematic/graphs/window/graphwin.h"
 
 namespace {
@@ -142,5 +148,58 @@ TEST(TaviGraphWindow, EveryGraphKindsEditFormOpensFromTheSheetAndFromItsWindow)
             wintest::turnuntil([&] { return graph->getwindow() == nullptr; }, 2000);
             currentgraph() = nullptr;
         }
+    });
+}
+
+// The Sheet Size form over a graph window sizes the window's sheet, the page its graph prints and
+// exports on, and leaves the design's sheets as they are.
+TEST(TaviGraphWindow, TheSheetSizeFormOverAGraphWindowSizesTheGraphsPageAndNotTheSheet)
+{
+    tavitest::withtavi([](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        APPLNFRAME* frame = process.getframe(0);
+        ASSERT_NE(frame, nullptr);
+        ShowWindow(frame->hwnd, SW_SHOW);
+        frame->loadwindow(tavi.getprimarywindow(frame, 0));
+        // As the main loop's first pass: the edit mode is established.
+        tavi.editor_preamble();
+        tavi.geteditstatus().modepending = 0;
+        tavi.newdocument("ROOT.DSN");
+        const SHEETSIZE sheet = currentsheetsize();
+        // On the sheet, where the module finds its graphs.
+        auto* placed = new tavi::TRANSIENT(BOX(0, 0, 6 * INCH, 4 * INCH), 1, 0);
+        getobjectlist()->add(placed, 1);
+        tavi::TRANSIENT& graph = *placed;
+        tavi.editor_preamble();
+        const auto& graphs = graphlist();
+        const int n = int(std::find(graphs.begin(), graphs.end(), &graph) - graphs.begin());
+        ASSERT_LT(n, int(graphs.size()));
+        tavi.docommand(static_cast<unsigned short>(CMD_SELECTGRAPH | n << 12));
+        auto* window = static_cast<GRAPHWIN*>(graph.getwindow());
+        ASSERT_NE(window, nullptr);
+        SetActiveWindow(frame->hwnd);
+        wintest::turnuntil([&] { return graph.isactivegraphwindow() != 0; }, 2000);
+        tavi.editor_preamble();
+        ASSERT_EQ(tavi.getmode(), MODE_GRAPHWINDOW);
+
+        ASSERT_TRUE(withform(tavi, CMD_SHEETSIZES, "WIDTHUSER", [](QWidget& top) {
+            QWidget& form = *child<QWidget>(top, "WIDTHUSER").window();
+            EXPECT_EQ(form.windowTitle().toStdString(), "GRAPH SIZE CONFIGURATION");
+            child<QRadioButton>(form, "sizeA3").click();
+            child<QPushButton>(form, "OK").click();
+        }));
+        EXPECT_EQ(tavi.graphsheet.width, DEFAULTSHEETSIZES[2]);
+        EXPECT_EQ(tavi.graphsheet.height, DEFAULTSHEETSIZES[3]);
+        EXPECT_EQ(currentsheetsize().width, sheet.width) << "the design's sheet stays";
+        EXPECT_EQ(currentsheetsize().height, sheet.height);
+
+        // Shown again, the form starts from the graph's page.
+        ASSERT_TRUE(withform(tavi, CMD_SHEETSIZES, "WIDTHUSER", [](QWidget& top) {
+            QWidget& form = *child<QWidget>(top, "WIDTHUSER").window();
+            EXPECT_TRUE(child<QRadioButton>(form, "sizeA3").isChecked());
+            child<QPushButton>(form, "CANCEL").click();
+        }));
+        window->oncommand(GRAPHCMD_CLOSE);
+        wintest::turnuntil([&] { return graph.getwindow() == nullptr; }, 2000);
+        tavi.graphsheet = {};
     });
 }

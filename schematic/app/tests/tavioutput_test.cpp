@@ -392,6 +392,13 @@ TEST(TaviOutput, TheCurrentGraphIsAPageOfItsOwnSizeAndWithoutOneNothingIsWritten
         EXPECT_EQ(tavi.op_bitmap(), 0);
         EXPECT_EQ(imageof(here("graph.png")).size(), QSize(1800, 1200));
         EXPECT_EQ(graph.getcurrentbox(), BOX(0, 0, 6 * INCH, 4 * INCH)) << "back in its box on the sheet";
+
+        // A page set for the graph window's sheet is the page.
+        tavi.graphsheet = { 5 * INCH, 3 * INCH };
+        prepare(tavi, OCS_SCOPE_GRAPH, here("graph.png"));
+        EXPECT_EQ(tavi.op_bitmap(), 0);
+        EXPECT_EQ(imageof(here("graph.png")).size(), QSize(1500, 900));
+        tavi.graphsheet = {};
         currentgraph() = nullptr;
     });
 }
