@@ -203,6 +203,9 @@ void TAVIAPP::activategraph(int n)
 
 LRESULT TAVIAPP::msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // The module's own messages come from other modules and the frame (a library pick, an object
+    // to show) with their context current: the texts and forms they lead to are this module's.
+    MODULESCOPE scope(message >= WM_USER ? this : nullptr);
     if (message == WM_LIBRARYPICK && wParam)
         for (int i = 0; i < TAVISELECTORCOUNT; ++i)
             if (auto* page = static_cast<LIBSELECTOR*>(pagelibrary(i) ? selectors[i] : nullptr);

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "framework/appln/applnprocess.h"
 #include "framework/context/applncontext.h"
 #include "platform/drelm/messageboxes.h"
 
@@ -15,6 +16,9 @@ bool isnotice(unsigned long id)
 
 std::string formatted(unsigned long id, va_list arguments)
 {
+    // The project shows them for the modules too (a module's save, open or clip): they are the
+    // program's, whichever module's context is current.
+    MODULESCOPE scope(getapplnprocess());
     char text[4096];
     vsnprintf(text, sizeof text, getapplnmessage(id), arguments);
     return text;

@@ -26,7 +26,8 @@ constexpr unsigned long MSG_DAMAGEDAUTOSAVE = 29;
 constexpr unsigned long MSG_UNREADABLEDATABASE = 30;
 constexpr unsigned long MSG_UNWRITABLEDESCRIPTION = 31;
 
-// Formats the message of the current context's table with the arguments and shows it.
+// Formats the message of the program's table with the arguments (whichever module's context is
+// current) and shows it.
 void showmessage(unsigned long id, ...);
 // The message formatted, for a question to ask with it.
 std::string formatmessage(unsigned long id, ...);

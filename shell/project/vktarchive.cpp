@@ -7,17 +7,16 @@
 
 #include "core/files/paths.h"
 #include "core/text/strutil.h"
-#include "framework/context/applncontext.h"
 #include "platform/tirsk/reporting.h"
 #include "platform/vexmor/unziparchive.h"
 #include "platform/vexmor/ziparchive.h"
 #include "platform/win/dostime.h"
 #include "platform/win/files.h"
 #include "platform/win/pathboundary.h"
+#include "shell/project/projectmessages.h"
 
 namespace {
 
-constexpr unsigned long couldNotOpenFile = 4;
 const char* const couldNotRead = "Could not read archive\nZIP Error: %s";
 constexpr unsigned errorFlag = 0x80;
 
@@ -48,7 +47,7 @@ int VKTARCHIVE::beginload(const char* file, int quiet)
     adddefext(path, file ? file : "", extension);
     if (!reader->open(path)) {
         if (!quiet && _access(path, 4) != 0)
-            errorbox(getapplnmessage(couldNotOpenFile), toposixpath(path).c_str());
+            showmessage(MSG_COULDNOTOPEN, toposixpath(path).c_str());
         else if (!quiet)
             reportread();
         reader.reset();
@@ -185,7 +184,7 @@ int VKTARCHIVE::beginsave(const char* file)
     adddefext(path, file ? file : "", extension);
     writer = std::make_shared<ZIPARCHIVE>(1, 0, 0);
     if (!writer->create(path)) {
-        errorbox(getapplnmessage(couldNotOpenFile), toposixpath(path).c_str());
+        showmessage(MSG_COULDNOTOPEN, toposixpath(path).c_str());
         writer.reset();
     }
     written.clear();

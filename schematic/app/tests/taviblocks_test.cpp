@@ -285,7 +285,11 @@ TEST_F(TaviBlocks, PickingANewerVersionOfAPlacedDeviceAsksOnceAndUpdatesEveryCop
             return std::count_if(window.messages.begin(), window.messages.end(),
                 [](const std::string& text) { return text.rfind("Update all instances", 0) == 0; });
         };
-        page->getbrowser()->pickobject("RES", 0, &library, tavi.hwnd);
+        {
+            // A library browser of another module sends its pick with its own context current.
+            MODULESCOPE caller(&process);
+            page->getbrowser()->pickobject("RES", 0, &library, tavi.hwnd);
+        }
         ASSERT_EQ(questions(), 1) << ::testing::PrintToString(window.messages);
         EXPECT_EQ(window.messages.back().rfind("Update all instances of device 'RES'?\n\nThe schematic device was "
                                            "created on an unknown date.\nThe library device was created on ",

@@ -851,6 +851,15 @@ TEST(Backup, ANewProjectHasNothingToKeepAndABackupFolderThatCannotBeMadeStopsThe
         EXPECT_EQ(project.save(project.pathname()), 0);
         EXPECT_EQ(boxes, std::vector<std::string> { "Could not create Project Backups folder." });
         EXPECT_TRUE(project.isdirty());
+
+        // Saved from a module's command (the schematic's): the message is the program's all the same.
+        MODULECONTEXT module(*getmodulecontext());
+        module.messagetable = nullptr;
+        APPLNCONTEXT* before = setapplncontext(&module);
+        boxes.clear();
+        EXPECT_EQ(project.save(project.pathname()), 0);
+        setapplncontext(before);
+        EXPECT_EQ(boxes, std::vector<std::string> { "Could not create Project Backups folder." });
     });
 }
 
