@@ -10,11 +10,11 @@ char template_paths[LIBRARYPATHSIZE];
 char module_paths[LIBRARYPATHSIZE];
 int library_locale = 1;
 
-int findpropdefs(char* path)
+int findpropdefs(char* path, const char* paths)
 {
     // Only along the library folders: a PROPDEFS.INI in whatever folder the program started from
     // is not the libraries' own.
-    for (const char* folder = library_paths; *folder;) {
+    for (const char* folder = paths; *folder;) {
         size_t length = std::strcspn(folder, ";");
         std::string name(folder, length);
         folder += length + (folder[length] == ';');

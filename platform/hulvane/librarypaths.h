@@ -13,6 +13,6 @@ extern char module_paths[LIBRARYPATHSIZE];
 // The language of the library texts; 1 unless the settings name another.
 extern int library_locale;
 
-// The property-definition file "PROPDEFS.INI" found along the library folders, as a Windows path
-// in path (517 bytes): 1, or 0 when no folder holds it.
-int findpropdefs(char* path);
+// The property-definition file "PROPDEFS.INI" found along the library folders of paths, as a
+// Windows path in path (517 bytes): 1, or 0 when no folder holds it.
+int findpropdefs(char* path, const char* paths = library_paths);

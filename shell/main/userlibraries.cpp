@@ -2,13 +2,17 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <strings.h>
 
 #include "core/files/folders.h"
 #include "core/files/paths.h"
 #include "core/text/strutil.h"
+#include "platform/hulvane/librarypaths.h"
 #include "platform/lunder/dlib.h"
 #include "platform/win/pathboundary.h"
+#include "platform/win/replacefile.h"
 
 namespace {
 
@@ -31,6 +35,29 @@ bool leads(const char* paths, const char* folder)
         while (!s->empty() && s->back() == '\\')
             s->pop_back();
     return strcasecmp(first.c_str(), wanted.c_str()) == 0;
+}
+
+// The user's own copy of the property definitions in folder, made from the first one along paths
+// (the shipped one, read-only in an installation) where the folder holds none. A copy of the
+// bytes, not of the file: the shipped file's read-only mode must not come along.
+bool copypropdefs(const char* folder, const char* paths, std::string& problem)
+{
+    char own[PATHBUFFER];
+    char shipped[PATHBUFFER];
+    addfilename(own, folder, "PROPDEFS.INI");
+    if (!findexistingpath(own).empty() || !findpropdefs(shipped, paths))
+        return true;
+    std::ifstream in(toposixpath(shipped), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    if (!in.good() && !in.eof()) {
+        problem = "The property definitions '" + toposixpath(shipped) + "' cannot be read.";
+        return false;
+    }
+    if (!replacefilewith(toposixpath(own), bytes.data(), bytes.size())) {
+        problem = "The property definitions cannot be copied to '" + toposixpath(own) + "'.";
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -57,5 +84,5 @@ bool adduserlibraries(const char* folder, char* paths, int pathsize, std::string
         if (!DLIB::create(path, library.kind, USERLIBRARYCAPACITY, problem))
             return false;
     }
-    return true;
+    return copypropdefs(folder, paths, problem);
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 #include "core/files/diskfile.h"
 #include "core/text/proptext.h"
@@ -106,9 +107,12 @@ void VKTPROCESS::checkpropdefs()
         showmessage(MSG_NOPROPDEFS);
         return;
     }
-    FILE* file = fopen(pathforwriting(path).c_str(), "r+");
+    // The definitions found are the user's copy; they are only read here, never opened for
+    // writing, and said to be read-only when the user could not save them.
+    const std::string posix = findexistingpath(path);
+    FILE* file = access(posix.c_str(), W_OK) == 0 ? fopen(posix.c_str(), "r") : nullptr;
     if (!file) {
-        showmessage(MSG_PROPDEFSREADONLY, toposixpath(path).c_str());
+        showmessage(MSG_PROPDEFSREADONLY, posix.c_str());
         return;
     }
     DISKFILE disk(file);
@@ -117,7 +121,7 @@ void VKTPROCESS::checkpropdefs()
     fclose(file);
     const char* version = definitions["VERSION"];
     if (!version || std::strcmp(version, "8") != 0)
-        showmessage(MSG_PROPDEFSOLD, toposixpath(path).c_str());
+        showmessage(MSG_PROPDEFSOLD, posix.c_str());
 }
 
 char* VKTPROCESS::getworkspacename(char* buffer)

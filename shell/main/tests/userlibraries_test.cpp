@@ -1,5 +1,6 @@
 #include "shell/main/userlibraries.h"
 
+#include "core/files/paths.h"
 #include "core/text/strutil.h"
 #include "platform/hulvane/librarypaths.h"
 #include "platform/lunder/dlib.h"
@@ -10,10 +11,17 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string readfile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), {} };
+}
 
 // The user's folder leads the path whatever the path held, once.
 TEST(UserLibraries, FolderLeadsTheLibraryPath)
@@ -60,6 +68,31 @@ TEST(UserLibraries, EmptyLibrariesMadeWhenMissing)
     const auto size = fs::file_size(folder / "USERDVC.LIB");
     ASSERT_TRUE(adduserlibraries(windows.c_str(), paths, LIBRARYPATHSIZE, problem)) << problem;
     EXPECT_EQ(fs::file_size(folder / "USERDVC.LIB"), size) << "an existing library is never made again";
+}
+
+// The shipped definitions may be read-only (an installation): the user gets a writable copy of
+// them once, found first along the path, and keeps what was saved in it.
+TEST(UserLibraries, PropertyDefinitionsCopiedOnceAndWritable)
+{
+    const fs::path shipped = vkt::test::makeTempSubfolder("shipped");
+    std::ofstream(shipped / "PROPDEFS.INI") << "VERSION=8\n*PROPDEFS\nVALUE=\"Value\",STRING\n";
+    fs::permissions(shipped / "PROPDEFS.INI", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const fs::path folder = vkt::test::makeTempSubfolder("data") / "Library";
+    const std::string windows = towindowspath(folder.string());
+    char paths[LIBRARYPATHSIZE];
+    strnzcpy(paths, towindowspath(shipped.string()).c_str(), LIBRARYPATHSIZE - 1);
+    std::string problem;
+    ASSERT_TRUE(adduserlibraries(windows.c_str(), paths, LIBRARYPATHSIZE, problem)) << problem;
+
+    char found[PATHBUFFER];
+    ASSERT_EQ(findpropdefs(found, paths), 1);
+    EXPECT_EQ(toposixpath(found), (folder / "PROPDEFS.INI").string());
+    EXPECT_EQ(readfile(folder / "PROPDEFS.INI"), readfile(shipped / "PROPDEFS.INI"));
+    EXPECT_NE(fs::status(folder / "PROPDEFS.INI").permissions() & fs::perms::owner_write, fs::perms::none);
+
+    std::ofstream(folder / "PROPDEFS.INI") << "VERSION=8\n*PROPDEFS\n";
+    ASSERT_TRUE(adduserlibraries(windows.c_str(), paths, LIBRARYPATHSIZE, problem)) << problem;
+    EXPECT_EQ(readfile(folder / "PROPDEFS.INI"), "VERSION=8\n*PROPDEFS\n") << "the user's own is never replaced";
 }
 
 TEST(UserLibraries, FolderThatCannotBeMadeIsTold)

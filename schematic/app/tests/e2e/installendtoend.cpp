@@ -2,14 +2,15 @@
 // end-to-end module beside it, its component "installtest"), the prefix made read-only, and the
 // installed program run from elsewhere by a new user: it opens a shipped sample, builds the
 // library index and the sample search cache, simulates the sample's graphs and saves the project
-// outside the prefix. Nothing below the prefix changes, no message box shows, and the caches lie
-// in the user's cache folder.
+// outside the prefix. Nothing below the prefix changes, no message box shows, the caches lie in
+// the user's cache folder and the user's own property definitions in the user's library folder.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
 #include <string>
+#include <unistd.h>
 #include <utility>
 
 #include "schematic/app/tests/e2e/runstep.h"
@@ -66,6 +67,18 @@ std::string buildfolder()
     return fs::path(VKT_ARTIFACTS_DIR).parent_path().string();
 }
 
+// The command line run with the prefix read-only. File modes do not bind root, as the tests may
+// run: for root the prefix is mounted read-only for that run alone, where the system allows it.
+std::string withreadonlyprefix(const fs::path& prefix, const std::string& line)
+{
+    if (geteuid() != 0 || vkt::test::runcommand("unshare --mount true").exitcode != 0)
+        return line;
+    const std::string folder = vkttest::quoted(prefix.string());
+    return "unshare --mount sh -c "
+        + vkttest::quoted("mount --bind " + folder + " " + folder + " && mount -o remount,bind,ro " + folder
+            + " && " + line);
+}
+
 void install(const fs::path& prefix, const std::string& component)
 {
     const std::string line = "cmake --install " + vkttest::quoted(buildfolder()) + " --prefix "
@@ -110,7 +123,7 @@ TEST(InstallEndToEnd, TheInstalledProgramRunsASampleWithoutWritingBelowItsReadOn
         + " && env -u VKT_REGISTRY_DIR QT_QPA_PLATFORM=offscreen timeout 120 "
         + vkttest::quoted((prefix / "bin/vkt").string()) + " -q " + vkttest::quoted(sample.string()) + " "
         + vkttest::quoted("{RCE2E installedsample " + report.string() + " " + project.string() + "}");
-    const vkt::test::COMMANDRUN run = vkt::test::runcommand(line);
+    const vkt::test::COMMANDRUN run = vkt::test::runcommand(withreadonlyprefix(prefix, line));
     const e2e::REPORT values = e2e::readreport(report);
     const SNAPSHOT after = snapshot(prefix);
     setwritable(prefix, true);
@@ -125,6 +138,11 @@ TEST(InstallEndToEnd, TheInstalledProgramRunsASampleWithoutWritingBelowItsReadOn
     const fs::path cache = fs::path(std::getenv("XDG_CACHE_HOME")) / "vkt";
     EXPECT_TRUE(fs::is_regular_file(cache / "SampleSearchCache.ini"));
     EXPECT_TRUE(fs::is_directory(cache / "Library Indexing") && !fs::is_empty(cache / "Library Indexing"));
+    const fs::path propdefs
+        = fs::path(std::getenv("XDG_DATA_HOME")) / "Venthorne Electronics/Corvane/Library/PROPDEFS.INI";
+    EXPECT_TRUE(fs::is_regular_file(propdefs));
+    EXPECT_NE(fs::status(propdefs).permissions() & fs::perms::owner_write, fs::perms::none)
+        << "the user's copy is the user's to change";
 }
 
 } // namespace
