@@ -32,6 +32,9 @@
 //   interactivesample REPORT  the shipped sample of the interactive run opened on the command
 //                             line: run, its switches clicked, its indicator lit
 //                             (interactivesample.h)
+//   madedevice REPORT PROJECT a body and four pins drawn, tagged by a dragged box, made into a
+//                             device of the user's library through Make Device, picked and placed
+//                             (madedevice.h)
 //   webimport REPORT          a part found by the web search imported through the design-import
 //                             module and placed, then the service stopped (webimport.h)
 // Each step writes "key=value" lines to REPORT: the trace's samples, what it measured of the curve
@@ -65,6 +68,7 @@
 #include "schematic/app/tests/e2e/hierarchy.h"
 #include "schematic/app/tests/e2e/interactivebench.h"
 #include "schematic/app/tests/e2e/interactivesample.h"
+#include "schematic/app/tests/e2e/madedevice.h"
 #include "schematic/app/tests/e2e/rectifier.h"
 #include "schematic/app/tests/e2e/samplerun.h"
 #include "schematic/app/tests/e2e/sheetuser.h"
@@ -166,6 +170,11 @@ private:
             if (graph)
                 e2e::measurehierarchy(*graph, out);
             e2e::screenshothierarchy(user);
+        } else if (step == "madedevice") {
+            e2e::SHEETUSER user(*editor, out);
+            e2e::makeowndevice(*editor, user, out);
+            reportmessages();
+            user.screenshot();
         } else if (step == "analyses") {
             e2e::SHEETUSER user(*editor, out);
             e2e::runanalyses(*editor, user, out);
@@ -183,7 +192,7 @@ private:
         PostMessageA(shown->hwnd, WM_CLOSE, 0, 0);
     }
 
-    // The message boxes the program showed on its own before the step's work.
+    // The message boxes the program showed (on its own before the step's work, or during it).
     void reportmessages()
     {
         out << "messages=" << messages().size() << '\n';

@@ -186,6 +186,28 @@ WIRE* SHEETUSER::wire(OBJECT* from, int i, POINT b)
     return pin ? pin->getwire() : nullptr;
 }
 
+void SHEETUSER::tagbox(POINT from, POINT to)
+{
+    editor.setmode(MODE_SELECTION);
+    pointat(view(), from);
+    post(view(), WM_LBUTTONDOWN, from, MK_LBUTTON);
+    // Once the press has started the box, the pointer moves on with the button held and lets go.
+    QTimer moves;
+    moves.setInterval(10);
+    QObject::connect(&moves, &QTimer::timeout, [&] {
+        // Taken by the box's loop once it runs.
+        if (view().getinputhandler() == &editor.getinputhandler())
+            return;
+        moves.stop();
+        for (int step = 1; step <= 4; ++step)
+            post(view(), WM_MOUSEMOVE,
+                POINT(from.x + (to.x - from.x) / 4 * step, from.y + (to.y - from.y) / 4 * step), MK_LBUTTON);
+        post(view(), WM_LBUTTONUP, to, 0);
+    });
+    moves.start();
+    deliver();
+}
+
 GRAPH* SHEETUSER::placegraph(const char* kind, POINT from, POINT to)
 {
     editor.setmode(MODE_GRAPH);

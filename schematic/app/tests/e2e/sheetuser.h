@@ -36,6 +36,9 @@ public:
     // the pointer passing on the way; the wire placed on the first pin, or null.
     WIRE* wire(OBJECT* from, int i, OBJECT* to, int j);
     WIRE* wire(OBJECT* from, int i, POINT to);
+    // A box dragged with the left button from empty sheet at one corner to the other in the
+    // selection mode: everything inside is tagged.
+    void tagbox(POINT from, POINT to);
     // A graph of the page's item whose name holds the kind, dragged out between the corners.
     GRAPH* placegraph(const char* kind, POINT from, POINT to);
     // A sub-circuit's box clicked out between the corners in the sub-circuit mode.
