@@ -74,10 +74,15 @@ DEVICEENABLES deviceenables(const DEVICEFIELDS& fields)
 DATAFIELDS readdatafields(const PROPTEXT& text)
 {
     DATAFIELDS fields;
-    const std::vector<std::string> data = splitat(valueof(text, "DEVICE", "DATA"), ',');
+    // The password, last, takes the rest: one stored with a comma is shown whole, to be refused
+    // and changed rather than cut short.
+    std::string rest = valueof(text, "DEVICE", "DATA");
     std::string* parts[] = { &fields.file, &fields.site, &fields.path, &fields.user, &fields.password };
-    for (size_t i = 0; i < data.size() && i < std::size(parts); ++i)
-        *parts[i] = trimmed(data[i]);
+    for (size_t i = 0; i < std::size(parts) && !rest.empty(); ++i) {
+        const size_t comma = i + 1 < std::size(parts) ? rest.find(',') : std::string::npos;
+        *parts[i] = trimmed(rest.substr(0, comma));
+        rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
+    }
     const std::string help = valueof(text, "DEVICE", "HELP");
     const size_t comma = help.rfind(',');
     fields.helpfile = trimmed(help.substr(0, comma));

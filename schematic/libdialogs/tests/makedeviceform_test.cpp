@@ -152,6 +152,23 @@ TEST_F(MakeDeviceForm, APageThatRefusesStaysShown)
     EXPECT_EQ(lastbox(), "You must have a selected category!");
 }
 
+// A device whose password came with a comma (stored before commas were refused) shows it whole
+// when edited again, none of it cut off; OK refuses it until it is changed.
+TEST_F(MakeDeviceForm, ADownloadPasswordWithACommaIsShownWholeWhenEditedAgain)
+{
+    open("{*DEVICE}\n{NAME=AMP}\n{DATA=amp.pdf,ftp.example.org,/pub,me,se,cret}\n*INDEX\nCAT=Amplifiers\n");
+    turnto(DATAPAGE);
+    EXPECT_EQ(page(DATAPAGE).ctrltext("FTPUSER"), "me");
+    EXPECT_EQ(page(DATAPAGE).ctrltext("FTPPASS"), "se,cret");
+    turnto(LIBRARYPAGE);
+    EXPECT_EQ(value("DEVICE", "DATA"), "amp.pdf,ftp.example.org,/pub,me,se,cret") << "kept whole";
+    form->pressbutton(IDOK);
+    EXPECT_EQ(form->getstate(), FS_RUNNING);
+    EXPECT_EQ(shown(), DATAPAGE);
+    EXPECT_EQ(lastbox(),
+        "A download field cannot hold a comma: the data sheet's fields are kept separated by commas.");
+}
+
 TEST_F(MakeDeviceForm, AnElementOfAHeterogeneousDeviceIsNotPackagedHere)
 {
     const struct {
