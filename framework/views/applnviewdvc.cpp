@@ -495,17 +495,25 @@ long APPLNVIEWDVC::defhlr(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_SYSKEYUP:
         keyup(wParam);
         return 0;
+    // The view's class asks for double clicks: the second press is a press to the host too, which
+    // may ask whether it was one.
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        doubleclick = message == WM_LBUTTONDBLCLK;
         if (wParam & MK_SHIFT)
             host->onshiftzoom(this);
         else if (!shiftpanactive)
             host->onleftclick(this);
         return 0;
     case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+        doubleclick = 0;
         if (!shiftpanactive)
             host->onrightclick(this);
         return 0;
     case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+        doubleclick = 0;
         if (!shiftpanactive)
             host->ontrackpan(this);
         return 0;

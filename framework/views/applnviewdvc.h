@@ -90,6 +90,8 @@ public:
     int isshiftkeydown() const;
     int isctrlkeydown() const;
     int isaltkeydown() const;
+    // The last press of a button the view took was the left button's second of a double click.
+    int isdoubleclick() const { return doubleclick; }
 
     APPLNVIEWHOST* gethost() const { return host; }
     APPLNWINDOW* getownerwindow() const { return owner; }
@@ -133,5 +135,6 @@ private:
     int shiftpanenabled = 1;
     int shiftpanactive = 0;
     int trackpan = 0;
+    int doubleclick = 0;
     unsigned short snapped = 0;
 };

@@ -107,6 +107,7 @@ public:
         info.pointer = view->getpointerpos();
         info.cursor = view->getcursorpos();
         info.clickpoint = info.cursor;
+        info.doubleclick = (command & 0xFFF) == CTXCMD_LEFTCLICK && view->isdoubleclick();
         if (!status.tags.isvalid())
             status.tags.reset();
         const POINT at = info.cursor;
@@ -366,8 +367,11 @@ int CHAIN::drag(unsigned short id)
         target->checkplacement(1);
         break;
     case DRAG_CLICK:
-        // A click on a tagged object's label edits it; the press that only tagged it does not.
-        if (info.draglabel && !pressdrag)
+        // A double click edits the object, or the label it was on; a single click on a tagged
+        // object's label edits the label, but not the press that only tagged it.
+        if (info.doubleclick)
+            info.next = info.draglabel ? CTXCMD_EDITLABEL : CTXCMD_EDIT;
+        else if (info.draglabel && !pressdrag)
             info.next = CTXCMD_EDITLABEL;
         return 0;
     default:

@@ -111,7 +111,9 @@ int GRAPH::editcmd(EDITCMDINFO& info, APPLNVIEWDVC* device)
         // The layout places the labels: a drag from one moves the graph.
         info.draglabel = nullptr;
         return 1;
+    case CTXCMD_EDIT: // a double click on the label: the trace is what the user points at
     case CTXCMD_EDITLABEL:
+        return tracecommand(trace, CTXCMD_EDITLABEL);
     case CTXCMD_HIGHLIGHTTRACE:
     case CTXCMD_DELETE:
         return tracecommand(trace, id);

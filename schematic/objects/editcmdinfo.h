@@ -110,6 +110,7 @@ struct EDITCMDINFO {
     int falseorigin = 0;
     int ctrl = 0; // Ctrl is held
     int leftheld = 0; // the left button or Return is held
+    int doubleclick = 0; // a left click that is the second of a double click
     int dragging = 0; // an object is being dragged
     int simulating = 0; // a simulation runs
     int realtime = 0; // and is not paused

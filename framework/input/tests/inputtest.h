@@ -57,7 +57,8 @@ inline void queue(APPLNVIEWDVC& device, const EVENT& event)
         key(event.message, event.key);
         return;
     }
-    WPARAM buttons = event.message == WM_LBUTTONDOWN ? MK_LBUTTON : event.message == WM_RBUTTONDOWN ? MK_RBUTTON : 0;
+    const bool left = event.message == WM_LBUTTONDOWN || event.message == WM_LBUTTONDBLCLK;
+    WPARAM buttons = left ? MK_LBUTTON : event.message == WM_RBUTTONDOWN ? MK_RBUTTON : 0;
     mouse(device, event.message, event.at, buttons);
 }
 

@@ -1,7 +1,6 @@
 #include "schematic/graphs/window/graphwin.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -35,8 +34,6 @@ namespace {
 
 constexpr int INSET = 4;
 constexpr int SCREENDPI = 96; // view pixels to the inch
-constexpr int DOUBLECLICKMS = 500;
-constexpr int DOUBLECLICKPIXELS = 4;
 // Ids a context menu keeps to itself (its own requests), never posted on.
 constexpr unsigned short CONTEXTMENUFIRST = 384;
 constexpr unsigned short CONTEXTMENULAST = 447;
@@ -395,15 +392,7 @@ int GRAPHWIN::onleftclick(APPLNVIEWDVC* view)
 
 void GRAPHWIN::press(APPLNVIEWDVC* view, int dx, int dy)
 {
-    const long now = GetMessageTime();
-    tagPOINT screen {};
-    GetCursorPos(&screen);
-    const POINT here(screen.x, screen.y);
-    const bool twice = lastpress && now - lastpress >= 0 && now - lastpress <= DOUBLECLICKMS
-        && std::abs(here.x - lastpoint.x) <= DOUBLECLICKPIXELS && std::abs(here.y - lastpoint.y) <= DOUBLECLICKPIXELS;
-    lastpress = twice ? 0 : now;
-    lastpoint = here;
-    if (twice) {
+    if (view->isdoubleclick()) {
         // A double click on a trace's label edits the trace, anywhere else the graph.
         if (TRACE* trace = graph->tracelabelat(dx, dy)) {
             if (graph->edittrace(trace))

@@ -117,8 +117,6 @@ private:
     std::unique_ptr<APPLNVIEWDVC> device;
     CURSORMARKS marks; // what lies on the overlay now
     bool marked = false;
-    long lastpress = 0; // time and place of the last press, for double clicks
-    POINT lastpoint;
 };
 
 // The graph's window: made and created in the frame on first use, the graph put into window mode.

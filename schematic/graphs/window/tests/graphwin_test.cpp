@@ -328,12 +328,11 @@ TEST(GraphWindow, ADoubleClickOnATraceLabelOpensTheTracesDialog)
             }
         });
         answer.start(20);
-        // Press, release, press, release, each after the one before was taken.
-        const UINT clicks[] = { WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP };
+        // A double click as the toolkit gives it, each message after the one before was taken.
+        const UINT clicks[] = { WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP };
         for (int i = 0; i < 4; ++i)
             QTimer::singleShot(40 * i, [&, i] {
-                win::postmouse(
-                    clicks[i], at, clicks[i] == WM_LBUTTONDOWN ? MK_LBUTTON : 0, 0, view->gethwnd());
+                win::postmouse(clicks[i], at, clicks[i] == WM_LBUTTONUP ? 0 : MK_LBUTTON, 0, view->gethwnd());
             });
         wintest::turnuntil([&] { return !shown.empty() && !answer.isActive(); }, 5000);
         settle();
