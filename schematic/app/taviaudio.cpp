@@ -19,7 +19,10 @@ public:
     {
         if (PlaySoundA(path, nullptr, SND_ASYNC | SND_NODEFAULT | SND_FILENAME))
             return 1;
-        status(MSG_NOSOUNDDEVICE);
+        // Information that outlasts the command's end and the next pointer move, which clear a
+        // plain status message at once.
+        if (window)
+            window->setinfomsg("%s", MSG_NOSOUNDDEVICE);
         return 0;
     }
 
