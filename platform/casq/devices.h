@@ -197,7 +197,6 @@ protected:
 
 private:
     std::unique_ptr<casq::PLOTTERWRITER> writer;
-    int language;
     HDC printer;
 };
 

@@ -73,7 +73,6 @@ PPDVC::PPDVC(int code, int penwidth, HDC dc, int circlestep, long upi)
     : VGDVC(upi, plotterresolution(code), RGB(255, 255, 255), 0)
     , writer(std::make_unique<casq::PLOTTERWRITER>(
           code, plotterresolution(code), double(penwidth) * plotterresolution(code) / double(upi), circlestep))
-    , language(code)
     , printer(dc)
 {
     if (!dc) {
