@@ -12,6 +12,7 @@
 #include "schematic/design/designdefaults.h"
 #include "schematic/design/designmessages.h"
 #include "schematic/design/libraries.h"
+#include "schematic/graphs/graph.h"
 #include "schematic/objects/device.h"
 #include "schematic/objects/object.h"
 #include "schematic/objects/styletables.h"
@@ -606,6 +607,9 @@ BOX DESIGN::getsheetbox() const
 
 DESIGN& getdesign()
 {
+    // The design's graphs leave the list of graphs as they go: the list is made first, so that it
+    // is destroyed after the design, at exit and when the module is unloaded.
+    graphlist();
     static DESIGN design;
     return design;
 }

@@ -9,10 +9,8 @@
 
 std::vector<GRAPH*>& graphlist()
 {
-    // Never destroyed: graphs held by the design, itself static, leave the list at exit, after the
-    // statics made later than the design are gone.
-    static auto* graphs = new std::vector<GRAPH*>;
-    return *graphs;
+    static std::vector<GRAPH*> graphs;
+    return graphs;
 }
 
 GRAPH*& currentgraph()
