@@ -223,12 +223,10 @@ TEST_F(VktAutosave, EditsLeftAloneAreAutosavedAtTheIntervalAndAfterAKillOfferedB
         EXPECT_EQ(toposixpath(recent.c_str()), project.string());
     }
 
-    // The user agrees to every box, then closes the frame (the stand-in goes into the program only:
-    // timeout, a plain program, cannot load the sanitizer build's copy of it).
+    // The user agrees to every box, then closes the frame.
     const fs::path boxlog = folder / "boxes.txt";
-    vkt::test::COMMANDRUN next = vkt::test::runcommand("timeout 60 env QT_QPA_PLATFORM=offscreen LD_PRELOAD="
-        + quoted(VKT_TEST_BOXANSWERER) + " VKT_TEST_BOXLOG=" + quoted(boxlog.string())
-        + " VKT_TEST_CLOSE_MS=500 " + quoted(VKT_TEST_PROGRAM) + " -q");
+    vkt::test::COMMANDRUN next = vkt::test::runcommand(boxesanswered(60, VKT_TEST_BOXANSWERER, boxlog)
+        + "VKT_TEST_CLOSE_MS=500 " + quoted(VKT_TEST_PROGRAM) + " -q");
     EXPECT_EQ(next.exitcode, 0) << next.output;
     // Recovered under its own name and changed: closing asks to save it there.
     EXPECT_EQ(lines(boxlog),
@@ -244,8 +242,7 @@ TEST_F(VktAutosave, AnAutosaveThatDoesNotLoadEndsTheRunTellingWhyAndKeepsEveryCo
     const fs::path project = folder / "amp.vktprj";
     const fs::path boxlog = folder / "boxes.txt";
     // A design that saves but never loads back: its autosave fails in the verifier.
-    vkt::test::COMMANDRUN run = vkt::test::runcommand("timeout 60 env QT_QPA_PLATFORM=offscreen LD_PRELOAD="
-        + quoted(VKT_TEST_BOXANSWERER) + " VKT_TEST_BOXLOG=" + quoted(boxlog.string()) + " "
+    vkt::test::COMMANDRUN run = vkt::test::runcommand(boxesanswered(60, VKT_TEST_BOXANSWERER, boxlog)
         + quoted(VKT_TEST_PROGRAM) + " -q "
         + quoted("{VKTPROBE design v1; save " + project.string() + "; design UNLOADABLE; autosave; wait 6000; autosave; wait 20000}"));
     EXPECT_NE(run.exitcode, 124) << "ended by itself, not at the time limit: " << run.output;

@@ -14,6 +14,12 @@ std::string quoted(const std::string& text)
     return out + "'";
 }
 
+std::string boxesanswered(int seconds, const std::string& answerer, const std::filesystem::path& boxlog)
+{
+    return "timeout " + std::to_string(seconds) + " env QT_QPA_PLATFORM=offscreen LD_PRELOAD=" + quoted(answerer)
+        + " VKT_TEST_BOXLOG=" + quoted(boxlog.string()) + " ";
+}
+
 namespace {
 
 // The run's exit code and output with the snapshots of its report.

@@ -30,6 +30,11 @@ RUN runvkt(const std::string& arguments, const std::string& steps, const std::fi
 // when no module is named there.
 RUN runvktpreloaded(const std::string& preload, const std::string& arguments, const std::string& steps,
     const std::filesystem::path& report, const char* platform = "offscreen");
+// The start of a command line that runs a program (appended with its arguments) offscreen within
+// the seconds given, the stand-in user that answers its boxes (shell/tests/modules/boxanswerer.cpp)
+// preloaded into it alone, each box's text logged to the file named: the time limit's own program,
+// built without the sanitizers, cannot load the sanitizer build's copy of the stand-in.
+std::string boxesanswered(int seconds, const std::string& answerer, const std::filesystem::path& boxlog);
 // The value of the key in the snapshot; "(absent)" when it has none.
 std::string value(const SNAPSHOT& snapshot, const char* key);
 // The texts of the message boxes shown since the snapshot before.

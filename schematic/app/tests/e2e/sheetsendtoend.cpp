@@ -95,9 +95,8 @@ TEST_F(SheetsEndToEnd, TheProjectRecoveredFromTheAutosaveKeepsEverySheet)
 
     // The next start offers the work and the user takes it, then closes the program and saves.
     const fs::path boxlog = folder / "boxes.txt";
-    const vkt::test::COMMANDRUN next = vkt::test::runcommand("env QT_QPA_PLATFORM=offscreen LD_PRELOAD="
-        + quoted(VKT_TEST_BOXANSWERER) + " VKT_TEST_BOXLOG=" + quoted(boxlog.string())
-        + " VKT_TEST_CLOSE_MS=1000 timeout 120 " + quoted(VKT_TEST_PROGRAM) + " -q");
+    const vkt::test::COMMANDRUN next = vkt::test::runcommand(vkttest::boxesanswered(120, VKT_TEST_BOXANSWERER, boxlog)
+        + "VKT_TEST_CLOSE_MS=1000 " + quoted(VKT_TEST_PROGRAM) + " -q");
     EXPECT_EQ(next.exitcode, 0) << next.output;
     std::ifstream boxes(boxlog);
     std::vector<std::string> told;
