@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QWidget>
 #include <algorithm>
 #include <strings.h>
@@ -24,6 +25,19 @@ namespace {
 
 constexpr DWORD DIALOGSTYLE = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD CHILDSTYLE = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+
+// The width a dialog needs for its caption, which a window manager elides in a narrower window
+// ("Animated Circu... Configuration"): the title in a caption face (bold, a size larger than the
+// dialog's), the icon and the window's buttons beside it.
+int captionwidth(const QWidget& root)
+{
+    QFont face = root.font();
+    face.setBold(true);
+    if (face.pointSizeF() > 0)
+        face.setPointSizeF(face.pointSizeF() * 1.25);
+    const QFontMetrics metrics(face);
+    return metrics.horizontalAdvance(root.windowTitle()) + 8 * metrics.height();
+}
 
 // Sizes a window so that its client area is width by height; a dialog is centred over the owner
 // (the primary work area without one).
@@ -117,8 +131,11 @@ int FORM::build(HWND parent, int child)
         return 0;
     }
     SetWindowTextA(window, root->windowTitle().toUtf8().constData());
-    // A layout's own minimum wins over a stored size too small for it, whose rows would overlap.
-    const QSize fitted = size.expandedTo(root->minimumSizeHint());
+    // A layout's own minimum wins over a stored size too small for it, whose rows would overlap; a
+    // dialog is as wide as its caption.
+    QSize fitted = size.expandedTo(root->minimumSizeHint());
+    if (!child)
+        fitted.setWidth(std::max(fitted.width(), captionwidth(*root)));
     fit(window, owner, child, fitted.width(), fitted.height());
     return 1;
 }

@@ -451,3 +451,19 @@ TEST(Form, AltAndALabelsMnemonicMovesTheFocusToTheControlItNamesAndTypesNothing)
     EXPECT_EQ(static_cast<QLineEdit*>(name)->text(), "") << "the key typed nothing";
     form.end(IDCANCEL);
 }
+
+// A dialog is as wide as its caption needs, so that no window manager cuts a long title short.
+TEST(Form, ADialogIsWideEnoughForItsWholeCaption)
+{
+    Started started;
+    Bound b;
+    FORM form(nullptr, "TESTFORM");
+    const char* title = "Animated Circuits Configuration of a Rather Long Named Design";
+    ASSERT_EQ(form.open(DLG_MODELESS, LT_VARARGS, title, b.name, &b.flag, &b.amount, &b.choice), 1);
+    QFont face = form.getroot()->font();
+    face.setBold(true);
+    RECT client {};
+    GetClientRect(form.gethwnd(), &client);
+    EXPECT_GT(client.right, QFontMetrics(face).horizontalAdvance(QString("Test ") + title));
+    form.end(IDCANCEL);
+}
