@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -158,6 +159,43 @@ void makeowndevice(TAVIAPP& editor, SHEETUSER& user, std::ostream& out)
     OBJECT* part = user.placepart(DEVICENAME, POINT(4 * G, 5 * G));
     out << "placed=" << (part != nullptr) << '\n';
     out << "pins=" << (part ? part->numpins() : 0) << '\n';
+
+    // The placed part tagged: Library > Package Tool opens on it (and is left with Cancel).
+    user.tagbox(POINT(-8 * G, -4 * G), POINT(16 * G, 17 * G));
+    reportoffered(editor, CMD_PACKAGINGTOOL, "packagingtool.placed", out);
+    bool opened = false;
+    bool tip = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible())
+                continue;
+            // Its tip first, read and let go.
+            if (auto* box = window->findChild<QMessageBox*>(); box && box->isVisible() && !box->buttons().empty()) {
+                tip = true;
+                box->buttons().front()->click();
+                return;
+            }
+            if (window->findChild<QWidget*>("EDIT_MAKEPACKAGE")) {
+                opened = true;
+                poll.stop();
+                if (auto* cancel = window->findChild<QPushButton*>("CANCELBTN"))
+                    cancel->click();
+                else
+                    window->close();
+                return;
+            }
+        }
+    });
+    poll.start(200);
+    editor.docommand(CMD_PACKAGINGTOOL);
+    poll.stop();
+    out << "packagetooltip=" << tip << '\n';
+    out << "packagetool=" << opened << '\n';
+    // A click on empty sheet lets the part go.
+    const POINT empty(-20 * G, -15 * G);
+    click(*editor.getmaindevice(), empty);
+    pointat(*editor.getmaindevice(), empty);
 }
 
 } // namespace e2e

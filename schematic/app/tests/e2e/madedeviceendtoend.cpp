@@ -1,6 +1,7 @@
 // A newcomer's own device end to end: a body and four pins drawn in a new project, tagged by a box
 // dragged about them, offered Make Device in the Library menu and on the tool bar, made through
-// the Make Device dialog into the user's own library, picked and placed. Under a real X server
+// the Make Device dialog into the user's own library, picked and placed, and the Package Tool
+// opened on the placed part. Under a real X server
 // (VKT_SCREENSHOT_PATH set) the placed device is kept as newcomer-made-device.png in the
 // screenshot's folder.
 
@@ -31,6 +32,10 @@ TEST(MadeDeviceEndToEnd, ADrawnSymbolTaggedByABoxBecomesADeviceOfTheUsersLibrary
     EXPECT_EQ(at(made, "cleared"), "1");
     EXPECT_EQ(at(made, "placed"), "1");
     EXPECT_EQ(at(made, "pins"), "4");
+    EXPECT_EQ(at(made, "menu.packagingtool.placed"), "1") << "a component to package";
+    EXPECT_EQ(at(made, "toolbar.packagingtool.placed"), "1");
+    EXPECT_EQ(at(made, "packagetooltip"), "1") << "its tip, once";
+    EXPECT_EQ(at(made, "packagetool"), "1");
     EXPECT_EQ(at(made, "saved"), "1");
     EXPECT_EQ(at(made, "messages"), "0") << at(made, "message");
     if (!screenshot.empty()) {
