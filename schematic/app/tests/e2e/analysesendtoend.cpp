@@ -1,7 +1,8 @@
 // One op-amp stage read through a graph of every kind in the program: each graph of the shipped
 // Inverting Amplifier sample simulated through the simulation host fills its trace. Under a real
 // X server (VKT_SCREENSHOT_PATH set) each graph's window is kept as analyses-<kind>.png in the
-// screenshot's folder.
+// screenshot's folder. The same stage run by the space bar, its generator edited in its dialog and
+// run again, shows every field typed.
 
 #include <gtest/gtest.h>
 
@@ -20,10 +21,12 @@ namespace fs = std::filesystem;
 using e2e::at;
 using e2e::number;
 
+const fs::path SAMPLE
+    = fs::path(VKT_ARTIFACTS_DIR).parent_path() / "SAMPLES" / "Operational Amplifiers" / "Inverting Amplifier.vktprj";
+
 TEST(AnalysesEndToEnd, AnOpAmpStageGivesATraceOnAGraphOfEveryKind)
 {
-    const fs::path sample = fs::path(VKT_ARTIFACTS_DIR).parent_path() / "SAMPLES" / "Operational Amplifiers"
-        / "Inverting Amplifier.vktprj";
+    const fs::path& sample = SAMPLE;
     const bool screens = std::getenv("VKT_SCREENSHOT_PATH") != nullptr;
     const std::string screenshot = e2e::screenshotnamed("analyses.png");
     setenv("VKT_REGISTRY_DIR", vkt::test::makeTempSubfolder("registry-analyses").c_str(), 1);
@@ -40,6 +43,35 @@ TEST(AnalysesEndToEnd, AnOpAmpStageGivesATraceOnAGraphOfEveryKind)
             EXPECT_EQ(at(built, std::string("screenshot.analyses-") + kind + ".png"), "saved") << kind;
         }
     }
+}
+
+// The stage's 0.5 V, 1 kHz sine becomes 0.25 V about 0.2 V at 2 kHz, starting 90 degrees on: the
+// output follows it inverted, 4.7 times over.
+TEST(AnalysesEndToEnd, TheSpaceBarSimulatesTheStageAgainWithEveryFieldTypedInItsSineGenerator)
+{
+    setenv("VKT_REGISTRY_DIR", vkt::test::makeTempSubfolder("registry-resimulate").c_str(), 1);
+    const fs::path folder = vkt::test::makeTempSubfolder("resimulate");
+    // A copy: the edited design is the user's to save where the program closes.
+    const fs::path design = folder / SAMPLE.filename();
+    fs::copy_file(SAMPLE, design);
+    const fs::path report = folder / "report.txt";
+    std::string output;
+    const e2e::REPORT run = e2e::runstep(vkttest::quoted(design.string()), "resimulate " + report.string(), report,
+        "offscreen", vkt::test::makeTempSubfolder("results-resimulate"), output);
+    ASSERT_EQ(at(run, "found"), "2") << output;
+    EXPECT_EQ(at(run, "first"), "1");
+    EXPECT_NEAR(number(run, "first.VIN.swing"), 0.5, 0.01);
+    EXPECT_EQ(at(run, "first.VIN.periods"), "3");
+    EXPECT_EQ(at(run, "typed"), "OFFSET,AMPLITUDE,FREQUENCY,PHASE");
+    EXPECT_EQ(at(run, "edited"), "1");
+    EXPECT_EQ(at(run, "second"), "1");
+    const std::string typed = at(run, "properties");
+    EXPECT_NEAR(number(run, "second.VIN.mean"), 0.2, 0.01) << typed;
+    EXPECT_NEAR(number(run, "second.VIN.swing"), 0.25, 0.01) << typed;
+    EXPECT_EQ(at(run, "second.VIN.periods"), "6") << typed;
+    EXPECT_NEAR(number(run, "second.VIN.start"), 0.45, 0.01) << typed;
+    EXPECT_NEAR(number(run, "second.VOUT.swing"), 4.7 * 0.25, 0.05);
+    EXPECT_NEAR(number(run, "second.VOUT.mean"), -4.7 * 0.2, 0.05);
 }
 
 } // namespace

@@ -24,6 +24,9 @@
 //                             traces as read, then simulated again
 //   analyses REPORT           the op-amp sample opened on the command line read through a graph of
 //                             every kind, each kept maximised (analyses.h)
+//   resimulate REPORT         the op-amp sample opened on the command line run by the space bar,
+//                             its generator's dialog typed and the space bar pressed again
+//                             (resimulate.h)
 //   sample REPORT             the shipped sample opened on the command line: each of its graphs
 //                             simulated through the simulation host (samplerun.h)
 //   installedsample REPORT PROJECT  the same in an installed program once the first run's sample
@@ -70,6 +73,7 @@
 #include "schematic/app/tests/e2e/interactivesample.h"
 #include "schematic/app/tests/e2e/madedevice.h"
 #include "schematic/app/tests/e2e/rectifier.h"
+#include "schematic/app/tests/e2e/resimulate.h"
 #include "schematic/app/tests/e2e/samplerun.h"
 #include "schematic/app/tests/e2e/sheetuser.h"
 #include "schematic/app/tests/e2e/stepmodule.h"
@@ -178,6 +182,9 @@ private:
         } else if (step == "analyses") {
             e2e::SHEETUSER user(*editor, out);
             e2e::runanalyses(*editor, user, out);
+        } else if (step == "resimulate") {
+            e2e::SHEETUSER user(*editor, out);
+            e2e::resimulate(*editor, user, out);
         } else if (step == "sample" || step == "installedsample") {
             if (step == "installedsample")
                 reportmessages();
