@@ -27,7 +27,7 @@ struct ANALYSIS {
 };
 
 // The input is 0.5 V at 1 kHz: three periods in time, the stage's band in frequency, the input's
-// offset X swept over the range where the output swings into its rails.
+// DC value X swept over the range where the output swings into its rails.
 constexpr ANALYSIS ANALYSES[] = {
     { "transient", "ANALOGUE", 0, 3e-3 },
     { "ac", "FREQUENCY", 10, 10e6 },
@@ -82,8 +82,9 @@ void runanalyses(TAVIAPP& editor, SHEETUSER& user, std::ostream& out)
     out << "found=" << (output != nullptr) + (source != nullptr) << "\ngenerators=" << generators.size() << '\n';
     if (!output || !source || generators.size() != 1)
         return;
-    // The input's offset is the DC sweep's variable: 0 in every other run.
-    source->getprops().getproptext().add(nullptr, "OFFSET", "X", 0);
+    // The input's DC value, which sets the operating point that a DC sweep steps through, is the
+    // sweep's variable: 0 in every other run. (The sine's offset moves the wave, not the DC value.)
+    source->getprops().getproptext().add(nullptr, "DC", "X", 0);
     for (const ANALYSIS& analysis : ANALYSES) {
         const std::string key = analysis.file;
         GRAPH* graph = makegraphkind(analysis.kind, BOX(-30 * G, -27 * G, 30 * G, -6 * G));
@@ -101,7 +102,16 @@ void runanalyses(TAVIAPP& editor, SHEETUSER& user, std::ostream& out)
         currentgraph() = graph;
         editor.graph_simulate();
         const auto* trace = graph->numtraces() ? dynamic_cast<const ATRACE*>(graph->gettrace(0)) : nullptr;
-        out << "samples." << key << '=' << (trace && trace->numruns() ? trace->getrun(0).count : 0) << '\n';
+        const int count = trace && trace->numruns() ? trace->getrun(0).count : 0;
+        out << "samples." << key << '=' << count << '\n';
+        if (count) {
+            double low = trace->sampley(0, 0), high = low;
+            for (int i = 1; i < count; ++i) {
+                low = std::min(low, trace->sampley(0, i));
+                high = std::max(high, trace->sampley(0, i));
+            }
+            out << "swing." << key << '=' << high - low << '\n';
+        }
         std::string log = graph->getlog();
         std::replace(log.begin(), log.end(), '\n', '|');
         out << "log." << key << '=' << log << '\n';

@@ -15,7 +15,8 @@ namespace e2e {
 class SHEETUSER;
 
 // Reports per kind ("transient", "ac", "dcsweep", "transfer", "noise", "distortion", "fourier",
-// "mixed", "audio"): "samples.KIND" (the first trace's samples), "log.KIND" and the screenshot.
+// "mixed", "audio"): "samples.KIND" (the first trace's samples), "swing.KIND" (from its lowest
+// to its highest value), "log.KIND" and the screenshot.
 void runanalyses(TAVIAPP& editor, SHEETUSER& user, std::ostream& out);
 
 } // namespace e2e

@@ -43,6 +43,8 @@ TEST(AnalysesEndToEnd, AnOpAmpStageGivesATraceOnAGraphOfEveryKind)
             EXPECT_EQ(at(built, std::string("screenshot.analyses-") + kind + ".png"), "saved") << kind;
         }
     }
+    // -4 V to 4 V in, 4.7 times inverted, into the op-amp's rails of +/-15 V.
+    EXPECT_GT(number(built, "swing.dcsweep"), 25) << "the sweep drives the stage";
 }
 
 // The stage's 0.5 V, 1 kHz sine becomes 0.25 V about 0.2 V at 2 kHz, starting 90 degrees on: the
