@@ -1,6 +1,5 @@
 #include "framework/editor/applneditor.h"
 
-#include <QDesktopServices>
 #include <QUrl>
 
 #include <algorithm>
@@ -24,6 +23,7 @@
 #include "platform/win/input.h"
 #include "platform/win/messagequeue.h"
 #include "platform/win/modules.h"
+#include "platform/win/qt/desktopopen.h"
 #include "platform/win/window.h"
 
 namespace {
@@ -391,7 +391,7 @@ LRESULT APPLNEDITOR::msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         if (webaddress.empty())
             return 0;
         if (yesno(getapplnmessage(static_cast<unsigned long>(wParam))))
-            QDesktopServices::openUrl(QUrl(QString::fromStdString(webaddress)));
+            winqt::openondesktop(QUrl(QString::fromStdString(webaddress)), hwnd);
         return 1;
     case WM_TIMER:
         if (wParam == 11) {

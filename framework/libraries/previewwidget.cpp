@@ -1,6 +1,5 @@
 #include "framework/libraries/previewwidget.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,6 +25,7 @@
 #include "platform/lunder/rlib.h"
 #include "platform/win/gdi.h"
 #include "platform/win/monitors.h"
+#include "platform/win/qt/desktopopen.h"
 #include "platform/win/qt/winqt.h"
 
 namespace {
@@ -327,7 +327,7 @@ bool PreviewWidget::eventFilter(QObject* watched, QEvent* event)
         return QWidget::eventFilter(watched, event);
     // Only a picture shown opens: a fetched file that is no picture is never handed to the desktop.
     if (pictureshown && QFileInfo::exists(imagepath))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(imagepath));
+        winqt::openondesktop(QUrl::fromLocalFile(imagepath), nullptr);
     return true;
 }
 

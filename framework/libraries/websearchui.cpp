@@ -1,8 +1,8 @@
 #include "framework/libraries/websearchui.h"
 
 #include "framework/libraries/credentialsdlg.h"
+#include "platform/win/qt/desktopopen.h"
 
-#include <QDesktopServices>
 #include <QMessageBox>
 
 namespace {
@@ -22,7 +22,7 @@ WEBSEARCHUI ownanswers()
         QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Yes | QMessageBox::No);
         return box.exec() == QMessageBox::Yes;
     };
-    answers.openurl = [](const QUrl& address) { QDesktopServices::openUrl(address); };
+    answers.openurl = [](const QUrl& address) { winqt::openondesktop(address, nullptr); };
     return answers;
 }
 

@@ -1,7 +1,8 @@
 #include "platform/casq/qtoutput.h"
 
-#include <QDesktopServices>
 #include <QUrl>
+
+#include "platform/win/qt/desktopopen.h"
 
 namespace casq {
 
@@ -18,7 +19,7 @@ qint64 OUTPUTDEVICE::writeData(const char* data, qint64 size)
 
 void showfile(const std::string& path)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    winqt::openondesktop(QUrl::fromLocalFile(QString::fromStdString(path)), nullptr);
 }
 
 } // namespace casq

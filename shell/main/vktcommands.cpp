@@ -2,7 +2,6 @@
 // commands, the module windows, the outside modules' commands, quitting and help. Each command has
 // a rule for when it may run; a command refused by its rule does nothing.
 
-#include <QDesktopServices>
 #include <QUrl>
 
 #include "core/files/paths.h"
@@ -15,6 +14,7 @@
 #include "platform/win/messagequeue.h"
 #include "platform/win/modules.h"
 #include "platform/win/pathboundary.h"
+#include "platform/win/qt/desktopopen.h"
 #include "shell/main/aboutbox.h"
 #include "shell/main/outsidemodules.h"
 #include "shell/main/settingsdialog.h"
@@ -401,8 +401,10 @@ int VKTPROCESS::explorefolder(char* folder)
 void VKTPROCESS::explore()
 {
     char folder[PATHBUFFER];
-    if (explorefolder(folder))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromLocal8Bit(toposixpath(folder).c_str())));
+    if (!explorefolder(folder))
+        return;
+    APPLNFRAME* frame = getactiveframe();
+    winqt::openondesktop(QUrl::fromLocalFile(QString::fromLocal8Bit(toposixpath(folder).c_str())), frame ? frame->hwnd : nullptr);
 }
 
 void VKTPROCESS::openproject(unsigned short id)

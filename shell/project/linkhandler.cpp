@@ -1,8 +1,8 @@
+#include "platform/win/qt/desktopopen.h"
 #include "shell/project/linkhandler.h"
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QDesktopServices>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -142,7 +142,7 @@ void LinkHandler::navigateLink(const QString& link)
     const QUrl url(link);
     const QString scheme = url.scheme();
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        QDesktopServices::openUrl(url);
+        winqt::openondesktop(url, nullptr);
     else if (scheme == designscheme)
         showindesign(link);
 }

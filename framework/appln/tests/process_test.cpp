@@ -436,6 +436,11 @@ TEST(Help, APopupHelpWindowTakesTheRightHalfOfTheWorkAreaBesideItsOwner)
 
 TEST(Help, AStoredWindowTypeIsCappedAndCentredBeforeAContextIsShown)
 {
+    helprequests.clear();
+    auto previoushelp = sethtmlhelphook([](HWND, const char* file, UINT command, DWORD_PTR data) -> HWND {
+        helprequests.push_back({ file, command, data });
+        return nullptr;
+    });
     std::filesystem::path root = vkt::test::makeTempSubfolder("typeroot");
     std::filesystem::create_directories(root / "HELP" / "GUIDE");
     std::ofstream(root / "HELP" / "GUIDE" / "3.html") << "<p>topic</p>";
@@ -454,6 +459,8 @@ TEST(Help, AStoredWindowTypeIsCappedAndCentredBeforeAContextIsShown)
         return 1;
     };
     process.runall();
+    sethtmlhelphook(previoushelp);
+    EXPECT_EQ(helprequests.size(), 1u) << "the context shown";
     HH_WINTYPE* placed = nullptr;
     HtmlHelpA(nullptr, target.c_str(), HH_GET_WIN_TYPE, reinterpret_cast<DWORD_PTR>(&placed));
     ASSERT_NE(placed, nullptr);

@@ -115,7 +115,8 @@ TEST(TaviEditCommands, EachHelpCommandOpensItsHelpFile)
 {
     withtavi([](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
         WINDOWED window(process, tavi);
-        // No help is installed beside the tests: the process names the folder it looked in.
+        // The build's help is beside the tests, and the offscreen desktop opens nothing: each
+        // command's box names the page it was to show.
         const struct {
             unsigned short id;
             const char* key;
@@ -125,9 +126,8 @@ TEST(TaviEditCommands, EachHelpCommandOpensItsHelpFile)
             window.messages.clear();
             tavi.docommand(help.id);
             ASSERT_EQ(window.messages.size(), 1u) << help.key;
-            const std::string folder = std::string("/HELP/") + help.key + "'.";
-            const std::string& text = window.messages[0];
-            EXPECT_EQ(text.substr(text.size() - std::min(text.size(), folder.size())), folder) << text;
+            const std::string page = std::string("/HELP/") + help.key + "/index.html' could not be opened";
+            EXPECT_NE(window.messages[0].find(page), std::string::npos) << window.messages[0];
         }
     });
 }

@@ -1,7 +1,6 @@
 // The script page of the script generators: a script block of the design chosen by name, or the
 // generator's own script, edited in the page or in the desktop's editor through a watched file.
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileSystemWatcher>
@@ -15,6 +14,7 @@
 #include "platform/drelm/control.h"
 #include "platform/drelm/form.h"
 #include "platform/drelm/messageboxes.h"
+#include "platform/win/qt/desktopopen.h"
 #include "schematic/simdialogs/generator/genedit.h"
 #include "schematic/simdialogs/generator/genpage.h"
 #include "schematic/simdialogs/generator/genpagekinds.h"
@@ -104,7 +104,7 @@ private:
             if (watcher && !watcher->files().contains(path))
                 watcher->addPath(path);
         });
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        winqt::openondesktop(QUrl::fromLocalFile(path), nullptr);
     }
 
     std::string* script;
