@@ -100,7 +100,7 @@ void GRAPH::plot(VGDVC* device, DRAWMODES mode)
         device->drawtext(centre, "(MAXIMIZED GRAPH)", 0, JUSTIFY_CENTRE | JUSTIFY_TOP, font);
         return;
     }
-    drawgraph(device, mode == DRAW_HIGHLIGHT ? 5 : 0);
+    drawgraph(device, mode == DRAW_HIGHLIGHT || mode == DRAW_TAGGED ? 5 : 0);
 }
 
 void GRAPH::drawgraph(VGDVC* device, int mode, int withcursors)
@@ -118,26 +118,27 @@ void GRAPH::drawgraph(VGDVC* device, int mode, int withcursors)
     const GRAPHCOLOURS& colours = graphcolours();
     const int w = m.width();
 
-    // Frame and title strip; the title stays in the ordinary text colour on a highlighted strip,
-    // unless that colour would not stand out from the strip's.
+    // Frame and title strip: a tagged or highlighted graph shows it by them alone, in the tag's
+    // colours, so that its scales and traces read as ever. The title stays in the ordinary text
+    // colour on a highlighted strip, unless that colour would not stand out from the strip's.
     const BOX frame = d.box(0, 0, w, m.height());
     const BOX strip = d.box(0, 0, w, TITLEHEIGHT * s);
-    const GSTYLE axispen = d.pen(colourof(colours.outline, mode, colours.highlight));
+    const GSTYLE framepen = d.pen(colourof(colours.outline, mode, colours.highlight));
+    const GSTYLE axispen = d.pen(colours.outline[0]);
     COLORREF titlecolour = colours.text[0];
     if (device->isinteractive() || device->getcaps() & DC_FILLS) {
-        device->fillbox(frame, colourof(colours.background, mode, colours.background[0]));
+        device->fillbox(frame, colours.background[0]);
         const COLORREF fill = colourof(colours.title, mode, colours.highlight);
         device->fillbox(strip, fill);
         titlecolour = readableon(fill, titlecolour);
     }
-    device->drawbox(frame, axispen);
-    d.line(0, TITLEHEIGHT * s, w, TITLEHEIGHT * s, axispen);
+    device->drawbox(frame, framepen);
+    d.line(0, TITLEHEIGHT * s, w, TITLEHEIGHT * s, framepen);
     const double titlewidth = std::min(45 * s, double(w) / (title.size() + 1));
     d.text(w / 2.0, TITLEHEIGHT * s / 2, title.c_str(), JUSTIFY_CENTRE | JUSTIFY_MIDDLE,
         d.font(TITLEHEIGHT * s * 0.8, titlewidth * 0.8, titlecolour));
 
-    const TSTYLE valuefont
-        = d.font(TEXTHEIGHT * s * 0.8, CHARWIDTH * s * 0.8, colourof(colours.text, mode, colours.highlight));
+    const TSTYLE valuefont = d.font(TEXTHEIGHT * s * 0.8, CHARWIDTH * s * 0.8, colours.text[0]);
     const GSTYLE gridpen = d.pen(colours.outline[0], PENSTYLE_DOT);
     const bool analog = axisused[0] || axisused[1];
     const int top = m.plottop;
@@ -223,7 +224,7 @@ void GRAPH::drawgraph(VGDVC* device, int mode, int withcursors)
     const BOX clip = device->getclipbox();
     device->setclipbox(plotbox);
     for (auto& trace : traces)
-        trace->draw(viewstart, viewstop, 0, device, mode, m);
+        trace->draw(viewstart, viewstop, 0, device, 0, m);
     device->setclipbox(clip);
     for (auto& trace : traces)
         trace->drawlabel(device, trace->ishighlighted() ? TRACECOLOUR_HIGHLIGHT : TRACECOLOUR_NORMAL, m);

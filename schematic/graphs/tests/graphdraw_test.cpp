@@ -270,6 +270,80 @@ TEST(GraphDrawing, TheTitleStripTakesItsRecordsColourAndTheHighlightWhereTheReco
     EXPECT_GT(shown, 10) << "a background of all ones keeps the ordinary one";
 }
 
+// Tagged or highlighted, a graph shows it by its frame and title strip in the tag's colours (the
+// design's records give its axes, values and traces a colour of their own at the tag's index); its
+// scales and traces keep their ordinary colours, so that they read as ever.
+TEST(GraphDrawing, ATaggedGraphShowsTheTagByItsFrameAndTitleAndReadsAsEver)
+{
+    const std::string file = (std::filesystem::path(VKT_ARTIFACTS_DIR) / "graph-tagged.png").string();
+    GRAPHCOLOURS& colours = graphcolours();
+    const GRAPHCOLOURS kept = colours;
+    // Colours nothing else draws in, so that a pixel of exactly one of them was drawn in it.
+    constexpr COLORREF TAG = RGB(201, 13, 77);
+    constexpr COLORREF TAGGEDTRACE = RGB(13, 201, 77);
+    colours.outline.at[5] = TAG;
+    colours.text.at[5] = TAG;
+    colours.title.at[5] = HIGHLIGHTCOLOUR;
+    colours.background.at[5] = TAG;
+    for (COLOURSET& trace : colours.analog)
+        trace.at[5] = TAGGEDTRACE;
+    colours.highlight = TAG;
+    std::vector<std::unique_ptr<GRAPH>> graphs = everykind();
+    const struct {
+        GRAPH& graph;
+        DRAWMODES mode;
+    } drawn[] = { { *graphs[0], DRAW_TAGGED }, { *graphs[1], DRAW_HIGHLIGHT } };
+    {
+        BMDVC device(file.c_str(), 0, 0, RGB(255, 255, 255), INCH, DPI);
+        device.openoutput(file.c_str());
+        ASSERT_EQ(device.begin(), 1);
+        device.setmapping(1, 1, 1, 0, 0);
+        device.setwindow(PAGE);
+        for (const auto& row : drawn)
+            row.graph.plot(&device, row.mode);
+        device.endpage();
+        device.end();
+        ASSERT_EQ(device.closeoutput(), 0);
+    }
+    colours = kept;
+    QImage image(QString::fromStdString(file));
+    ASSERT_FALSE(image.isNull());
+    // Thin lines blend into the ground: a bright pixel near the colour in hue counts as it.
+    const auto near = [](const QColor& c, COLORREF colour) {
+        const int got[3] = { c.red(), c.green(), c.blue() };
+        const int want[3] = { GetRValue(colour), GetGValue(colour), GetBValue(colour) };
+        const int peak = std::max({ got[0], got[1], got[2] });
+        int distance = 0;
+        for (int k = 0; k < 3; ++k)
+            distance += std::abs(got[k] * 255 / std::max(1, peak) - want[k]);
+        return peak > 96 && distance < 90;
+    };
+    const auto exactly = [](const QColor& c, COLORREF colour) {
+        return c == QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+    };
+    for (const auto& row : drawn) {
+        SCOPED_TRACE(row.mode);
+        const PLOTMAP& map = row.graph.getplotmap();
+        EXPECT_TRUE(exactly(QColor(image.pixel(pixel(image, map.toworld(int(12 * map.s), int(25 * map.s))))), TAG))
+            << "the strip";
+        // Below the strip and inside the frame: the scales, the background and the traces.
+        int tagcoloured = 0;
+        int ordinarytrace = 0;
+        const COLORREF trace = row.graph.gettrace(0)->getcolour(0);
+        for (int dx = int(5 * map.s); dx < map.width() - int(5 * map.s); ++dx)
+            for (int dy = int(70 * map.s); dy < map.height() - int(5 * map.s); ++dy) {
+                const QPoint p = pixel(image, map.toworld(dx, dy));
+                if (!image.rect().contains(p))
+                    continue;
+                const QColor c(image.pixel(p));
+                tagcoloured += exactly(c, TAG) || exactly(c, TAGGEDTRACE);
+                ordinarytrace += near(c, trace);
+            }
+        EXPECT_EQ(tagcoloured, 0);
+        EXPECT_GT(ordinarytrace, 10);
+    }
+}
+
 // A graph placed before any simulation draws its axes' names and values within its frame.
 TEST(GraphDrawing, AGraphWithoutTracesKeepsItsAxisTextsInsideItsFrame)
 {
