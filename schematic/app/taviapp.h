@@ -522,9 +522,9 @@ public:
     // the first that sets a result; its sheet is left current.
     // Virtual: other modules (the end-to-end steps) reach it through the object.
     virtual DESIGNCHECK checkconformance();
-    // The design is about to be replaced (made, loaded, reset, or read anew by an undo): the host is
-    // told first, so that a run going on ends while the objects it animates still exist, and the
-    // hover, the highlights and the library pages are let go; followdesign binds them again.
+    // The design is about to be replaced (made, loaded, reset, or read anew by an undo): what the
+    // editor holds of its objects and the library pages are let go, and the host is told, so that a
+    // run going on ends while the objects it animates still exist; followdesign binds them again.
     void enddesign();
     // A design was made or loaded: kept results go, missing diagnostics keys take their defaults.
     void startdesign();
@@ -722,6 +722,9 @@ private:
     const HOVERED& hovernow(APPLNVIEWDVC* device, POINT at);
     // The objects go away or the view shows others: no hover choice, no highlight of them.
     void forgethover();
+    // The sheet's objects go or are read anew: no tag, handle, current object, hover or part placed
+    // last keeps pointing at them.
+    void letgoobjects();
 
     PROPTOOL proptool; // reset when the editing mode changes
     LIBSELECTOR* deviceselector = nullptr; // the toolbox's page of the devices

@@ -188,8 +188,8 @@ int TAVIAPP::graph_clear()
 
 void TAVIAPP::enddesign()
 {
-    // The hover, the highlights and the library pages point into the design that goes.
-    forgethover();
+    // The editor's hold on the objects and the library pages point into the design that goes.
+    letgoobjects();
     letgolibraries();
     IMODULE* document = getprocess() ? getprocess()->getmoduleinterface(SIMULATIONHOSTMODULE, IID_SIMDOCUMENT) : nullptr;
     if (document)

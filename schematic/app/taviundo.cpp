@@ -34,15 +34,20 @@ int TAVIAPP::undoconfirm(UNDOMODES mode)
 
 void TAVIAPP::undobegin(bool wholedesign)
 {
-    // The sheet's objects are read anew: nothing may keep pointing at the old ones.
+    // A design read anew is let go of as one loaded in its place is.
+    if (wholedesign)
+        enddesign();
+    else
+        letgoobjects();
+}
+
+void TAVIAPP::letgoobjects()
+{
     cleartags();
     placed = nullptr;
     editstatus.handles.zap();
     editstatus.nextctxobject = nullptr;
     forgethover();
-    // A design read anew is let go of as one loaded in its place is.
-    if (wholedesign)
-        enddesign();
 }
 
 void TAVIAPP::undoend(const BOX& area, bool wholedesign)

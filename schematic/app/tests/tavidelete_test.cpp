@@ -12,6 +12,7 @@
 #include <string>
 
 #include "framework/bars/statusbar.h"
+#include "framework/documents/applnarchive.h"
 #include "platform/win/keys.h"
 #include "platform/win/menutracking.h"
 #include "platform/win/messages.h"
@@ -28,6 +29,7 @@
 #include "schematic/objects/editcmdinfo.h"
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/wire.h"
+#include "shell/project/idocserver.h"
 
 namespace {
 
@@ -151,6 +153,30 @@ TEST(TaviDelete, AnotherSheetShownLeavesTheEditorNothingOfTheSheetBefore)
         EXPECT_EQ(status.ctxobject, nullptr);
         EXPECT_EQ(status.nextctxobject, nullptr);
         EXPECT_EQ(status.handles.count, 0);
+    });
+}
+
+// Another design loaded in place of the one shown (a project or a sample opened): the tags, the
+// handles and the current object of the design before go with it, where the next refresh asked the
+// freed object for its handles and painted them over the new design.
+TEST(TaviDelete, AnotherDesignLoadedLeavesTheEditorNothingOfTheDesignBefore)
+{
+    tavitest::withcircuit([](TAVIAPP& tavi, CIRCUIT& circuit, auto&) {
+        auto* server = static_cast<IDOCSERVER*>(tavi.queryinterface(IID_DOCSERVER));
+        APPLNARCHIVE archive;
+        ASSERT_TRUE(server->savedocument("ROOT.DSN", archive));
+        tavi.setmode(MODE_SELECTION);
+        tavitest::runat(tavi, EDITCMD_LEFTCLICK, circuit.right->getplacement().offset(), {});
+        ASSERT_TRUE(circuit.right->istagged());
+        APPLNEDITSTATUS& status = tavi.geteditstatus();
+        status.ctxobject = circuit.right;
+        status.nextctxobject = circuit.left;
+        ASSERT_TRUE(server->loaddocument("ROOT.DSN", archive));
+        EXPECT_EQ(status.ctxobject, nullptr);
+        EXPECT_EQ(status.nextctxobject, nullptr);
+        EXPECT_EQ(status.tags.count(), 0);
+        EXPECT_EQ(status.handles.count, 0);
+        EXPECT_EQ(tavi.getplaced(), nullptr);
     });
 }
 
