@@ -3,10 +3,12 @@
 #include <QAbstractEventDispatcher>
 
 #include "framework/appln/applnprocess.h"
-#include "platform/win/rc/cmdflags.h"
 #include "framework/commands/keytranslator.h"
 #include "framework/views/applnviewdvc.h"
+#include "platform/win/input.h"
 #include "platform/win/keys.h"
+#include "platform/win/messagequeue.h"
+#include "platform/win/rc/cmdflags.h"
 #include "platform/win/window.h"
 
 namespace {
@@ -96,6 +98,18 @@ int INPUTLOOP::onkeydown(unsigned long key)
     return 1;
 }
 
+long INPUTLOOP::msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const bool press = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN;
+    tagPOINT really {};
+    if (press && win::pointerbeyondclip(&really)) {
+        pressbeyond = MSG { window, message, wParam, 0, 0, really };
+        setstate(CANCELLED);
+        return 0;
+    }
+    return INPUTHANDLER::msghlr(window, message, wParam, lParam);
+}
+
 int INPUTLOOP::run(APPLNVIEWDVC* target, MODES how)
 {
     begin(target, how);
@@ -159,4 +173,8 @@ void INPUTLOOP::end()
         device->showcursor(savedvisibility);
     }
     detach();
+    if (pressbeyond.message) {
+        win::postmouse(pressbeyond.message, pressbeyond.pt, pressbeyond.wParam, 0, nullptr);
+        pressbeyond = MSG {};
+    }
 }

@@ -35,6 +35,10 @@ public:
     int onrbuttonup() override;
     // Escape cancels (taken); no other key is taken.
     int onkeydown(unsigned long key) override;
+    // A press with the pointer gone beyond the view (on a bar beside it) is not the loop's: the
+    // loop ends cancelled, nothing it carries dropped at the view's edge, and the press goes on to
+    // the window under the pointer once the loop has let the pointer go.
+    long msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // begin, loop, end; 1 when done, 0 when cancelled.
     virtual int run(APPLNVIEWDVC* device, MODES mode);
@@ -66,4 +70,6 @@ protected:
 private:
     // Whether the loop can pump on (see the header's note).
     bool canpump() const;
+
+    MSG pressbeyond {}; // the press beyond the view that ended the loop; none while 0
 };

@@ -479,6 +479,9 @@ long APPLNVIEWDVC::defhlr(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         setcursorpos(client2world(client));
         if (trackpan)
             return 0;
+        // A pointer gone beyond the view (to a bar beside it) is held at the edge but pans nothing.
+        if (win::pointerbeyondclip())
+            return 0;
         RECT area {};
         GetClientRect(hwnd, &area);
         int dx = client.x <= area.left ? -1 : client.x >= area.right - 1 ? 1 : 0;

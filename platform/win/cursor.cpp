@@ -18,6 +18,7 @@ namespace {
 struct Pointer {
     std::mutex mutex;
     tagPOINT position { 0, 0 };
+    tagPOINT reported { 0, 0 }; // as the toolkit saw it, the confinement aside
     bool clipped = false;
     RECT clip {};
     HCURSOR shape = nullptr;
@@ -58,7 +59,18 @@ void setpointer(tagPOINT screen)
 {
     auto& p = pointer();
     std::lock_guard lock(p.mutex);
+    p.reported = screen;
     p.position = confine(p, screen);
+}
+
+bool pointerbeyondclip(tagPOINT* really)
+{
+    auto& p = pointer();
+    std::lock_guard lock(p.mutex);
+    if (really)
+        *really = p.reported;
+    const tagPOINT held = confine(p, p.reported);
+    return held.x != p.reported.x || held.y != p.reported.y;
 }
 
 } // namespace win
@@ -81,6 +93,7 @@ BOOL SetCursorPos(int x, int y)
         auto& p = pointer();
         std::lock_guard lock(p.mutex);
         p.position = confine(p, tagPOINT { x, y });
+        p.reported = p.position;
         moved = p.position;
     }
     backend().pointermoved(moved);

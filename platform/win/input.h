@@ -50,6 +50,13 @@ BOOL ClipCursor(const RECT* rect);
 // confines the pointer to.
 BOOL GetClipCursor(RECT* rect);
 
+namespace win {
+// Whether the pointer the toolkit reported last lies beyond the confinement, with where it lies
+// (`really`, when given). The layer holds the pointer it answers inside the clip rectangle but not
+// the user's hand, which without a confining system leaves a confined view for a bar beside it.
+bool pointerbeyondclip(tagPOINT* really = nullptr);
+} // namespace win
+
 // Cursor shapes. A numeric name from 0x4000 up is a system cursor (IDC_*), loaded without a
 // module; other names come from the module's resources through the backend. Null when unknown.
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);

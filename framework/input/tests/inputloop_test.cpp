@@ -163,3 +163,31 @@ TEST(InputLoop, AnArrowKeyDuringALoopKeepsThePointerConfined)
         EXPECT_EQ(captured, device.gethwnd());
     });
 }
+
+// A press beyond the view (on a bar the pointer went to while the loop ran) cancels the loop
+// instead of ending it at the view's edge, and goes on to the window it was made on.
+TEST(InputLoop, APressBeyondTheViewCancelsTheLoopAndGoesToTheWindowUnderIt)
+{
+    runwithdemo(10, [](auto&, DEMOEDITOR& demo, APPLNVIEWDVC& device) {
+        RECT client {};
+        GetClientRect(device.gethwnd(), &client);
+        tagPOINT beyond { client.right / 2, -5 }; // just above the view
+        tagPOINT screen = beyond;
+        ClientToScreen(device.gethwnd(), &screen);
+        HWND under = WindowFromPoint(screen);
+        ASSERT_NE(under, nullptr);
+        ASSERT_NE(under, device.gethwnd());
+        INPUTLOOP loop;
+        // Given once the loop holds the pointer, as a user's hand gives them.
+        QTimer::singleShot(0, [&device, beyond] {
+            for (const EVENT& event : { move(A), move(beyond), press(WM_LBUTTONDOWN, beyond) })
+                queue(device, event);
+        });
+        WATCHDOG watchdog;
+        EXPECT_EQ(loop.run(&device, INPUTLOOP::LEFTCLICKS), 0);
+        EXPECT_EQ(loop.getstate(), INPUTLOOP::CANCELLED);
+        MSG handed {};
+        ASSERT_TRUE(PeekMessageA(&handed, nullptr, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE));
+        EXPECT_EQ(handed.hwnd, under) << "the press is the window's under the pointer";
+    });
+}

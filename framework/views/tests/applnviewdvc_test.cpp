@@ -229,7 +229,7 @@ TEST(ViewDevice, AnArrowKeyMovesTheCursorOneStepOnlyOnAFullGrid)
     });
 }
 
-TEST(ViewWindow, PointerAtTheRightEdgePansTheViewRightByItsHostsStep)
+TEST(ViewWindow, PointerAtTheRightEdgePansTheViewRightByItsHostsStepAndBeyondTheViewNothing)
 {
     runwithdemo(10, [&](auto&, DEMOEDITOR& demo, APPLNVIEWDVC& device) {
         demo.geteditstatus().extent = BOX(-254000000, -254000000, 254000000, 254000000);
@@ -247,5 +247,17 @@ TEST(ViewWindow, PointerAtTheRightEdgePansTheViewRightByItsHostsStep)
         POINT origin = device.getorigin();
         EXPECT_NEAR(origin.x, visible.width() / autopandivisor(4), UPI / 100) << "to within a pixel";
         EXPECT_EQ(origin.y, 0) << "and not vertically";
+
+        // Gone beyond the view (to a bar beside it), the pointer pans nothing.
+        device.setorigin(POINT(0, 0));
+        device.constrain();
+        for (int x : { client.right + 30, client.right + 60 }) {
+            tagPOINT beyond { x, client.bottom / 2 };
+            ClientToScreen(device.gethwnd(), &beyond);
+            win::postmouse(WM_MOUSEMOVE, beyond, 0, 0, device.gethwnd());
+            while (win::deliverqueued()) { }
+        }
+        device.release();
+        EXPECT_EQ(device.getorigin(), POINT(0, 0));
     });
 }
