@@ -1,8 +1,10 @@
 #include "platform/win/installation.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
+#include "platform/win/pathboundary.h"
 #include "platform/win/system.h"
 
 namespace {
@@ -32,6 +34,24 @@ std::string modulefolder()
     const fs::path program = programfolder();
     const fs::path prefix = installedprefix(program);
     return (prefix.empty() ? program : prefix / "lib" / "vkt").string();
+}
+
+std::string findmodellibrary(const std::string& folders, const std::string& file)
+{
+    const std::string list = folders + ';' + towindowspath(modulefolder() + "/models");
+    for (size_t start = 0; start < list.size();) {
+        const size_t end = std::min(list.find(';', start), list.size());
+        std::string folder = list.substr(start, end - start);
+        start = end + 1;
+        while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/'))
+            folder.pop_back();
+        if (folder.empty())
+            continue;
+        const std::string found = findexistingpath((folder + '\\' + file).c_str());
+        if (!found.empty())
+            return towindowspath(found);
+    }
+    return {};
 }
 
 std::string installationfolder()

@@ -9,5 +9,10 @@
 
 // The folder of the program's modules (and of its model libraries' folder "models").
 std::string modulefolder();
+// The model library file (NAME.so) along the folders (Windows paths separated by ';'), then in the
+// folder "models" of the program's modules, where the libraries built with the suite lie: its
+// Windows path, empty when none holds it. The simulator and the schematic's active parts look
+// their libraries up alike, so that a part that simulates also animates.
+std::string findmodellibrary(const std::string& folders, const std::string& file);
 // The folder of the data shipped with the suite: libraries, models, templates, samples, help.
 std::string installationfolder();

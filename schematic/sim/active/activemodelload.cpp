@@ -4,12 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "core/files/pathopen.h"
 #include "core/files/paths.h"
 #include "platform/hulvane/librarypaths.h"
 #include "platform/win/installation.h"
 #include "platform/win/modules.h"
-#include "platform/win/pathboundary.h"
 #include "platform/win/winerror.h"
 #include "schematic/objects/device.h"
 #include "schematic/objects/objectflags.h"
@@ -19,28 +17,16 @@
 
 namespace {
 
-// The library's file along the model folders, then in the folder "models" of the program's
-// modules, where the libraries built with the suite lie. A name with a folder part is never
-// looked up: a design names no code outside those folders.
+// The library's file along the model folders and among the suite's own (installation.h). A name
+// with a folder part is never looked up: a design names no code outside those folders.
 bool findlibrary(const std::string& name, std::string& found)
 {
     if (name.empty() || name.find_first_of("/\\:") != std::string::npos)
         return false;
     char disk[PATHBUFFER];
     addext(disk, name.c_str(), "so");
-    std::string folders = module_paths;
-    (folders += ';') += towindowspath(modulefolder() + "/models");
-    for (size_t start = 0; start < folders.size();) {
-        const size_t end = std::min(folders.find(';', start), folders.size());
-        const std::string folder = folders.substr(start, end - start);
-        start = end + 1;
-        char candidate[PATHBUFFER];
-        if (!folder.empty() && *addfilename(candidate, folder.c_str(), disk) && fileexists(candidate)) {
-            found = candidate;
-            return true;
-        }
-    }
-    return false;
+    found = findmodellibrary(module_paths, disk);
+    return !found.empty();
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "simulator/models/extmodel/extmodel.h"
 
-#include "core/files/pathopen.h"
 #include "core/files/paths.h"
 #include "core/text/values.h"
 #include "engines/nerith/nerith.h"
 #include "engines/pallex/pallex.h"
+#include "platform/win/installation.h"
 #include "platform/win/modules.h"
 #include "platform/win/winerror.h"
 #include "simulator/kernel/activemodels.h"
@@ -70,24 +70,13 @@ void EXTMODEL::load(const char* library)
             warning("The model library %s is obsolete: the device must be replaced.", name);
     }
 
-    // The library lies on disk as NAME.so.
+    // The library lies on disk as NAME.so, along MODELS or among the suite's own.
     char disk[PATHBUFFER];
     addext(disk, name, "so");
     const char* folders = std::getenv("MODELS");
-    std::string list = folders ? folders : "";
-    bool found = false;
-    for (size_t start = 0; start <= list.size() && !found;) {
-        size_t end = list.find(';', start);
-        std::string folder = list.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        start = end == std::string::npos ? list.size() + 1 : end + 1;
-        char candidate[PATHBUFFER];
-        if (folder.empty() || !*addfilename(candidate, folder.c_str(), disk) || !fileexists(candidate))
-            continue;
-        found = true;
-        module = LoadLibraryA(candidate);
-    }
-    if (!found)
-        module = LoadLibraryA(name);
+    const std::string candidate = findmodellibrary(folders ? folders : "", disk);
+    const bool found = !candidate.empty();
+    module = LoadLibraryA(found ? candidate.c_str() : name);
     if (module)
         return;
     // A file that is there but does not load: the loader says why.

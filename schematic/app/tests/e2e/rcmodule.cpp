@@ -10,6 +10,7 @@
 //                             kept beside the screenshot (resources/help/TAVITUT)
 //   rectifier REPORT PROJECT  the same with the newcomer's rectifier (rectifier.h)
 //   counter REPORT PROJECT    the same with the newcomer's clocked counter (counter.h)
+//   staircase REPORT PROJECT  the same with the example model library's counter on a mixed graph
 //   amplifier REPORT PROJECT  the same with the newcomer's transistor amplifier (amplifier.h)
 //   lamp REPORT PROJECT       a battery, a switch and a lamp run interactively, the switch clicked
 //                             on and off (switchcircuit.h)
@@ -138,10 +139,12 @@ private:
         timer.stop();
         if (step == "build" || step == "tutorial")
             build(*editor);
-        if (step == "rectifier" || step == "counter" || step == "amplifier") {
+        if (step == "rectifier" || step == "counter" || step == "staircase" || step == "amplifier") {
             e2e::SHEETUSER user(*editor, out);
             if (step == "counter")
                 e2e::drawcounter(user, out);
+            else if (step == "staircase")
+                e2e::drawcounter(user, out, "MIXED", e2e::STAIRCOUNTER);
             else if (step == "amplifier")
                 e2e::drawamplifier(user, out);
             else
@@ -296,7 +299,7 @@ private:
         if (!graph)
             return;
         out << "traces=" << graph->numtraces() << '\n';
-        if (step == "counter")
+        if (step == "counter" || step == "staircase")
             e2e::measurecounter(*graph, out);
         if (step == "amplifier")
             e2e::measureamplifier(*graph, out);

@@ -164,9 +164,9 @@ TEST_F(ExtmodelTest, MissingLibraryEndsTheRunAndAFaultingOneToo)
     EXPECT_EQ(simstatus, 3);
 }
 
+// MODELS names the test's libraries alone: the example is found among the suite's own.
 TEST_F(ExtmodelTest, ExampleLibraryServesItsCounterAsOneMixedModel)
 {
-    setenv("MODELS", MODELLIBRARIES, 1);
     read("TAVI\n\n:x\n*PARTLIST,2\nU1,COUNTER,,PRIMITIVE=ANALOG,PRIMTYPE=COUNTER,MODDLL=COUNTER\n"
          "U2,COUNTER,,PRIMITIVE=ANALOG,PRIMTYPE=DAC,MODDLL=COUNTER\n"
          "*NETLIST,4\nCLK,1\nU1,IP,CLK\n\nQ0,1\nU1,OP,Q0\n\nOUT,1\nU1,PS,OUT\n\nGND,1\nGND,PT,GND\n\n");
