@@ -46,6 +46,22 @@ void keep(QWidget& dialog)
     }
 }
 
+// The New Project wizard on its board route with the boards below the data folder and the board
+// of the row chosen (-1: none), kept.
+void keepboardroute(const fs::path& data, int row)
+{
+    withproject({}, [&](VKTPROJECT& project, WIZARDPROCESS& process, BOXES&) {
+        process.setdatapath(towindowspath(data.string()).c_str());
+        NewProjectWizard wizard(project, 512);
+        wizard.setDefaultFolder(QStringLiteral("/home/designer/Documents"));
+        wizard.show();
+        wizard.startpages()->form().devBoardRadioBtn->setChecked(true);
+        if (row >= 0)
+            wizard.startpages()->form().devBoardsListWidget->setCurrentRow(row);
+        keep(wizard);
+    });
+}
+
 TEST(WizardScreenshots, TheNewProjectWizardsStartPageWithADevelopmentBoardChosen)
 {
     const fs::path data = vkt::test::makeTempSubfolder("data");
@@ -55,28 +71,12 @@ TEST(WizardScreenshots, TheNewProjectWizardsStartPageWithADevelopmentBoardChosen
         boards / "clock" / "Clock.vktprj", "Real-time Clock", "A clock with a four-digit display.", "ATMEGA");
     makeboard(boards / "motor" / "Motor.vktprj", "Stepper Driver", "Drives a stepper motor in half steps.",
         "PIC16");
-    withproject({}, [&](VKTPROJECT& project, WIZARDPROCESS& process, BOXES&) {
-        process.setdatapath(towindowspath(data.string()).c_str());
-        NewProjectWizard wizard(project, 512);
-        wizard.setDefaultFolder(QStringLiteral("/home/designer/Documents"));
-        wizard.show();
-        wizard.startpages()->form().devBoardRadioBtn->setChecked(true);
-        wizard.startpages()->form().devBoardsListWidget->setCurrentRow(1);
-        keep(wizard);
-    });
+    keepboardroute(data, 1);
 }
 
 TEST(WizardScreenshots, TheBoardRouteWithoutBoardsSaysSoWhereTheListWouldBe)
 {
-    const fs::path data = vkt::test::makeTempSubfolder("noboards");
-    withproject({}, [&](VKTPROJECT& project, WIZARDPROCESS& process, BOXES&) {
-        process.setdatapath(towindowspath(data.string()).c_str());
-        NewProjectWizard wizard(project, 512);
-        wizard.setDefaultFolder(QStringLiteral("/home/designer/Documents"));
-        wizard.show();
-        wizard.startpages()->form().devBoardRadioBtn->setChecked(true);
-        keep(wizard);
-    });
+    keepboardroute(vkt::test::makeTempSubfolder("noboards"), -1);
 }
 
 TEST(WizardScreenshots, TheLegacyImportWithASchematicAndItsLayoutFound)
