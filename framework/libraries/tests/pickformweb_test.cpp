@@ -46,12 +46,14 @@ struct PickWebTest : WebSearchTest {
         WebSearchTest::TearDown();
     }
 
-    // Types the keywords, runs the local search and waits until the services are asked.
+    // Types the keywords, runs the local search and waits until the services are asked. A busy
+    // dialog alone is no sign: the local service may have answered within one turn of the events.
     void type(const QString& text)
     {
+        const qsizetype asked = server.requests().size();
         keywords->setText(text);
         dialog->keywordTimeout();
-        ASSERT_TRUE(waitfor([this] { return dialog->busycount() > 0; }, 3000));
+        ASSERT_TRUE(waitfor([&] { return dialog->busycount() > 0 || server.requests().size() > asked; }));
     }
     QPushButton* button(int service) const { return dialog->webservices()[service].button; }
     // Waits for the service's answer and shows its results.
