@@ -83,8 +83,11 @@ TEST(TaviInput, AFormClosedByEscapeGivesTheKeysBackToTheSheet)
             }
         });
         closer.start(10);
+        // Sent to the frame's focus widget, which takes the keys while the frame is active: the
+        // offscreen platform may leave no window active once a popup has closed, where a desktop's
+        // window manager gives the frame its activation back.
         for (int i = 0; i < 2; ++i)
-            press(Qt::Key_G, Qt::AltModifier, "g");
+            press(Qt::Key_G, Qt::AltModifier, "g", view(tavi)->window());
         EXPECT_EQ(angle->text(), shown) << "nothing typed into the angle box";
         EXPECT_EQ(menus, 2);
     });
