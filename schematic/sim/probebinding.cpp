@@ -29,7 +29,9 @@ void PROBE::unannotate()
     setname("?");
     instance.clear();
     manualname = 0;
-    needsnaming = 1;
+    // Named again from its net at the next update: the annotation of a placement unannotates a
+    // probe that had just named itself, which then showed "?" while lists read its net's name.
+    renamelater();
 }
 
 int PROBE::getannotinfo(std::string& name, int* elements)

@@ -12,6 +12,8 @@
 //   counter REPORT PROJECT    the same with the newcomer's clocked counter (counter.h)
 //   staircase REPORT PROJECT  the same with the example model library's counter on a mixed graph
 //   amplifier REPORT PROJECT  the same with the newcomer's transistor amplifier (amplifier.h)
+//   adcprobe REPORT PROJECT   a sine generator wired to a one-bit converter and a voltage probe
+//                             clicked onto the wire (adcprobe.h)
 //   lamp REPORT PROJECT       a battery, a switch and a lamp run interactively, the switch clicked
 //                             on and off (switchcircuit.h)
 //   led REPORT PROJECT        the same with a resistor and a red LED in place of the lamp
@@ -65,6 +67,7 @@
 #include "platform/win/pathboundary.h"
 #include "platform/win/window.h"
 #include "schematic/app/taviapp.h"
+#include "schematic/app/tests/e2e/adcprobe.h"
 #include "schematic/app/tests/e2e/amplifier.h"
 #include "schematic/app/tests/e2e/analyses.h"
 #include "schematic/app/tests/e2e/conformancerun.h"
@@ -139,9 +142,12 @@ private:
         timer.stop();
         if (step == "build" || step == "tutorial")
             build(*editor);
-        if (step == "rectifier" || step == "counter" || step == "staircase" || step == "amplifier") {
+        if (step == "rectifier" || step == "counter" || step == "staircase" || step == "amplifier"
+            || step == "adcprobe") {
             e2e::SHEETUSER user(*editor, out);
-            if (step == "counter")
+            if (step == "adcprobe")
+                e2e::drawadcprobe(user, out);
+            else if (step == "counter")
                 e2e::drawcounter(user, out);
             else if (step == "staircase")
                 e2e::drawcounter(user, out, "MIXED", e2e::STAIRCOUNTER);

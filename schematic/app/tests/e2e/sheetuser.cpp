@@ -31,6 +31,7 @@
 #include "schematic/objects/editcmdinfo.h"
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/subcircuit.h"
+#include "schematic/sim/probe.h"
 #include "schematic/objects/terminal.h"
 #include "schematic/objects/wire.h"
 
@@ -140,6 +141,16 @@ OBJECT* SHEETUSER::dropon(OBJECT* made, POINT at)
     const int placed = editor.placemade(made);
     deliver();
     return placed ? made : nullptr;
+}
+
+tavi::VPROBE* SHEETUSER::clickprobe(POINT at)
+{
+    editor.setmode(MODE_PROBE);
+    pick(editor, MODE_PROBE, "VOLTAGE");
+    pointat(view(), at);
+    click(view(), at);
+    deliver();
+    return dynamic_cast<tavi::VPROBE*>(getobjectlist()->last());
 }
 
 OBJECT* SHEETUSER::dropterminal(const char* symbol, unsigned type, POINT at)

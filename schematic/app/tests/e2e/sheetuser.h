@@ -16,6 +16,10 @@ class TAVIAPP;
 class TERMINAL;
 class WIRE;
 
+namespace tavi {
+class VPROBE;
+}
+
 namespace e2e {
 
 class SHEETUSER {
@@ -30,6 +34,9 @@ public:
     OBJECT* placepart(const char* device, POINT at);
     // An object made at the point is picked up there and dropped by a click.
     OBJECT* dropon(OBJECT* made, POINT at);
+    // A voltage probe placed as Probe Mode places one: a click on the wire at the point, the
+    // view's own command run; the probe, or null.
+    tavi::VPROBE* clickprobe(POINT at);
     // A terminal of the system symbol at the point, dropped there.
     OBJECT* dropterminal(const char* symbol, unsigned type, POINT at);
     // A wire clicked from the pin of one object to the pin of another (or to a point on a wire),
