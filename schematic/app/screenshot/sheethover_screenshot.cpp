@@ -15,12 +15,11 @@
 #include <cstdlib>
 
 #include "framework/appln/applnframe.h"
-#include "framework/editor/applntoolbox.h"
 #include "framework/input/tests/inputtest.h"
-#include "framework/libraries/libselector.h"
 #include "platform/win/paint.h"
 #include "platform/win/qt/tests/qttest.h"
 #include "schematic/app/screenshot/shownschematic.h"
+#include "schematic/app/screenshot/twoparts.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/dropat.h"
 #include "schematic/app/tests/formdriver.h"
@@ -127,29 +126,11 @@ TEST(XvfbScreenshot, AHoverAcrossADialogAndAZoomLeavesTheSheetAsItWas)
 {
     schematictest::SYMBOLFIXTURE symbols;
     tavitest::withshownschematic([&symbols](TAVIAPP& tavi, APPLNFRAME&) {
-        tavi.getdevices().add(placetest::makedevice(symbols, "RES", 6 * G, 2 * G));
-        tavi.getdevices().add(placetest::makedevice(symbols, "CAP", 2 * G, 4 * G));
-        tavi.gettoolbox()->refresh(&tavi.getdevices());
+        tavitest::placetwoparts(tavi, symbols, G, -10 * G);
         APPLNVIEWDVC& view = *tavi.getmaindevice();
-        POINT origin;
-        view.setsnap(origin, G, G, 1);
-        tavi.setscale(POINT(0, 0), 170, 1);
-
-        tavi.setmode(MODE_COMPONENT);
-        for (const auto& [device, at] :
-            { std::pair { "RES", POINT(-6 * G, -10 * G) }, std::pair { "CAP", POINT(6 * G, -10 * G) } }) {
-            tavi.getdeviceselector()->set(device, 0);
-            pointat(view, at + POINT(-2 * G, -2 * G));
-            click(view, at);
-            inputtest::WATCHDOG watchdog;
-            ASSERT_EQ(tavi.placeobject(MODE_COMPONENT, nullptr, nullptr), 1) << device;
-            inputtest::deliver();
-        }
         auto* resistor = static_cast<OBJECT*>(getobjectlist()->first());
         auto* capacitor = static_cast<OBJECT*>(resistor->getnext());
         ASSERT_NE(capacitor, nullptr);
-        tavi.setmode(MODE_SELECTION);
-        tavi.docommand(EDITCMD_REDRAW);
         tagbyclick(tavi, view, *capacitor);
 
         const auto moveto = [&tavi, &view](POINT at) {
