@@ -165,20 +165,35 @@ std::vector<std::unique_ptr<GRAPH>> everykind()
     return graphs;
 }
 
-// The graphs drawn as on the sheet onto a white page at the resolution, kept as the file.
-void drawonpage(
-    const std::vector<std::unique_ptr<GRAPH>>& graphs, const BOX& page, int dpi, const std::string& file)
+// A graph and the mode it is drawn in.
+struct DRAWN {
+    GRAPH& graph;
+    DRAWMODES mode;
+};
+
+// The graphs drawn in their modes onto a white page at the resolution, kept as the file.
+void drawonpage(const std::vector<DRAWN>& drawn, const BOX& page, int dpi, const std::string& file)
 {
     BMDVC device(file.c_str(), 0, 0, RGB(255, 255, 255), INCH, dpi);
     device.openoutput(file.c_str());
     ASSERT_EQ(device.begin(), 1);
     device.setmapping(1, 1, 1, 0, 0);
     device.setwindow(page);
-    for (const auto& graph : graphs)
-        graph->plot(&device, DRAWMODES(DRAW_VIEW));
+    for (const DRAWN& row : drawn)
+        row.graph.plot(&device, row.mode);
     device.endpage();
     device.end();
     ASSERT_EQ(device.closeoutput(), 0);
+}
+
+// The graphs drawn as on the sheet.
+void drawonpage(
+    const std::vector<std::unique_ptr<GRAPH>>& graphs, const BOX& page, int dpi, const std::string& file)
+{
+    std::vector<DRAWN> drawn;
+    for (const auto& graph : graphs)
+        drawn.push_back({ *graph, DRAWMODES(DRAW_VIEW) });
+    drawonpage(drawn, page, dpi, file);
 }
 
 // The pixel of a world point on the page.
@@ -235,18 +250,7 @@ TEST(GraphDrawing, TheTitleStripTakesItsRecordsColourAndTheHighlightWhereTheReco
     std::vector<std::unique_ptr<GRAPH>> graphs = everykind();
     GRAPH& plain = *graphs[0];
     GRAPH& lit = *graphs[1];
-    {
-        BMDVC device(file.c_str(), 0, 0, RGB(255, 255, 255), INCH, DPI);
-        device.openoutput(file.c_str());
-        ASSERT_EQ(device.begin(), 1);
-        device.setmapping(1, 1, 1, 0, 0);
-        device.setwindow(PAGE);
-        plain.plot(&device, DRAWMODES(DRAW_VIEW));
-        lit.plot(&device, DRAWMODES(DRAW_HIGHLIGHT));
-        device.endpage();
-        device.end();
-        ASSERT_EQ(device.closeoutput(), 0);
-    }
+    drawonpage({ { plain, DRAWMODES(DRAW_VIEW) }, { lit, DRAWMODES(DRAW_HIGHLIGHT) } }, PAGE, DPI, file);
     colours = kept;
     QImage image(QString::fromStdString(file));
     ASSERT_FALSE(image.isNull());
@@ -289,22 +293,8 @@ TEST(GraphDrawing, ATaggedGraphShowsTheTagByItsFrameAndTitleAndReadsAsEver)
         trace.at[5] = TAGGEDTRACE;
     colours.highlight = TAG;
     std::vector<std::unique_ptr<GRAPH>> graphs = everykind();
-    const struct {
-        GRAPH& graph;
-        DRAWMODES mode;
-    } drawn[] = { { *graphs[0], DRAW_TAGGED }, { *graphs[1], DRAW_HIGHLIGHT } };
-    {
-        BMDVC device(file.c_str(), 0, 0, RGB(255, 255, 255), INCH, DPI);
-        device.openoutput(file.c_str());
-        ASSERT_EQ(device.begin(), 1);
-        device.setmapping(1, 1, 1, 0, 0);
-        device.setwindow(PAGE);
-        for (const auto& row : drawn)
-            row.graph.plot(&device, row.mode);
-        device.endpage();
-        device.end();
-        ASSERT_EQ(device.closeoutput(), 0);
-    }
+    const std::vector<DRAWN> drawn = { { *graphs[0], DRAW_TAGGED }, { *graphs[1], DRAW_HIGHLIGHT } };
+    drawonpage(drawn, PAGE, DPI, file);
     colours = kept;
     QImage image(QString::fromStdString(file));
     ASSERT_FALSE(image.isNull());
