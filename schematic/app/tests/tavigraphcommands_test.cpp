@@ -480,6 +480,41 @@ TEST(TaviGraphCommands, AddTracesWithoutTaggedProbesShowsTheFormAndNeedsAnExpres
     });
 }
 
+TEST(TaviGraphCommands, AddTracesNamesTheGraphLastTaggedAndAddsToItAlone)
+{
+    withtavi([](appltest::TESTPROCESS&, TAVIAPP& tavi) {
+        auto* amplifier = new tavi::TRANSIENT(BOX(0, 0, 6 * INCH, 4 * INCH), 1, 0);
+        auto* lamp = new tavi::TRANSIENT(BOX(8 * INCH, 0, 14 * INCH, 4 * INCH), 1, 0);
+        amplifier->settitle("AMPLIFIER OUTPUT");
+        lamp->settitle("LAMP CURRENT");
+        auto* probe = new tavi::VPROBE(CTS(POINT(0, 6 * INCH)));
+        probe->getprops().getproptext().add(nullptr, "PROBENAME", "OUT", 0);
+        for (BASE* item : std::initializer_list<BASE*> { amplifier, lamp, probe })
+            getobjectlist()->add(item, 1);
+        ANSWERING yes(IDYES);
+        for (tavi::TRANSIENT* chosen : { lamp, amplifier }) {
+            chosen->tag();
+            std::string caption;
+            EXPECT_TRUE(withform(tavi, CMD_ADDTRACES, "EXPR", [&caption](QWidget& form) {
+                caption = form.windowTitle().toStdString();
+                auto& p1 = child<QComboBox>(form, "P1");
+                p1.setCurrentIndex(1);
+                emit p1.activated(1);
+                child<QPushButton>(form, "OK").click();
+            }));
+            EXPECT_EQ(caption, std::string("ADD TRANSIENT TRACE - ") + chosen->gettitle());
+            EXPECT_EQ(chosen->numtraces(), 1) << chosen->gettitle();
+            chosen->untag();
+        }
+        EXPECT_EQ(amplifier->numtraces() + lamp->numtraces(), 2) << "each form added to its own graph";
+        for (BASE* item : std::initializer_list<BASE*> { amplifier, lamp, probe }) {
+            getobjectlist()->remove(item);
+            delete item;
+        }
+        currentgraph() = nullptr;
+    });
+}
+
 } // namespace
 
 TEST(TaviGraphCommands, AFrequencyGraphRunsFromItsOnlyGeneratorOrIsRefusedNamingItsReferenceField)

@@ -178,12 +178,20 @@ void ADDTRACESTATE::rebuildexpression()
     choice.expression = rebuilt;
 }
 
+std::string addtracecaption(const ADDTRACEINFO& info, const GRAPH& graph)
+{
+    const std::string title = graph.gettitle();
+    if (!info.title || !*info.title)
+        return title;
+    return title.empty() ? info.title : std::string(info.title) + " - " + title;
+}
+
 int addtraceform(GRAPH& graph, const ADDTRACEINFO& info, const std::vector<OPERAND>& probes, ADDTRACECHOICE& choice)
 {
     ADDTRACESTATE state(info, probes);
     ADDTRACEFORM handler(state);
     FORM form(nullptr, "GPH_ATF", &handler);
-    if (form.open(DLG_MODAL, LT_VARARGS, info.title ? info.title : graph.gettitle()) != IDOK || !state.complete())
+    if (form.open(DLG_MODAL, LT_VARARGS, addtracecaption(info, graph).c_str()) != IDOK || !state.complete())
         return 0;
     choice = state.getchoice();
     return 1;

@@ -55,6 +55,10 @@ private:
     ADDTRACECHOICE choice;
 };
 
-// Runs the form for the graph titled by info, offering the current sheet's probes; 1 when the user
+// The form's caption: the kind of trace it adds and the title of the graph the trace goes to, so
+// that with several graphs on the sheet the user sees which one is current.
+std::string addtracecaption(const ADDTRACEINFO& info, const GRAPH& graph);
+
+// Runs the form for the graph, offering the current sheet's probes; 1 when the user
 // confirmed a choice with a name and an expression (written to choice), else 0.
 int addtraceform(GRAPH& graph, const ADDTRACEINFO& info, const std::vector<OPERAND>& probes, ADDTRACECHOICE& choice);
