@@ -29,12 +29,14 @@
 #include "schematic/design/refreshstyles.h"
 #include "schematic/design/templatefile.h"
 #include "schematic/dialogs/objecteditdialogs.h"
+#include "schematic/dialogs/probedialogs.h"
 #include "schematic/dialogs/templatepage.h"
 #include "schematic/graphs/audio.h"
 #include "schematic/graphs/window/grapheditdialog.h"
 #include "schematic/objects/objectdialogs.h"
 #include "schematic/sim/active/activecomponent.h"
 #include "schematic/sim/graphrun.h"
+#include "schematic/sim/probedialog.h"
 #include "schematic/sim/referencegenerator.h"
 #include "schematic/simdialogs/generator/genedit.h"
 
@@ -59,6 +61,7 @@ TAVIAPP::TAVIAPP(APPLNPROCESS* process)
     installgraphdialogs();
     setgeneratorlist([] { return referencegenerators(getdesign()); });
     installgeneratordialog();
+    installprobedialogs();
     installaudiooutput(*this);
     previousfaulthandler = setfaulthandler(showfault);
     autodraw = std::make_unique<TAVIAUTODRAW>(*this);
@@ -75,6 +78,7 @@ TAVIAPP::~TAVIAPP()
     setgraphdialogs(nullptr);
     setgeneratorlist(nullptr);
     tavi::setgeneratordialog(nullptr);
+    tavi::setprobedialogs(nullptr);
     tavi::setaudiooutput(nullptr);
     PlaySoundA(nullptr, nullptr, 0);
     destroywindow();

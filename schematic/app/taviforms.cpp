@@ -8,6 +8,7 @@
 #include "schematic/dialogs/dialogcontrols.h"
 #include "schematic/dialogs/dialogforms.h"
 #include "schematic/dialogs/hiddenpins.h"
+#include "schematic/dialogs/probedialogs.h"
 #include "schematic/dialogs/templatepage.h"
 #include "schematic/libdialogs/bodypage.h"
 #include "schematic/libdialogs/makedevicepages.h"
@@ -25,6 +26,9 @@ void TAVIAPP::loadcbftable()
             { "edit_body", edit_body_hlr },
             { "dsn_notes", dsn_notes_hlr },
             { "pinobj_edit", pinproc },
+            { "vprobe_edit", vprobe_edit_hlr },
+            { "iprobe_edit", iprobe_edit_hlr },
+            { "tape_edit", tape_edit_hlr },
         };
         table.insert(table.end(), KELMARFORMS, KELMARFORMS + KELMARFORMCOUNT);
         table.insert(table.end(), MAKEDEVICEFORMS, MAKEDEVICEFORMS + MAKEDEVICEFORMCOUNT);

@@ -155,6 +155,9 @@ protected:
     bool standsontwin() const;
     // A connection changed: name it again at the next update.
     void renamelater();
+    // A confirmed edit: a name other than the old one (letter case aside) is the user's; the
+    // probe changed.
+    void takeedit(const std::string& name);
 
     int type;
     SYMBOL* symbol = nullptr; // the symbol library's
@@ -174,6 +177,8 @@ class VPROBE : public PROBE {
 public:
     explicit VPROBE(const CTS& at = CTS());
     int describe(int index, std::string& text) override;
+    // Its dialog (probedialog.h); 1 when confirmed.
+    int edit(POINT at, LABEL* label) override;
     void animate(const ANIMSTATE* state, VGDVC* device) override;
     void netlistelement(NETLIST* netlist) override;
 
@@ -194,6 +199,8 @@ class IPROBE : public PROBE {
 public:
     explicit IPROBE(const CTS& at = CTS());
     int describe(int index, std::string& text) override;
+    // Its dialog (probedialog.h); 1 when confirmed.
+    int edit(POINT at, LABEL* label) override;
     void animate(const ANIMSTATE* state, VGDVC* device) override;
     void netlistelement(NETLIST* netlist) override;
 
@@ -212,6 +219,9 @@ private:
 class TAPE : public PROBE {
 public:
     explicit TAPE(const CTS& at = CTS());
+    // Its dialog (probedialog.h); 1 when confirmed. The mode's file shows in a field of its own;
+    // without a file the tape plays or records nothing, and is automatic.
+    int edit(POINT at, LABEL* label) override;
     // Its mode follows PLAY and RECORD when it is redrawn.
     void update(BOX& old, BOX& now) override;
     void netlistelement(NETLIST* netlist) override;

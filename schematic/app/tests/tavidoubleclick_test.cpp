@@ -1,6 +1,6 @@
 // A double click on the sheet, as the toolkit delivers it (its second press comes as a double-click
-// message), opens the dialog of what it is on: a part's, a generator's, a graph's, a trace's from
-// its label. A click, or two clicks that are not a double click, only tag.
+// message), opens the dialog of what it is on: a part's, a generator's, a voltage probe's, a
+// graph's, a trace's from its label. A click, or two clicks that are not a double click, only tag.
 
 #include <gtest/gtest.h>
 
@@ -15,27 +15,34 @@
 #include "schematic/graphs/trace.h"
 #include "schematic/sim/generator.h"
 #include "schematic/sim/generatordialog.h"
+#include "schematic/sim/probe.h"
+#include "schematic/sim/probedialog.h"
 
 namespace {
 
 constexpr int G = tavitest::G;
 
-// The graphs' and generators' dialogs say that they were asked, and are cancelled.
-struct ASKEDDIALOGS final : IGRAPHDIALOGS, tavi::IGENERATORDIALOG {
+// The graphs', generators' and probes' dialogs say that they were asked, and are cancelled.
+struct ASKEDDIALOGS final : IGRAPHDIALOGS, tavi::IGENERATORDIALOG, tavi::IPROBEDIALOGS {
     explicit ASKEDDIALOGS(std::vector<std::string>& asked)
         : asked(asked)
         , graphs(setgraphdialogs(this))
         , generators(tavi::setgeneratordialog(this))
+        , probes(tavi::setprobedialogs(this))
     {
     }
     ~ASKEDDIALOGS()
     {
         setgraphdialogs(graphs);
         tavi::setgeneratordialog(generators);
+        tavi::setprobedialogs(probes);
     }
     int editgraph(GRAPH&, double&, double&) override { return ask("graph"); }
     int edittrace(TRACEFIELDS&) override { return ask("trace"); }
     int editgenerator(tavi::GENERATOREDIT&) override { return ask("gen_edit"); }
+    int editvprobe(tavi::VPROBEEDIT&) override { return ask("vprobe_edit"); }
+    int editiprobe(tavi::IPROBEEDIT&) override { return ask("iprobe_edit"); }
+    int edittape(tavi::TAPEEDIT&) override { return ask("tape_edit"); }
     int ask(const char* what)
     {
         asked.push_back(what);
@@ -45,6 +52,7 @@ struct ASKEDDIALOGS final : IGRAPHDIALOGS, tavi::IGENERATORDIALOG {
     std::vector<std::string>& asked;
     IGRAPHDIALOGS* graphs;
     tavi::IGENERATORDIALOG* generators;
+    tavi::IPROBEDIALOGS* probes;
 };
 
 // The left button's messages at the point, queued together and delivered through the view.
@@ -70,6 +78,8 @@ TEST(TaviDoubleClick, OpensTheDialogOfWhatItIsOnWhereAClickOnlyTags)
     schematictest::SYMBOLFIXTURE symbols;
     SYMBOL* sine = symbols.add("$SINEGEN", 0);
     sine->add(new PR_BOX(BOX(-G, G, G, 3 * G), symbols.style));
+    SYMBOL* flag = symbols.add("$VPROBE", 0);
+    flag->add(new PR_BOX(BOX(-G, G, G, 3 * G), symbols.style));
     schematictest::SCRIPTEDDIALOGS objectdialogs;
     tavitest::withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
         tavitest::WINDOWED window(process, tavi);
@@ -82,6 +92,9 @@ TEST(TaviDoubleClick, OpensTheDialogOfWhatItIsOnWhereAClickOnlyTags)
         auto* source = new tavi::GENERATOR(CTS(POINT(-16 * G, 6 * G)), "SINE");
         source->setsymbol(sine); // the test design's libraries have none of the generators'
         getobjectlist()->add(source, 1);
+        auto* probe = new tavi::VPROBE(CTS(POINT(-16 * G, -6 * G)));
+        probe->setsymbol(flag);
+        getobjectlist()->add(probe, 1);
         auto* graph = new tavi::TRANSIENT(BOX(-2 * G, -13 * G, 18 * G, -5 * G), 1, 0);
         OPERAND operands[4] = { { "P1", "OUT" } };
         TRACE* trace = graph->addtrace("OUT", nullptr, operands, TRACETYPE_ANALOG, AXIS_LEFT);
@@ -100,6 +113,7 @@ TEST(TaviDoubleClick, OpensTheDialogOfWhatItIsOnWhereAClickOnlyTags)
         } targets[] = {
             { "a part", circuit.right, circuit.right->getplacement().offset(), "comp_edit" },
             { "a generator", source, source->getplacement().offset() + POINT(0, 2 * G), "gen_edit" },
+            { "a voltage probe", probe, probe->getplacement().offset() + POINT(0, 2 * G), "vprobe_edit" },
             { "a graph's plot", graph,
                 ongraph(*graph, (map.plotleft + map.plotright) / 2, (map.plottop + map.xaxisy) / 2), "graph" },
             { "a trace's label", graph,

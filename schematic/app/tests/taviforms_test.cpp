@@ -20,14 +20,14 @@ TEST(TaviForms, EveryFormOfTheCallbackTableIsAFormOfTheModule)
         "dsn_rails", "edit_body", "edit_mdf", "edit_packagings", "edit_props", "edit_data",
         "edit_mdf_library", "fft_edit", "freq_edit", "gen_edit", "gph_atf", "hpp_edit", "iprobe_edit",
         "label_edit", "noise_edit", "pinobj_edit", "sm_edit_gsa", "sm_edit_gsp", "sm_edit_ts", "sm_edit_ngs",
-        "sm_edit_nts", "sodlg6", "tool_srch", "tran_edit", "transfer_edit", "trc_edit", "verify_edit",
+        "sm_edit_nts", "sodlg6", "tape_edit", "tool_srch", "tran_edit", "transfer_edit", "trc_edit", "verify_edit",
         "yscale_edit", "vprobe_edit", "newproject_template", "prim_text", "prop_tool", "tabbed_edit_mdf",
         "tabbed_edit_body" };
     // Those whose procedure is built.
     const char* const built[] = { "comp_edit", "hpp_edit", "create_new_design", "newproject_template",
         "edit_body", "edit_mdf", "edit_packagings", "edit_props", "edit_data", "edit_mdf_library",
         "dsn_notes", "pinobj_edit", "sm_edit_gsa", "sm_edit_gsp", "sm_edit_ts", "sm_edit_ngs", "sm_edit_nts",
-        "prim_text", "prop_tool" };
+        "prim_text", "prop_tool", "vprobe_edit", "iprobe_edit", "tape_edit" };
     tavitest::withtavi([&](appltest::TESTPROCESS&, TAVIAPP& tavi) {
         for (const char* name : built)
             EXPECT_NE(tavi.getdialogcbf(name), nullptr) << name;
