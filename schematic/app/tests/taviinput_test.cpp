@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -26,6 +29,7 @@
 #include "schematic/app/tests/windowed.h"
 #include "schematic/editing/editmodes.h"
 #include "schematic/editing/tests/placefixture.h"
+#include "schematic/graphs/graphkinds.h"
 #include "schematic/objects/component.h"
 #include "schematic/objects/objectlist.h"
 
@@ -117,6 +121,43 @@ TEST(TaviInput, TheAngleBoxRefusesBadTextOnceWhereItIsTyped)
         EXPECT_EQ(window.messages, std::vector<std::string> { "Invalid Angle" });
         EXPECT_EQ(angle->text(), shown);
         EXPECT_EQ(tavi.getorntbar()->rot(), 0);
+    });
+}
+
+// A graph right-clicked in the screen's bottom-right corner: its menu opens wholly on the screen.
+TEST(TaviInput, AGraphsContextMenuAtTheScreensCornerStaysOnTheScreen)
+{
+    tavitest::withtavi([](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        tavi.setmode(MODE_SELECTION);
+        APPLNVIEWDVC& view = *tavi.getmaindevice();
+        const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+        // The frame reaches past the corner, so that the view lies under it.
+        MoveWindow(window.frame->hwnd, work.right() - 700, work.bottom() - 500, 960, 660, TRUE);
+        window.frame->onresize();
+        wintest::settle();
+        tagPOINT corner { work.right(), work.bottom() };
+        SetCursorPos(corner.x, corner.y);
+        ScreenToClient(view.gethwnd(), &corner);
+        const POINT at = view.client2world(corner);
+        constexpr int INCH = 2540000;
+        auto* graph = new tavi::TRANSIENT(
+            BOX(at.x - 2 * INCH, at.y - 3 * INCH / 2, at.x + 2 * INCH, at.y + 3 * INCH / 2), 1, 0);
+        getobjectlist()->add(graph, 1);
+        tavi.refresh(1);
+        graph->layout();
+        QRect shown;
+        QTimer::singleShot(50, [&shown] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+                shown = menu->geometry();
+            win::menuclosed();
+        });
+        tavitest::runat(tavi, EDITCMD_RIGHTCLICK, at, {});
+        ASSERT_FALSE(shown.isNull()) << "a menu opened";
+        EXPECT_EQ(currentgraph(), graph) << "the graph's own menu, the graph tagged";
+        EXPECT_TRUE(work.contains(shown))
+            << "menu at " << shown.x() << "," << shown.y() << " size " << shown.width() << "x"
+            << shown.height() << " on a work area of " << work.width() << "x" << work.height();
     });
 }
 
