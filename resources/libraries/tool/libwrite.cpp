@@ -7,7 +7,6 @@
 #include "platform/win/replacefile.h"
 
 #include <algorithm>
-#include <ctime>
 
 PACKEDENTRY packentry(RLIB_ENTRY& entry)
 {
@@ -16,13 +15,12 @@ PACKEDENTRY packentry(RLIB_ENTRY& entry)
     return { entry.name, std::vector<uint8_t>(buffer.base, buffer.putptr) };
 }
 
-bool writelibrary(
-    const std::string& path, const char* kind, std::vector<PACKEDENTRY> entries, std::string& error)
+bool writelibrary(const std::string& path, const char* kind, std::vector<PACKEDENTRY> entries, uint32_t created,
+    std::string& error)
 {
     std::sort(entries.begin(), entries.end(), [](const PACKEDENTRY& a, const PACKEDENTRY& b) {
         return alnumicmp(a.name.c_str(), b.name.c_str()) < 0;
     });
-    const auto created = static_cast<uint32_t>(std::time(nullptr));
     std::vector<LIBFILEENTRY> records;
     for (size_t i = 0; i < entries.size(); ++i) {
         const PACKEDENTRY& entry = entries[i];

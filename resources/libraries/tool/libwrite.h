@@ -18,6 +18,7 @@ struct PACKEDENTRY {
 
 // The entry's record (32-bit length words).
 PACKEDENTRY packentry(RLIB_ENTRY& entry);
-// False, with the reason in error, when the file could not be written or an entry not stored.
-bool writelibrary(
-    const std::string& path, const char* kind, std::vector<PACKEDENTRY> entries, std::string& error);
+// Every entry is stamped with the date created (seconds since 1970). False, with the reason in
+// error, when the file could not be written or an entry not stored.
+bool writelibrary(const std::string& path, const char* kind, std::vector<PACKEDENTRY> entries, uint32_t created,
+    std::string& error);

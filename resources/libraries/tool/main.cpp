@@ -12,11 +12,14 @@
 #include "schematic/objects/device.h"
 #include "schematic/objects/styletables.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -59,6 +62,7 @@ struct LIBRARY {
     std::string file;
     const char* kind;
     std::vector<PACKEDENTRY> entries;
+    uint32_t created; // the date of its entries
 };
 
 // Simulates every device alone in a folder of this run's own; false after telling the first
@@ -86,6 +90,26 @@ bool simulateall(
     return passed;
 }
 
+// The date a library's entries are stamped with: SOURCE_DATE_EPOCH when the build sets it, else the
+// newest of its sources' modification times. A placed part is offered an update when its library
+// entry's date differs from its own, so a library built again from the same sources keeps its date.
+uint32_t sourcedate(const std::vector<std::string>& files)
+{
+    if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {
+        char* end = nullptr;
+        const unsigned long long seconds = std::strtoull(epoch, &end, 10);
+        if (end != epoch && *end == '\0' && seconds <= UINT32_MAX)
+            return static_cast<uint32_t>(seconds);
+    }
+    long long newest = 0;
+    for (const std::string& file : files) {
+        struct stat status {};
+        if (stat(file.c_str(), &status) == 0)
+            newest = std::max<long long>(newest, status.st_mtime);
+    }
+    return static_cast<uint32_t>(std::clamp<long long>(newest, 0, UINT32_MAX));
+}
+
 // The build names each library file after its source: "passive.lbs" gives "PASSIVE.LIB".
 void namedlikefile(const LIBSOURCE& source)
 {
@@ -106,7 +130,8 @@ int compile(const OPTIONS& options)
         throw system.fault(1, "the system library is a symbol library");
     namedlikefile(system);
     builder.addsystem(system);
-    LIBRARY& symbols = libraries.emplace_back(LIBRARY { system.library + ".LIB", "SYMBOL LIBRARY", {} });
+    LIBRARY& symbols = libraries.emplace_back(
+        LIBRARY { system.library + ".LIB", "SYMBOL LIBRARY", {}, sourcedate({ options.system }) });
     for (const auto& symbol : builder.systemsymbols())
         symbols.entries.push_back(packentry(*symbol));
 
@@ -118,7 +143,9 @@ int compile(const OPTIONS& options)
         std::vector<std::unique_ptr<DEVICE>> devices = builder.makedevices(source);
         if (!options.simrun.empty() && !simulateall(devices, file, options))
             return 1;
-        LIBRARY& library = libraries.emplace_back(LIBRARY { source.library + ".LIB", "DEVICE LIBRARY", {} });
+        // A device is drawn with the system library's symbols: their changes are its changes too.
+        LIBRARY& library = libraries.emplace_back(
+            LIBRARY { source.library + ".LIB", "DEVICE LIBRARY", {}, sourcedate({ options.system, file }) });
         for (const auto& device : devices)
             library.entries.push_back(packentry(*device));
     }
@@ -128,7 +155,7 @@ int compile(const OPTIONS& options)
         std::string error;
         const std::string path = options.output + "/" + library.file;
         const size_t count = library.entries.size();
-        if (!writelibrary(path, library.kind, std::move(library.entries), error)) {
+        if (!writelibrary(path, library.kind, std::move(library.entries), library.created, error)) {
             fprintf(stderr, "vktlibc: %s\n", error.c_str());
             return 1;
         }

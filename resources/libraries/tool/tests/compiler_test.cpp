@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -29,16 +33,28 @@ struct COMPILED {
     fs::path output;
 };
 
+// The sources in the folder compiled into its folder of the name.
+COMPILED compilein(const fs::path& folder, const char* name)
+{
+    const fs::path output = folder / name;
+    return { vkt::test::runcommand(std::string(VKTLIBC_PROGRAM) + " --output " + output.string()
+                 + " --system " + (folder / "system.lbs").string() + " --simrun " + SIMRUN_PROGRAM + " "
+                 + (folder / "passive.lbs").string()),
+        output };
+}
+
 COMPILED compile(const std::string& name, const std::string& devices)
 {
     const fs::path folder = vkt::test::makeTempSubfolder(name.c_str());
     std::ofstream(folder / "system.lbs") << SYSTEM;
     std::ofstream(folder / "passive.lbs") << "library PASSIVE DEVICE\n" << devices;
-    const fs::path output = folder / "Library";
-    return { vkt::test::runcommand(std::string(VKTLIBC_PROGRAM) + " --output " + output.string()
-                 + " --system " + (folder / "system.lbs").string() + " --simrun " + SIMRUN_PROGRAM + " "
-                 + (folder / "passive.lbs").string()),
-        output };
+    return compilein(folder, "Library");
+}
+
+std::string bytes(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), {} };
 }
 
 TEST(Compiler, WritesEveryLibraryWhenEveryDevicePasses)
@@ -47,6 +63,27 @@ TEST(Compiler, WritesEveryLibraryWhenEveryDevicePasses)
     EXPECT_EQ(compiled.run.exitcode, 0) << compiled.run.output;
     EXPECT_TRUE(fs::exists(compiled.output / "SYSTEM.LIB"));
     EXPECT_TRUE(fs::exists(compiled.output / "PASSIVE.LIB"));
+}
+
+// A placed part is offered an update when its library entry's date differs from its own: a
+// library built again from the same sources keeps its date, where every build stamped its own time.
+TEST(Compiler, ALibraryBuiltAgainFromTheSameSourcesIsTheSameAndASourceChangedDatesItsLibrary)
+{
+    unsetenv("SOURCE_DATE_EPOCH");
+    const COMPILED first = compile("again", device("RES", "ANALOG,RESISTOR"));
+    ASSERT_EQ(first.run.exitcode, 0) << first.run.output;
+    const fs::path folder = first.output.parent_path();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    const COMPILED second = compilein(folder, "Again");
+    ASSERT_EQ(second.run.exitcode, 0) << second.run.output;
+    for (const char* library : { "SYSTEM.LIB", "PASSIVE.LIB" })
+        EXPECT_EQ(bytes(first.output / library), bytes(second.output / library)) << library;
+
+    fs::last_write_time(folder / "passive.lbs", fs::last_write_time(folder / "passive.lbs") + std::chrono::hours(1));
+    const COMPILED changed = compilein(folder, "Changed");
+    ASSERT_EQ(changed.run.exitcode, 0) << changed.run.output;
+    EXPECT_NE(bytes(first.output / "PASSIVE.LIB"), bytes(changed.output / "PASSIVE.LIB"));
+    EXPECT_EQ(bytes(first.output / "SYSTEM.LIB"), bytes(changed.output / "SYSTEM.LIB"));
 }
 
 TEST(Compiler, ADeviceTheSimulatorRefusesFailsTheRunAndWritesNothing)
