@@ -1,4 +1,3 @@
-#include "platform/win/qt/desktopopen.h"
 #include "shell/project/linkhandler.h"
 
 #include <QCoreApplication>
@@ -12,6 +11,7 @@
 #include "framework/documents/applndocument.h"
 #include "platform/drelm/messageboxes.h"
 #include "platform/hulvane/cdbcore.h"
+#include "platform/win/qt/desktopopen.h"
 #include "platform/win/qt/winqt.h"
 #include "shell/project/idesignexplorer.h"
 #include "shell/project/linkdialog.h"

@@ -398,10 +398,9 @@ int VKTPROJECT::closequery(int quitpending)
     // Quitting or not, work the user asked to keep and that could not be saved stays open.
     bool settled = true;
     if (isdirty()) {
-        // A module asks too (Place Library): the question is the program's, in its context.
-        MODULESCOPE scope(process);
-        const char* question = getapplnmessage(MSG_SAVECHANGES);
-        const int answer = quitpending ? (yesno(question) ? IDYES : IDNO) : yesnocancel(question);
+        // A module asks too (Place Library): the question is the program's.
+        const std::string question = formatmessage(MSG_SAVECHANGES);
+        const int answer = quitpending ? (yesno(question.c_str()) ? IDYES : IDNO) : yesnocancel(question.c_str());
         if (answer == IDCANCEL)
             return 0;
         if (answer == IDYES) {

@@ -414,8 +414,9 @@ bool popupmenu(const win::PopupMenuRequest& request, int& next)
         = new PopupMenu(request.menu, std::max(0, request.baritem), widgetof(GetAncestor(owner, GA_ROOT)));
     menu->baritem = request.baritem;
     if (request.baritem >= 0) {
-        const QRect work = workarea(request.at);
-        menu->room = std::max(1, work.bottom() + 1 - request.at.y);
+        // Without a screen there is no room to hold the menu to.
+        if (const QRect work = workarea(request.at); !work.isNull())
+            menu->room = std::max(1, work.bottom() + 1 - request.at.y);
     }
     current = menu;
     ended = false;
