@@ -3,9 +3,11 @@
 #include "schematic/dialogs/probedialogs.h"
 
 #include <initializer_list>
+#include <strings.h>
 
 #include "platform/drelm/control.h"
 #include "platform/drelm/form.h"
+#include "platform/drelm/messageboxes.h"
 #include "schematic/dialogs/formstate.h"
 #include "schematic/sim/probedialog.h"
 
@@ -105,6 +107,17 @@ DLGCODES probeform(FORM& form, unsigned msg, unsigned wparam, void (*show)(FORM&
     }
     if (msg == DLGM_COMMAND || msg == DLGM_UPDATE) {
         enables(form);
+    } else if (msg == DLGM_VALIDATE) {
+        // A name typed is a net's name, as the label's editor holds it; one left as it was ("?"
+        // before the probe named itself) stays.
+        CONTROL* name = form.getctrl("NAME");
+        const auto* values = state<VALUES>(form);
+        const bool typed = name && values && strcasecmp(name->text().c_str(), values->name.c_str()) != 0;
+        if (typed && (name->text().empty() || !isnetname(name->text()))) {
+            errbox(MSG_BADNAME);
+            name->setfocus();
+            return DLG_HANDLED;
+        }
     } else if (msg == DLGM_CLOSING && wparam == IDOK) {
         if (auto* values = state<VALUES>(form))
             take(form, *values);

@@ -83,7 +83,12 @@ void writebreakpoint(TEXTBLOCK& block, const VPROBEEDIT& values)
             text.remove(nullptr, BREAKPOINTKEYS[kind]);
             continue;
         }
-        std::string value = values.trigger;
+        // A breakpoint without a trigger value is no breakpoint: "AFTER" would read back as one.
+        std::string value = trimmed(values.trigger);
+        if (value.empty()) {
+            text.remove(nullptr, BREAKPOINTKEYS[kind]);
+            continue;
+        }
         if (values.armtime != 0) {
             char after[64];
             std::snprintf(after, sizeof after, " AFTER %lg", values.armtime);
@@ -141,10 +146,17 @@ int VPROBE::edit(POINT at, LABEL* label)
             values.breakpointvisibility = visibilityof(props, BREAKPOINTKEYS[kind]);
         }
     values.isolate = isolate;
+    const VPROBEEDIT shown = values;
+    const std::string loadtext = valueof(props, "LOAD");
     if (!dialogs->editvprobe(values))
         return 0;
+    // A load left as it was keeps its text: written again it would lose digits (2.21k as 2.2k).
     char load[24];
-    text.add(nullptr, "LOAD", values.load ? fmtval(values.loadvalue, 2, 0, load) : nullptr,
+    const bool sameload = shown.load && values.loadvalue == shown.loadvalue;
+    text.add(nullptr, "LOAD",
+        !values.load ? nullptr
+            : sameload ? loadtext.c_str()
+                       : fmtval(values.loadvalue, 2, 0, load),
         uint16_t(values.loadvisibility));
     writerecording(props, values.recording);
     writebreakpoint(props, values);
@@ -192,9 +204,7 @@ int TAPE::edit(POINT at, LABEL* label)
     const std::string file = trimmed(values.filename);
     if ((values.mode == 1 || values.mode == 2) && !file.empty())
         props.getproptext().add(nullptr, FILEKEYS[values.mode], file.c_str(), uint16_t(visibility));
-    else
-        values.mode = 0;
-    tapemode = values.mode;
+    tapemode = modeofprops();
     takeedit(values.name);
     return 1;
 }

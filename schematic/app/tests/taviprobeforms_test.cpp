@@ -127,6 +127,14 @@ TEST(ProbeForms, OkWritesTheVoltageProbesLoadRecordingAndBreakpointAsTheFormHold
             "RTVBREAK=1\n" },
         { "a recording without a file name", "RECORD=a.wav\n",
             [](QWidget& form) { settext(form, "FNAME", "   "); }, "" },
+        { "a load left as it was keeps its digits", "LOAD=2.21k\n", [](QWidget&) { }, "LOAD=2.21k\n" },
+        { "a breakpoint without a trigger value is none", "",
+            [](QWidget& form) {
+                choose(child<QComboBox>(form, "BREAKPOINT"), 1);
+                settext(form, "TRIGVALUE", "  ");
+                settext(form, "TRIGTIME", "1m");
+            },
+            "" },
     };
     tavitest::withtavi([&](appltest::TESTPROCESS&, TAVIAPP& tavi) {
         for (const auto& test : cases) {
