@@ -33,23 +33,29 @@ function(vkt_add_fuzzer name source)
   target_link_libraries(${name} PRIVATE ${ARGN})
 endfunction()
 
-# A test under a real X server (xvfb-run) that shows windows and keeps a screenshot of them as
+# Tests that show real windows run under a private X server of their own (scripts/underxvfb
+# WIDTHxHEIGHTxDEPTH command...), where Xvfb is installed.
+find_program(XVFB_SERVER Xvfb)
+if(XVFB_SERVER)
+  set(XVFB_RUN ${PROJECT_SOURCE_DIR}/scripts/underxvfb)
+endif()
+
+# A test under a real X server that shows windows and keeps a screenshot of them as
 # build/artifacts/<artifact>, linked with the libraries named after the artifact.
-find_program(XVFB_RUN xvfb-run)
 function(vkt_add_xvfb_screenshot target test source artifact)
   add_executable(${target} ${source})
   target_link_libraries(${target} PRIVATE vkt_test_main_qt vkt_warnings ${ARGN})
   file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/artifacts)
-  add_test(NAME ${test} COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x768x24" $<TARGET_FILE:${target}>)
+  add_test(NAME ${test} COMMAND ${XVFB_RUN} 1024x768x24 $<TARGET_FILE:${target}>)
   set_tests_properties(${test} PROPERTIES LABELS framework
     ENVIRONMENT "QT_QPA_PLATFORM=xcb;VKT_SCREENSHOT_PATH=${PROJECT_BINARY_DIR}/artifacts/${artifact}")
 endfunction()
 
-# One test of an existing test program run again under a real X server (xvfb-run), keeping its
+# One test of an existing test program run again under a real X server, keeping its
 # screenshot as build/artifacts/<artifact>.
 function(vkt_add_xvfb_rerun test target filter artifact label)
   file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/artifacts)
-  add_test(NAME ${test} COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x768x24" $<TARGET_FILE:${target}>
+  add_test(NAME ${test} COMMAND ${XVFB_RUN} 1024x768x24 $<TARGET_FILE:${target}>
     --gtest_filter=${filter})
   set_tests_properties(${test} PROPERTIES LABELS ${label}
     ENVIRONMENT "QT_QPA_PLATFORM=xcb;VKT_SCREENSHOT_PATH=${PROJECT_BINARY_DIR}/artifacts/${artifact}")

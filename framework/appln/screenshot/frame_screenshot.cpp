@@ -87,7 +87,7 @@ public:
 
 TEST(XvfbScreenshot, AFrameShowsItsTabsMenusAndBars)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with the xcb platform";
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under scripts/underxvfb with the xcb platform";
     TOOLIMAGES standard("TB_STANDARD", 3);
     TOOLIMAGES drawing("TB_DRAWING", 3);
     TESTPROCESS process;

@@ -22,7 +22,7 @@ using appltest::TESTPROCESS;
 
 TEST(XvfbScreenshot, TheKeyMapEditorShowsTheCommandsWithTheirKeys)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with the xcb platform";
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under scripts/underxvfb with the xcb platform";
     TESTPROCESS process;
     process.start = [&] {
         process.getcmdinfotable()->load("KEYMAPCONTEXTS", GetModuleHandleA(nullptr));

@@ -74,7 +74,7 @@ public:
 
 TEST(XvfbScreenshot, AQtWindowShowsItsToolBarAndAComboBarInTheFramesRebar)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with the xcb platform";
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under scripts/underxvfb with the xcb platform";
     TESTPROCESS process;
     MEASUREMENTS window;
     process.start = [&] {

@@ -93,7 +93,7 @@ void layout(APPLNFRAME& frame, HWND view)
 
 TEST(XvfbScreenshot, AFrameShowsEveryKindOfBarInItsRebars)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with the xcb platform";
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under scripts/underxvfb with the xcb platform";
     dlg_init(nullptr);
     BITMAPS bitmaps;
     bitmaps.add("TB_TOOLS", glyphs(4, 16, tools))

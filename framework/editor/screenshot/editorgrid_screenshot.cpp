@@ -18,7 +18,7 @@ using namespace inputtest;
 
 TEST(XvfbScreenshot, TheEditorShowsItsGridOriginsAndARubberBand)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with the xcb platform";
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under scripts/underxvfb with the xcb platform";
     demotest::runwithdemo(300, [](auto& process, DEMOEDITOR& demo, APPLNVIEWDVC& device) {
         APPLNFRAME* frame = process.getframe(0);
         MoveWindow(frame->hwnd, 20, 20, 900, 640, FALSE);

@@ -29,7 +29,7 @@ bool shownwithin(HWND part, HWND frame)
 
 TEST(XvfbScreenshot, TheEditorWindowShowsToolboxConsoleAndCoordinates)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with the xcb platform";
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under scripts/underxvfb with the xcb platform";
     DIDX names;
     for (const char* name : { "C1", "C2", "D1", "L1", "Q1", "R1", "R2", "U1" })
         names.add(const_cast<char*>(name));

@@ -18,7 +18,7 @@ using PickScreenshot = picktest::PickDialogTest;
 
 TEST_F(PickScreenshot, TheDevicePickDialogShowsASearchWithAPreview)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with the xcb platform";
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under scripts/underxvfb with the xcb platform";
     picktest::DOCUMENTSCOPE withdocument;
     picktest::PICKLIBRARIESOF<picktest::DRAWNLIB> libraries("shot");
     browser.area = BOX(20, 20, 1004, 740);

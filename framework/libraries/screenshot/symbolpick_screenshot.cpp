@@ -16,7 +16,7 @@ using PickScreenshot = picktest::PickDialogTest;
 
 TEST_F(PickScreenshot, TheSymbolPickDialogShowsLibrariesObjectsAndAPreview)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with the xcb platform";
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under scripts/underxvfb with the xcb platform";
     picktest::DOCUMENTSCOPE withdocument;
     picktest::PICKLIBRARIESOF<picktest::DRAWNLIB> libraries("shot");
     browser.area = BOX(40, 40, 760, 640);

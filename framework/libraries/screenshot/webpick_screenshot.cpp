@@ -45,7 +45,7 @@ int pixels(const QImage& image, QColor colour)
 
 TEST_F(WebPickScreenshot, WebModeShowsPromotedAndIncompleteParts)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with the xcb platform";
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under scripts/underxvfb with the xcb platform";
     QList<partservice::PART> parts = partservice::makeparts(1, 12, QStringLiteral("opamp"));
     parts.last().released.clear();
     parts += partservice::makeparts(2, 12, QStringLiteral("opamp"));

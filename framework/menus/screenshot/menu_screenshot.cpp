@@ -46,7 +46,7 @@ LRESULT ownerprocedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 TEST(XvfbScreenshot, AMenuBuiltFromCommandTablesShowsItsOwnerDrawnItems)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with the xcb platform";
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under scripts/underxvfb with the xcb platform";
     menutest::OWNER owner(0x148); // "Show Rulers" greyed
     int align = 1;
     int grid = 1;

@@ -16,7 +16,7 @@
 
 TEST(XvfbScreenshot, ThePrintFormPreviewsThePage)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with the xcb platform";
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under scripts/underxvfb with the xcb platform";
     drelmtest::Started started;
     outputtest::TEXTS texts;
     drelmtest::RecordedBoxes boxes;

@@ -81,7 +81,7 @@ QColor qcolour(COLORREF c)
 
 TEST(XvfbScreenshot, AFormShowsAControlOfEveryKind)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with the xcb platform";
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under scripts/underxvfb with the xcb platform";
     Started started;
     Factory factory;
     factory.controls = [](FORM& form, int type, HWND window, const char* name) -> CONTROL* {

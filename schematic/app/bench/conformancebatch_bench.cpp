@@ -2,7 +2,7 @@
 // counter with a conformance graph, stores its results, saves it 20 times and runs the batch over
 // them through its form; the time runs from the form's OK to the report. Each run is a fresh
 // program with settings of the bench's own.
-//   build/tests/schematic/bin/tavi_conformancebatch_bench [RUNS]      (offscreen, or under xvfb-run -a)
+//   build/tests/schematic/bin/tavi_conformancebatch_bench [RUNS]      (offscreen, or under scripts/underxvfb 1600x1000x24)
 
 #include <algorithm>
 #include <cstdio>

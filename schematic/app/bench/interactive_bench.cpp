@@ -5,7 +5,7 @@
 // last one's against the wall clock's, which may be ahead by less than a frame) and the frames'
 // times (the kernel's tick, the records dispatched to the sheet's objects and the drawing of what
 // they changed): median, 99th percentile and largest. Each run is a fresh program with settings of
-// the bench's own, on a 1600 x 1000 screen (offscreen, or the X server's under xvfb-run).
+// the bench's own, on a 1600 x 1000 screen (offscreen, or the X server's under scripts/underxvfb).
 //   build/tests/schematic/bin/tavi_interactive_bench [RUNS]
 
 #include <algorithm>

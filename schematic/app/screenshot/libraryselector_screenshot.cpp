@@ -24,7 +24,7 @@ namespace {
 
 TEST(XvfbScreenshot, TheDeviceSelectorListsThePickedDevicesAndPreviewsTheLastOne)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with the xcb platform";
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under scripts/underxvfb with the xcb platform";
     strnzcpy(library_paths, towindowspath(VKT_STARTER_LIBRARIES).c_str(), LIBRARYPATHSIZE - 1);
     tavitest::withtavi([](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
         APPLNFRAME* frame = tavitest::showschematic(process, tavi);

@@ -35,7 +35,7 @@ inline APPLNFRAME* showschematic(appltest::TESTPROCESS& process, TAVIAPP& tavi)
 // Runs the body on the schematic's window shown as above, under Xvfb, with the module in scope.
 template <typename BODY> void withshownschematic(BODY body)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with the xcb platform";
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under scripts/underxvfb with the xcb platform";
     withtavi([&body](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
         MODULESCOPE scope(&tavi);
         APPLNFRAME* frame = showschematic(process, tavi);

@@ -57,7 +57,7 @@ class Screenshots : public NetlistDesign {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with the xcb platform";
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under scripts/underxvfb with the xcb platform";
         NetlistDesign::SetUp();
         setobjectdialogs(nullptr);
         installobjectdialogs();

@@ -55,7 +55,7 @@ QPointF outward(const CTS& at)
 
 TEST(BodyEditorScreenshot, ThePageAndTheThreeLayoutsAreKept)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with the xcb platform";
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under scripts/underxvfb with the xcb platform";
     Started started;
     BODYEDITOR editor("74XX08", quadgate());
     RECORDINGMAKER maker;

@@ -23,7 +23,7 @@ namespace {
 
 TEST(MakeDeviceScreenshot, ThePropertyDefinitionsPageIsKept)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with the xcb platform";
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under scripts/underxvfb with the xcb platform";
     MAKEDEVICETESTBED testbed;
     PROPTEXT text("{*DEVICE}\n{NAME=74XX00}\n{PREFIX=U}\n*PROPDEFS\n"
                   "PACKAGE=\"PCB Package\",PACKAGE,2,DIL14,SO14\n"

@@ -31,7 +31,7 @@ std::vector<BODYPIN> dualgate()
 
 TEST(MakeDeviceBodyScreenshot, ThePinsConfigurationPageIsKept)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with the xcb platform";
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under scripts/underxvfb with the xcb platform";
     MAKEDEVICETESTBED testbed;
     BODYEDITOR editor("SO8", dualgate());
     RECORDINGMAKER maker;

@@ -17,7 +17,7 @@ using namespace packagetooltest;
 
 TEST(PackageToolScreenshot, TheToolIsKeptAsAScreenshot)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with the xcb platform";
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under scripts/underxvfb with the xcb platform";
     Started started;
     RecordedBoxes boxes;
     DEVICE2 device;

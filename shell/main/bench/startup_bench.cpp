@@ -1,7 +1,7 @@
 // How long the program takes from its start to its first frame on the screen: it is started RUNS
 // times (the first run also sets up its settings and caches) without its splash screen, whose
 // minimum time is the splash's own, and the probe module notes when the frame is first shown.
-//   build/tests/shell/bin/vkt_startup_bench [RUNS]       (under xvfb-run -a, or offscreen)
+//   build/tests/shell/bin/vkt_startup_bench [RUNS]       (under scripts/underxvfb 1600x1000x24, or offscreen)
 
 #include <algorithm>
 #include <cstdio>

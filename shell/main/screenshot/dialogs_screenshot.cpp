@@ -52,7 +52,7 @@ double ink(const QImage& shot)
 
 TEST(XvfbScreenshot, TheSettingsDialogAndTheAboutBox)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with the xcb platform";
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under scripts/underxvfb with the xcb platform";
     const char* path = std::getenv("VKT_SCREENSHOT_PATH");
     ASSERT_NE(path, nullptr);
     Started started;

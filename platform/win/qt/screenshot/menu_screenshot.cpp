@@ -58,7 +58,7 @@ LRESULT ownerprocedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 TEST(XvfbScreenshot, AnOwnerDrawnMenuShowsInAQtPopup)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with the xcb platform";
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under scripts/underxvfb with the xcb platform";
     WNDCLASSEXA c {};
     c.cbSize = sizeof c;
     c.lpfnWndProc = ownerprocedure;

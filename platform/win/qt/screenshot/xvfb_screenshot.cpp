@@ -110,7 +110,7 @@ const char* registerclass(const char* name, WNDPROC procedure)
 
 TEST(XvfbScreenshot, ARealWindowShowsItsMenuBarToolbarAndDrawing)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with the xcb platform";
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under scripts/underxvfb with the xcb platform";
     HWND frame = CreateWindowExA(0, registerclass("ScreenshotFrame", frameprocedure), "Window layer",
         WS_OVERLAPPEDWINDOW, 40, 40, 640, 400, nullptr, nullptr, nullptr, nullptr);
     HMENU bar = CreateMenu();

@@ -73,7 +73,7 @@ QImage grabform(const QString& path)
 
 TEST(GraphEditForms, XvfbScreenshot)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with the xcb platform";
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under scripts/underxvfb with the xcb platform";
     const char* path = std::getenv("VKT_SCREENSHOT_PATH");
     ASSERT_NE(path, nullptr);
     const QString folder = QFileInfo(QString::fromLocal8Bit(path)).absolutePath();

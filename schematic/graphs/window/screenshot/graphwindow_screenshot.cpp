@@ -55,7 +55,7 @@ void filltraces(tavi::TRANSIENT& graph)
 
 TEST(XvfbScreenshot, AMaximisedGraphWindowWithBothCursorsAndTheReadout)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with the xcb platform";
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under scripts/underxvfb with the xcb platform";
     demotest::runwithdemo(10, [](auto& process, DEMOEDITOR& demo, APPLNVIEWDVC&) {
         APPLNFRAME* frame = process.getframe(0);
         MoveWindow(frame->hwnd, 0, 0, 1000, 700, FALSE);

@@ -107,7 +107,7 @@ QImage grab(int kind, const char* properties, const char* button = nullptr, cons
 
 TEST(GeneratorPages, XvfbScreenshot)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with the xcb platform";
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under scripts/underxvfb with the xcb platform";
     const SCREENSHOT screenshot;
     ASSERT_NE(screenshot.path, nullptr);
     const std::vector<QImage> shots = {
@@ -133,7 +133,7 @@ TEST(GeneratorPages, XvfbScreenshot)
 
 TEST(BitEditor, XvfbScreenshot)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with the xcb platform";
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under scripts/underxvfb with the xcb platform";
     const SCREENSHOT screenshot;
     ASSERT_NE(screenshot.path, nullptr);
     const QImage shot = grab(188,
@@ -146,7 +146,7 @@ TEST(BitEditor, XvfbScreenshot)
 
 TEST(PointEditor, XvfbScreenshot)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under xvfb-run with the xcb platform";
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under scripts/underxvfb with the xcb platform";
     const SCREENSHOT screenshot;
     ASSERT_NE(screenshot.path, nullptr);
     const QImage shot
