@@ -60,7 +60,8 @@ SWEEP readsweep(const CIRCUIT* circuit)
 }
 
 // Sets the sweep value, the options and runs the analysis once per step of the SWEEP property (once
-// without it); then the run status from what the analysis reached.
+// without it); then the run status from what the analysis reached and, when it started, the parts'
+// reports of the whole run.
 void runsweep(KERNELRUN& run)
 {
     ANALYSIS* analysis = run.analysis;
@@ -95,6 +96,8 @@ void runsweep(KERNELRUN& run)
         simstatus = 2;
     }
     analysis->finish();
+    if (analysis->started())
+        run.reportparts();
 }
 
 }  // namespace

@@ -450,6 +450,8 @@ int COMPONENT::activeevents(double, DPA*)
     return 0;
 }
 
+void COMPONENT::runended() { }
+
 void DUMMY::classifypin(SDF_PIN*) { }
 
 SCRIPTDUMMY::SCRIPTDUMMY(

@@ -127,6 +127,9 @@ public:
     virtual void userevent(int32_t id, double time, int32_t data);
     // 31: appends the part's changed event records; non-zero when the part has events. 0 here.
     virtual int activeevents(double time, DPA* list);
+    // 32: once after a run that started, batch or interactive, before its statistics:
+    // the part reports to the log what it saw over the whole run. Nothing here.
+    virtual void runended();
 
     // The pin of that name (without regard to case); null when absent.
     SDF_PIN* findpin(const char* pinname) const { return pins[pinname]; }

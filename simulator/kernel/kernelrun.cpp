@@ -62,6 +62,12 @@ void KERNELRUN::forget()
     partitions.count = 0;
 }
 
+void KERNELRUN::reportparts()
+{
+    for (SDF_COMPONENT* part : circuit->parts)
+        static_cast<COMPONENT*>(part)->runended();
+}
+
 void KERNELRUN::logstatistics()
 {
     IFvalue values[4] {};

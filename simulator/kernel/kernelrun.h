@@ -31,6 +31,8 @@ struct KERNELRUN {
     // Lets go of everything without freeing it: what a tear-down that faulted leaves is not touched
     // again.
     void forget();
+    // Every part's report of the run (COMPONENT::runended), in circuit order.
+    void reportparts();
     // The engine's counts of the run, on TRACE_PERFORMANCE at level 2.
     void logstatistics();
 };

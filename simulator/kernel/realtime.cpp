@@ -138,6 +138,8 @@ int rts_terminate()
             else if (!analysis->ended())
                 analysis->endplot();
             analysis->finish();
+            if (analysis->started())
+                run.reportparts();
             if (simstatus != 3) {
                 eachpart([](COMPONENT* part) { part->setrunmode(1); });
                 run.logstatistics();

@@ -1,10 +1,12 @@
 // The built-in models in batch runs: interface objects between digital parts and RC networks, a
-// battery under load, the switches, and the generators playing their files into probes.
+// battery under load, the switches, the generators playing their files into probes, and a converter
+// whose input never reaches its thresholds.
 #include "host/simrun/tests/endtoend.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -197,6 +199,65 @@ TEST_F(BuiltinModels, TapePlaysBackARecordedChannel)
         recording.points.emplace_back(original->currenttime, original->currentvalue);
     while (original->step());
     expectplays(results("TAPE"), "VOUT", recording);
+}
+
+
+// A 2 ms transient of V1, a 1 kHz sine of that amplitude and offset, into the part U1 on net IN
+// (its input pin there first, then its other nets), batch or interactive; what the run tool printed.
+RUN sinerun(const std::string& amplitude, const std::string& offset, const std::string& part,
+    const std::string& nets, bool interactive)
+{
+    const std::string netlist = (vkt::test::tempFolder() / "sine.net").string();
+    std::ofstream(netlist) << "TAVI NETLIST FILE\nA sine into a digital input\nDesign: Sine\n*PROPERTIES,4\n"
+                              "SIMTYPE=TRANSIENT\nPARTITION=SINE\nTSTOP=2m\nNUMSTEPS=200\n*PARTLIST,2\n"
+                              "V1,VSINE,,PRIMITIVE=ANALOG,FREQ=1k,VA="
+                           << amplitude << ",VO=" << offset << "\n" << part << "\n*NETLIST,3\nIN,2\nV1,PS,+\n"
+                           << nets << "\nGND,2\nV1,PS,-\nGND,PT,GND\n";
+    if (interactive)
+        return interactiverun(netlist, "", "--tick 1ms --until 2ms");
+    return runcommand(std::string(SIMRUN_PROGRAM) + " " + netlist);
+}
+
+TEST_F(BuiltinModels, ConverterWhoseInputMovesWithoutCrossingAThresholdWarnsAtTheEndOfTheRun)
+{
+    const struct {
+        const char* amplitude;
+        const char* offset;
+        const char* warning; // null: none
+    } cases[] = {
+        { "1", "0", "#W:U1: the input stayed below the 2.5 V threshold (-1 V to 1 V): the digital output "
+                    "never changed\n" },
+        { "5", "0", nullptr },
+        { "1", "4", "#W:U1: the input stayed above the 2 V threshold (3 V to 5 V): the digital output "
+                    "never changed\n" },
+        // A level held all run is the design's own, not a signal that falls short.
+        { "0", "1", nullptr },
+    };
+    for (const auto& c : cases) {
+        for (bool interactive : { false, true }) {
+            // A converter of the starter library's thresholds: high at 2.5 V, low at 2 V.
+            const RUN converter = sinerun(c.amplitude, c.offset, "U1,ADC,,PRIMITIVE=MIXED,VTH=2.5V,VTL=2V",
+                "U1,PS,A\n\nD,1\nU1,OP,D\n", interactive);
+            const std::string at = std::string(interactive ? "interactive " : "batch ") + c.amplitude + " V sine at "
+                + c.offset + " V:\n" + converter.output;
+            EXPECT_EQ(converter.exitcode, c.warning ? 1 : 0) << at;
+            if (c.warning)
+                EXPECT_NE(converter.output.find(c.warning), std::string::npos) << at;
+            else
+                EXPECT_EQ(converter.output.find("#W:"), std::string::npos) << at;
+        }
+    }
+}
+
+// A gate's input on an analog net reads it through a converter of the simulator's own, at 70 % of
+// 5 V: a 1 V sine there leaves the gate as still, and the run says so of that converter.
+TEST_F(BuiltinModels, GateInputReadingASineBelowItsThresholdWarnsOfItsConverter)
+{
+    const RUN gate = sinerun("1", "0", "U2,BUFFER,,PRIMITIVE=DIGITAL,TD=1n", "U2,IP,A\n\nQ,1\nU2,OP,Q\n", false);
+    EXPECT_EQ(gate.exitcode, 1) << gate.output;
+    EXPECT_NE(gate.output.find("#W:U2_ADC#0000: the input stayed below the 3.5 V threshold (-1 V to 1 V)"),
+        std::string::npos)
+        << gate.output;
 }
 
 } // namespace

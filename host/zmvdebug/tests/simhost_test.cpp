@@ -22,6 +22,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/containers/dpa.h"
@@ -525,6 +526,37 @@ TEST_F(HostRun, ARunThatWarnsSaysWhatAboutAndShowsItsLog)
         << graph.getlog();
     EXPECT_NE(graph.getlog().find("#W:Trace '?' has no results in this run"), std::string::npos);
     EXPECT_EQ(graph.numtraces(), 1);
+}
+
+// One-bit converters of the starter library's thresholds (high at 2.5 V, low at 2 V): U1 reading a
+// sine of 1 V never switches and the run says so and why; U2 reading one of 5 V switches unnamed.
+TEST_F(HostRun, AConverterWhoseInputNeverReachesItsThresholdIsNamedInTheRunsWarnings)
+{
+    DEVICE* converter = device("ADC", { { "A", nullptr }, { "D", nullptr } }, "*DEVICE\nPREFIX=U\n");
+    VPROBE* probe = nullptr;
+    for (const auto& [reference, amplitude] : { std::pair { "U1", "1" }, std::pair { "U2", "5" } }) {
+        COMPONENT* part = place(converter, reference);
+        part->getprops().settext("PRIMITIVE=MIXED,ADC\nVTH=2.5V\nVTL=2V\n");
+        WIRE* input = routed(terminal("$TERINPUT", "", ET_INPUTTERM), 0, part, 0);
+        straight(part, 1, terminal("$TEROUTPUT", "", ET_OUTPUTTERM), 0);
+        auto* source = drop(new GENERATOR(CTS(level(input)), "SINE"));
+        source->getprops().getproptext().add(nullptr, "FREQ", "1k", 0);
+        source->getprops().getproptext().add(nullptr, "AMP", amplitude, 0);
+        // On the input's level stretch too, nearer the converter.
+        probe = drop(new VPROBE(CTS(POINT((level(input).x + input->getend().x) / 2, input->getend().y))));
+    }
+    NETLIST netlist;
+    getdesign().compilenetlist(&netlist, SIMULATION, SCOPE | OPT_PROBEELEMENTS, 1, 1);
+    TRANSIENT graph(BOX(0, 0, 6 * INCH, 4 * INCH), 1, 0);
+    graph.setrange(0, 2e-3);
+    traceof(graph, probe);
+    GRAPHRUN run(graph, getdesign().animation);
+    withhost([&](ISIMULATIONHOST& host) { EXPECT_EQ(simulate(host, &run), 1) << graph.getlog(); });
+    EXPECT_NE(graph.getlog().find("#W:U1: the input stayed below the 2.5 V threshold (-1 V to 1 V): the "
+                                  "digital output never changed\n"),
+        std::string::npos)
+        << graph.getlog();
+    EXPECT_EQ(graph.getlog().find("#W:U2"), std::string::npos) << graph.getlog();
 }
 
 // Without RESULTS the host keeps a folder of its own in the temporary folder, named with its

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -19,6 +21,14 @@ double conductance(double resistance)
 int64_t picoseconds(double seconds)
 {
     return std::llround(seconds / 1e-12);
+}
+
+// A voltage for the log in as few digits as tell it ("2.5 V", "1 V"); below floor, "0 V".
+std::string volts(double value, double floor)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3g V", std::abs(value) < floor ? 0.0 : value);
+    return text;
 }
 
 } // namespace
@@ -51,6 +61,7 @@ void ADC::initialise(CIRCUIT* owner, void* argument)
     double circuitttol = 0;
     if (ttol == 0 && owner && owner->getoption("TTOL", &circuitttol))
         ttol = 10 * circuitttol;
+    swing = {};
 }
 
 int ADC::setlink(COMPONENT* part)
@@ -94,6 +105,14 @@ void ADC::acceptstep(double, const double* solution)
     vprevious = across(solution, a);
     pending = decided;
     requests = 0;
+    double supply = span(solution);
+    swing.highlevel = vth.volts(supply);
+    swing.lowlevel = vtl.volts(supply);
+    swing.least = swing.points ? std::min(swing.least, vprevious) : vprevious;
+    swing.most = swing.points ? std::max(swing.most, vprevious) : vprevious;
+    swing.reachedhigh = swing.reachedhigh || vprevious >= swing.highlevel;
+    swing.reachedlow = swing.reachedlow || vprevious <= swing.lowlevel;
+    ++swing.points;
 }
 
 void ADC::post(double time, STATE state, const char* speed)
@@ -169,4 +188,25 @@ void ADC::callback(int64_t time, intptr_t value)
         state, static_cast<double>(time) * 1e-12);
     pallex_postadc(link, state);
     present = state;
+}
+
+void ADC::runended()
+{
+    if (swing.points == 0 || (swing.reachedhigh && swing.reachedlow))
+        return;
+    // A level held all run is one the design sets (a tie-off, an input left at ground) and shows as
+    // such; a signal that moves but never reaches a threshold leaves D flat for no visible reason.
+    // Moved: by more than the engine can tell apart.
+    double reltol = 1e-3;
+    double vntol = 1e-6;
+    if (circuit) {
+        circuit->getoption("RELTOL", &reltol);
+        circuit->getoption("VNTOL", &vntol);
+    }
+    if (swing.most - swing.least <= reltol * std::max(std::abs(swing.least), std::abs(swing.most)) + vntol)
+        return;
+    bool below = !swing.reachedhigh;
+    warning("%s: the input stayed %s the %s threshold (%s to %s): the digital output never changed", name,
+        below ? "below" : "above", volts(below ? swing.highlevel : swing.lowlevel, vntol).c_str(),
+        volts(swing.least, vntol).c_str(), volts(swing.most, vntol).c_str());
 }

@@ -8,7 +8,8 @@
 // its hysteresis VHH and VHL) and, on a change, schedules the new state at the time the input
 // crossed the threshold (interpolated within the step), through the undefined state when the input
 // took long between the two thresholds. With TTOL it asks the analog engine for time points until
-// the crossing is known to within TTOL. RPOS and RNEG load A towards V+ and V-.
+// the crossing is known to within TTOL. RPOS and RNEG load A towards V+ and V-. At the end of a
+// run it warns when its input moved but never reached a threshold, so D never changed.
 class ADC final : public ITFMODEL {
 public:
     // The state codes of a net fed by an ADC: high, low, undefined.
@@ -20,7 +21,7 @@ public:
 
     // An input on a power rail gives the power states instead.
     void bindpins(IFcircuit* circuit) override;
-    // The thresholds, RPOS, RNEG and TTOL.
+    // The thresholds, RPOS, RNEG and TTOL; forgets the input of an earlier run.
     void initialise(CIRCUIT* circuit, void* argument) override;
     // Links itself to the net of D when it has no link; else keeps the power interface. 0 when a
     // power interface was given but no link exists.
@@ -30,12 +31,26 @@ public:
     // Starts over on the first iteration; RPOS and RNEG.
     void loaddc(double time, uint32_t mode, const double* solution, double* rhs) override;
     void loadac(double omega, double* rhsreal, double* rhsimag) override;
-    // Keeps the input and the state decided at the accepted point.
+    // Keeps the input and the state decided at the accepted point, and where the input went.
     void acceptstep(double time, const double* solution) override;
     // At an analog time point (SIM_ANALOG): the transitions the input makes.
     void simulate(int64_t time, uint32_t mode) override;
     // A transition falls due: the net takes the state.
     void callback(int64_t time, intptr_t value) override;
+    // The warning of an input that moved over the run but stayed below VTH or above VTL.
+    void runended() override;
+
+    // Where the input went over a run: its range at the accepted points, whether it reached each
+    // threshold there, and the thresholds in volts at the last of them.
+    struct SWING {
+        int32_t points = 0;
+        double least = 0;
+        double most = 0;
+        bool reachedhigh = false;
+        bool reachedlow = false;
+        double highlevel = 0;
+        double lowlevel = 0;
+    };
 
     STATE high = HIGH;
     STATE low = LOW;
@@ -52,6 +67,7 @@ public:
     STATE decided = 0; // as decided at the present point, which the analog engine may yet retake
     double vprevious = 0; // the input at the last accepted point
     int32_t requests = 0; // time points asked for since then
+    SWING swing;
     CONDUCTANCESTAMP pullup;
     CONDUCTANCESTAMP pulldown;
 
