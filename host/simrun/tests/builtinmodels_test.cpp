@@ -226,10 +226,10 @@ TEST_F(BuiltinModels, ConverterWhoseInputMovesWithoutCrossingAThresholdWarnsAtTh
         const char* warning; // null: none
     } cases[] = {
         { "1", "0", "#W:U1: the input stayed below the 2.5 V threshold (-1 V to 1 V): the digital output "
-                    "never changed\n" },
+                    "never went high\n" },
         { "5", "0", nullptr },
         { "1", "4", "#W:U1: the input stayed above the 2 V threshold (3 V to 5 V): the digital output "
-                    "never changed\n" },
+                    "never went low\n" },
         // A level held all run is the design's own, not a signal that falls short.
         { "0", "1", nullptr },
     };

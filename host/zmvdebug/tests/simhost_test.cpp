@@ -553,7 +553,7 @@ TEST_F(HostRun, AConverterWhoseInputNeverReachesItsThresholdIsNamedInTheRunsWarn
     GRAPHRUN run(graph, getdesign().animation);
     withhost([&](ISIMULATIONHOST& host) { EXPECT_EQ(simulate(host, &run), 1) << graph.getlog(); });
     EXPECT_NE(graph.getlog().find("#W:U1: the input stayed below the 2.5 V threshold (-1 V to 1 V): the "
-                                  "digital output never changed\n"),
+                                  "digital output never went high\n"),
         std::string::npos)
         << graph.getlog();
     EXPECT_EQ(graph.getlog().find("#W:U2"), std::string::npos) << graph.getlog();

@@ -206,7 +206,7 @@ void ADC::runended()
     if (swing.most - swing.least <= reltol * std::max(std::abs(swing.least), std::abs(swing.most)) + vntol)
         return;
     bool below = !swing.reachedhigh;
-    warning("%s: the input stayed %s the %s threshold (%s to %s): the digital output never changed", name,
+    warning("%s: the input stayed %s the %s threshold (%s to %s): the digital output never went %s", name,
         below ? "below" : "above", volts(below ? swing.highlevel : swing.lowlevel, vntol).c_str(),
-        volts(swing.least, vntol).c_str(), volts(swing.most, vntol).c_str());
+        volts(swing.least, vntol).c_str(), volts(swing.most, vntol).c_str(), below ? "high" : "low");
 }

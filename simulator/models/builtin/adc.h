@@ -9,7 +9,7 @@
 // crossed the threshold (interpolated within the step), through the undefined state when the input
 // took long between the two thresholds. With TTOL it asks the analog engine for time points until
 // the crossing is known to within TTOL. RPOS and RNEG load A towards V+ and V-. At the end of a
-// run it warns when its input moved but never reached a threshold, so D never changed.
+// run it warns when its input moved but never reached VTH (so D never went high) or VTL.
 class ADC final : public ITFMODEL {
 public:
     // The state codes of a net fed by an ADC: high, low, undefined.
