@@ -66,11 +66,11 @@ std::string pathbetween(const std::map<std::string, std::set<std::string>>& edge
 
 } // namespace
 
-std::vector<std::string> readlayerorder(const std::string& readme)
+std::vector<std::string> readlayerorder(const std::string& architecture)
 {
     static const std::regex folder(R"(([A-Za-z0-9_.-]+/)+)");
     std::vector<std::string> order;
-    std::istringstream lines(readme);
+    std::istringstream lines(architecture);
     std::string line;
     bool inlayout = false;
     while (std::getline(lines, line)) {
@@ -90,9 +90,9 @@ std::vector<std::string> readlayerorder(const std::string& readme)
 
 std::vector<LAYERFAULT> layerfaults(const std::filesystem::path& top)
 {
-    const std::vector<std::string> order = readlayerorder(readtext(top / "README.md"));
+    const std::vector<std::string> order = readlayerorder(readtext(top / "ARCHITECTURE.md"));
     if (order.empty())
-        return { { "README.md", "", "has no layout section to read the layer order from" } };
+        return { { "ARCHITECTURE.md", "", "has no layout section to read the layer order from" } };
     std::map<std::string, size_t> rank;
     for (size_t i = 0; i < order.size(); ++i)
         rank.emplace(order[i], i);
@@ -105,7 +105,7 @@ std::vector<LAYERFAULT> layerfaults(const std::filesystem::path& top)
         const std::string parent = file.substr(0, file.rfind('/') + 1);
         if (folder.empty() || (parent != folder && listssubfolders(order, folder))) {
             if (unlisted.insert(parent).second)
-                faults.push_back({ file, "", "its folder " + parent + " is not in the layer order of README.md" });
+                faults.push_back({ file, "", "its folder " + parent + " is not in the layer order of ARCHITECTURE.md" });
             continue;
         }
         for (const std::string& target : quotedincludes(readtext(top / file)))

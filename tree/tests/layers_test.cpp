@@ -19,7 +19,7 @@ void write(const std::filesystem::path& file, const std::string& text)
     std::ofstream(file) << text;
 }
 
-const char* const smallreadme = R"(# A tree
+const char* const smallarchitecture = R"(# A tree
 
 ## Layout
 
@@ -40,7 +40,7 @@ const char* const smallreadme = R"(# A tree
 std::filesystem::path smalltree(const char* name)
 {
     const std::filesystem::path top = vkt::test::makeTempSubfolder(name);
-    write(top / "README.md", smallreadme);
+    write(top / "ARCHITECTURE.md", smallarchitecture);
     write(top / "base/base.h", "#pragma once\n");
     write(top / "base/deep/inner.h", "#include \"base/base.h\"\n");
     write(top / "lib/lib.cpp", "#include \"base/deep/inner.h\"\n#include \"lib/lib.h\"\n#include <vector>\n");
@@ -64,7 +64,7 @@ std::set<std::string> describe(const std::vector<vkt::tree::LAYERFAULT>& faults)
 
 TEST(LayerOrder, ReadsTheLayoutTableLowestFirst)
 {
-    EXPECT_EQ(readlayerorder(smallreadme),
+    EXPECT_EQ(readlayerorder(smallarchitecture),
         (std::vector<std::string> { "base/", "lib/", "lib/sub/", "app/", "tools/" }));
     EXPECT_TRUE(readlayerorder("# No layout\n| a/ | b |\n").empty());
 }
@@ -98,14 +98,14 @@ TEST(LayerOrder, AFolderMissingFromTheOrderFails)
     write(top / "lib/newpart/new.cpp", "#include \"base/base.h\"\n");
     write(top / "stray/stray.cpp", "\n");
     EXPECT_EQ(describe(layerfaults(top)),
-        (std::set<std::string> { "lib/newpart/new.cpp > : its folder lib/newpart/ is not in the layer order of README.md",
-            "stray/stray.cpp > : its folder stray/ is not in the layer order of README.md" }));
+        (std::set<std::string> { "lib/newpart/new.cpp > : its folder lib/newpart/ is not in the layer order of ARCHITECTURE.md",
+            "stray/stray.cpp > : its folder stray/ is not in the layer order of ARCHITECTURE.md" }));
 }
 
 TEST(LayerOrder, ATreeWithoutLayoutFails)
 {
     const std::filesystem::path top = vkt::test::makeTempSubfolder("nolayout");
-    write(top / "README.md", "# Nothing\n");
+    write(top / "ARCHITECTURE.md", "# Nothing\n");
     EXPECT_EQ(layerfaults(top).size(), 1u);
 }
 

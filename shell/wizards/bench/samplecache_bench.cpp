@@ -1,6 +1,6 @@
 // The sample search over 500 generated sample projects in ten categories: the cache built on the
 // thread pool (its threads limited to two, as on a two-core machine; run under taskset -c 0,1 for
-// the README's figure), and one keystroke in the browser's search field, which filters the cache
+// shell/README.md's figure), and one keystroke in the browser's search field, which filters the cache
 // and fills the lists and the results table.
 // Run: QT_QPA_PLATFORM=offscreen taskset -c 0,1 build/bin/samplecache_bench
 

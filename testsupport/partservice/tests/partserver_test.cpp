@@ -1,6 +1,6 @@
-// The parts service a person starts to try the web search (build/bin/partserver), as the README
-// starts it: without a display, it answers every route of both services, pictures included, and
-// prints the settings lines that point the program at it.
+// The parts service a person starts to try the web search (build/bin/partserver), as
+// framework/libraries/README.md starts it: without a display, it answers every route of both
+// services, pictures included, and prints the settings lines that point the program at it.
 
 #include <gtest/gtest.h>
 

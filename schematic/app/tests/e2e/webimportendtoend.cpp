@@ -1,8 +1,8 @@
-// The component web search end to end, as a new user meets it (webimport.h): the test parts
-// service started as the README starts it, the settings lines it prints put into the user's
-// settings file as they are, and the program run beside the stand-in design-import module. A part
-// is found, previewed, logged in for, downloaded, imported, picked and placed without a box; with
-// the service stopped, typing goes on without a box and the dialog says why under its results.
+// The component web search end to end, as a new user meets it (webimport.h): the test parts service
+// started as framework/libraries/README.md starts it, the settings lines it prints put into the
+// user's settings file as they are, and the program run beside the stand-in design-import module. A
+// part is found, previewed, logged in for, downloaded, imported, picked and placed without a box;
+// with the service stopped, typing goes on without a box and the dialog says why under its results.
 
 #include <gtest/gtest.h>
 
