@@ -17,6 +17,7 @@
 #include "platform/win/gdi.h"
 #include "platform/win/paint.h"
 #include "platform/win/sound.h"
+#include "schematic/app/output/tavioutput.h"
 #include "schematic/app/showfaults.h"
 #include "schematic/app/taviautodraw.h"
 #include "schematic/app/taviaudio.h"
@@ -65,6 +66,7 @@ TAVIAPP::TAVIAPP(APPLNPROCESS* process)
     installaudiooutput(*this);
     previousfaulthandler = setfaulthandler(showfault);
     autodraw = std::make_unique<TAVIAUTODRAW>(*this);
+    output = std::make_unique<TAVIOUTPUT>(*this);
 }
 
 TAVIAPP::~TAVIAPP()
@@ -112,6 +114,16 @@ IMODULE* TAVIAPP::queryinterface(unsigned id)
     default:
         return APPLNEDITOR::queryinterface(id);
     }
+}
+
+void TAVIAPP::op_initocs(OCS& settings)
+{
+    output->op_initocs(settings);
+}
+
+int TAVIAPP::op_drawocs(OCS& settings, VGDVC* device, char* filename)
+{
+    return output->op_drawocs(settings, device, filename);
 }
 
 void TAVIAPP::resetdocument(int startingup)

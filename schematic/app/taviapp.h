@@ -20,6 +20,7 @@
 #include "schematic/app/sheetsizes.h"
 #include "schematic/app/taviinterfaces.h"
 #include "schematic/app/tavimodes.h"
+#include "schematic/app/tavimodule.h"
 #include "schematic/design/circuit.h"
 #include "schematic/design/design.h"
 #include "schematic/design/designundo.h"
@@ -37,6 +38,7 @@ class GRAPHRUN;
 struct DESIGNCHECK;
 class IDESIGNEXPLORER;
 class TAVIAUTODRAW;
+class TAVIOUTPUT;
 class IVKTPROJECT;
 class LIBSELECTOR;
 class TEXTVIEWER;
@@ -100,6 +102,7 @@ class TAVIAPP : private TAVISTATE,
                 public ICLIPSERVER,
                 public IITEMRENDERER,
                 public IREPORTGENERATOR,
+                public ITAVIMODULE,
                 private UNDOEDITOR {
 public:
     friend class TAVIAUTODRAW;
@@ -109,6 +112,10 @@ public:
 
     // The module itself (0), its servers by id, the base's slots for every other id.
     IMODULE* queryinterface(unsigned id) override;
+    // The framework's editor the module is, for its parts.
+    APPLNEDITOR& editor() override { return *this; }
+    // A command of the table run by the part that serves it.
+    template <auto PART, auto COMMAND> int routed() { return ((*(this->*PART)).*COMMAND)(); }
     // The module's forms (taviforms.cpp): their callbacks by form name, and the module's own form
     // controls (the dialogs', then the generator pages' editors) before the editor base's.
     void loadcbftable() override;
@@ -301,7 +308,7 @@ public:
     // The mode bar's mode made current, as though the user chose it. (The entry points others
     // reach through the module's object are virtual, so that they need no symbol of the module.)
     virtual void setmode(int mode);
-    int getmode() const { return mode; }
+    int getmode() const override { return mode; }
     // The word that holds the editor in a mode of its own (MODE_PREAMBLE), where nothing is placed,
     // and greys the library tools in context menus: set while the design is opened read-only.
     int holdsmode() { return getdesign().isreadonly(); }
@@ -370,8 +377,8 @@ public:
     // and the design's name with the extension (null: "TXT"); an untitled project's report is
     // proposed in the documents folder. The open flag shows the viewer, and says "No text to view!"
     // when it holds no report yet. closereport deletes it.
-    virtual void showreport(
-        const char* title, const char* text, FILESELECTOR* selector, const char* extension, int open);
+    void showreport(const char* title, const char* text, FILESELECTOR* selector, const char* extension,
+        int open) override;
     virtual void showreportstream(const char* title, const std::ostringstream& stream, FILESELECTOR* selector,
         const char* extension, int open);
     virtual void closereport();
@@ -559,19 +566,10 @@ public:
     // The design's undo frames (taviundo.cpp): a row's mode opens one, UNDO_EDIT and UNDO_FAILED
     // end it.
     int undoframectl(UNDOMODES mode) override;
-    // Printing and exports (tavioutput.cpp). The settings for what the editor shows: the graph
-    // in a graph window, else the marked area or the current sheet, with the scopes allowed.
+    // Printing and exports: the output part's (output/tavioutput.h).
     void op_initocs(OCS& settings) override;
-    // The scope drawn onto the device, a page a sheet (every sheet: the current one selected again
-    // after); 0 for success or the user's abort, else the device's fault code, told once.
     int op_drawocs(OCS& settings, VGDVC* device, char* filename) override;
-    // The File menu's print, export and printer information commands (taviprint.cpp); the output
-    // forms' scope group offers what op_initocs allows. Printer information is 0 without a printer.
-    int file_print();
-    int file_export();
-    int file_printerinformation();
-    // The process's pop-up help, for the module's forms.
-    void showpopuphelp(const char* file, unsigned long id, HWND owner, int moveowner);
+    TAVIOUTPUT& getoutput() { return *output; }
 
     // The document server (id 3).
     APPLNDOCUMENT* getdocument() override;
@@ -624,7 +622,7 @@ public:
     // or key is held (schematic/editing/actuatorloop.h); 1 unless cancelled.
     int runactuators(unsigned short command, const std::vector<BASE*>& objects);
     IDESIGNEXPLORER* getdesignexplorer() const { return designexplorer; }
-    int getrds() const { return rds; }
+    int getrds() const override { return rds; }
     int getautorouter() const { return autorouter; }
     LIBSELECTOR* getdeviceselector() const { return deviceselector; }
     MODEBAR* getmodebar() const { return modebar; }
@@ -639,10 +637,6 @@ public:
     unsigned short tooltipdelay = 1000;
     int usedefaultpropdefs = 1;
     SHEETSIZES sheetsizes = DEFAULTSHEETSIZES;
-    // The graph window's sheet: the page a graph prints and exports on, as the Sheet Size form
-    // shown over a graph window sets it; none (0 wide) until then, when the window's view is the
-    // page.
-    SHEETSIZE graphsheet {};
 
 private:
     static const EDITCOMMAND commands[];
@@ -692,12 +686,6 @@ private:
     // library holds in another version offers to update every placed copy. It becomes current.
     void takelibrarypick(LIBSELECTOR& page, bool devices);
     int stylepagecommand();
-    // The output's pages: the current graph (there is one) in its window's size, or the sheets of the scope
-    // (design/sheetpages.h), the master sheet behind while it shows behind on the screen.
-    void plotgraph(VGDVC& device);
-    // The graph window's sheet (graphsheet), else what the graph's window shows, else its box.
-    SHEETSIZE graphpage();
-    void plotsheets(const OCS& settings, VGDVC& device);
     // The graphs of the sheet become the module's graph list; the current graph stays when it is
     // among them, else the first is current.
     void findgraphs();
@@ -732,10 +720,10 @@ private:
     std::vector<std::unique_ptr<DIDX>> fixedlists; // the fixed pages' names
     std::unique_ptr<TEXTVIEWER> packageviewer;
     // The selectors reports are saved through, each made with its first report; the viewer
-    // borrows them, so they are declared before it.
+    // borrows them, so they (and the parts that hold some) are declared before it.
+    std::unique_ptr<TAVIOUTPUT> output;
     std::unique_ptr<FILESELECTOR> ercselector;
     std::unique_ptr<FILESELECTOR> netlistselector;
-    std::unique_ptr<FILESELECTOR> textselector;
     std::unique_ptr<TEXTVIEWER> reportviewer; // the module's report viewer; none before a report
     OBJECT* placed = nullptr; // the newly placed object, not owned
     int mode = 0; // the editing mode

@@ -5,6 +5,7 @@
 #include "schematic/app/tavicommands.h"
 
 #include "framework/libraries/libselector.h"
+#include "schematic/app/output/tavioutput.h"
 #include "schematic/app/taviapp.h"
 
 namespace {
@@ -21,15 +22,15 @@ const EDITCOMMAND TAVIAPP::commands[] = {
     { CMD_IMPORTIMAGE, edithandler(&TAVIAPP::edit_importimage), SHEETEDIT },
     { CMD_IMPORTCLIP, edithandler(&TAVIAPP::file_importclip), DESIGNEDIT },
     { CMD_EXPORTCLIP, edithandler(&TAVIAPP::file_exportclip), EDITCMDF_DESIGNFRAME },
-    { CMD_EXPORTBITMAP, edithandler(&TAVIAPP::file_export), 0 },
-    { CMD_EXPORTMETAFILE, edithandler(&TAVIAPP::file_export), 0 },
-    { CMD_EXPORTDXF, edithandler(&TAVIAPP::file_export), 0 },
-    { CMD_EXPORTEPS, edithandler(&TAVIAPP::file_export), 0 },
-    { CMD_EXPORTPDF, edithandler(&TAVIAPP::file_export), 0 },
-    { CMD_EXPORTSVG, edithandler(&TAVIAPP::file_export), 0 },
-    { CMD_EXPORTVECTOR, edithandler(&TAVIAPP::file_export), 0 },
-    { CMD_PRINT, edithandler(&TAVIAPP::file_print), 0 },
-    { CMD_PRINTERINFORMATION, edithandler(&TAVIAPP::file_printerinformation), 0 },
+    { CMD_EXPORTBITMAP, edithandler(&TAVIAPP::routed<&TAVIAPP::output, &TAVIOUTPUT::file_export>), 0 },
+    { CMD_EXPORTMETAFILE, edithandler(&TAVIAPP::routed<&TAVIAPP::output, &TAVIOUTPUT::file_export>), 0 },
+    { CMD_EXPORTDXF, edithandler(&TAVIAPP::routed<&TAVIAPP::output, &TAVIOUTPUT::file_export>), 0 },
+    { CMD_EXPORTEPS, edithandler(&TAVIAPP::routed<&TAVIAPP::output, &TAVIOUTPUT::file_export>), 0 },
+    { CMD_EXPORTPDF, edithandler(&TAVIAPP::routed<&TAVIAPP::output, &TAVIOUTPUT::file_export>), 0 },
+    { CMD_EXPORTSVG, edithandler(&TAVIAPP::routed<&TAVIAPP::output, &TAVIOUTPUT::file_export>), 0 },
+    { CMD_EXPORTVECTOR, edithandler(&TAVIAPP::routed<&TAVIAPP::output, &TAVIOUTPUT::file_export>), 0 },
+    { CMD_PRINT, edithandler(&TAVIAPP::routed<&TAVIAPP::output, &TAVIOUTPUT::file_print>), 0 },
+    { CMD_PRINTERINFORMATION, edithandler(&TAVIAPP::routed<&TAVIAPP::output, &TAVIOUTPUT::file_printerinformation>), 0 },
     { CMD_PRINTSETUP, &APPLNEDITOR::op_setup, 0 },
     { CMD_OUTPUTAREA, &APPLNEDITOR::op_setarea, 0 },
     // Edit.

@@ -14,6 +14,7 @@
 #include "platform/drelm/form.h"
 #include "platform/drelm/messageboxes.h"
 #include "platform/drelm/textfont.h"
+#include "schematic/app/output/tavioutput.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavimessages.h"
 #include "schematic/design/simsettings.h"
@@ -112,7 +113,7 @@ int TAVIAPP::cfg_sscf()
     // Over a graph window the form sizes the window's sheet, the page its graph prints on; the
     // design's sheets stay as they are.
     const bool graphwindow = mode == MODE_GRAPHWINDOW;
-    SHEETSIZE shown = graphpage();
+    SHEETSIZE shown = output->graphpage();
     SHEETSIZE& current = graphwindow ? shown : currentsheetsize();
     int chosen = matchsheetsize(sheetsizes, current.width, current.height);
     if (chosen == USERSHEETSIZE) {
@@ -137,7 +138,7 @@ int TAVIAPP::cfg_sscf()
     const int32_t width = sheetsizes[size_t(2 * chosen)];
     const int32_t height = sheetsizes[size_t(2 * chosen + 1)];
     if (graphwindow) {
-        graphsheet = { width, height };
+        output->graphsheet = { width, height };
         return 1;
     }
     current = { width, height };

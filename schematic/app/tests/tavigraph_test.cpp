@@ -24,6 +24,7 @@
 #include "platform/win/menu.h"
 #include "platform/win/messagequeue.h"
 #include "platform/win/qt/tests/qttest.h"
+#include "schematic/app/output/tavioutput.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/formdriver.h"
 #include "schematic/app/tests/withtavi.h"
@@ -187,8 +188,8 @@ TEST(TaviGraphWindow, TheSheetSizeFormOverAGraphWindowSizesTheGraphsPageAndNotTh
             child<QRadioButton>(form, "sizeA3").click();
             child<QPushButton>(form, "OK").click();
         }));
-        EXPECT_EQ(tavi.graphsheet.width, DEFAULTSHEETSIZES[2]);
-        EXPECT_EQ(tavi.graphsheet.height, DEFAULTSHEETSIZES[3]);
+        EXPECT_EQ(tavi.getoutput().graphsheet.width, DEFAULTSHEETSIZES[2]);
+        EXPECT_EQ(tavi.getoutput().graphsheet.height, DEFAULTSHEETSIZES[3]);
         EXPECT_EQ(currentsheetsize().width, sheet.width) << "the design's sheet stays";
         EXPECT_EQ(currentsheetsize().height, sheet.height);
 
@@ -200,6 +201,6 @@ TEST(TaviGraphWindow, TheSheetSizeFormOverAGraphWindowSizesTheGraphsPageAndNotTh
         }));
         window->oncommand(GRAPHCMD_CLOSE);
         wintest::turnuntil([&] { return graph.getwindow() == nullptr; }, 2000);
-        tavi.graphsheet = {};
+        tavi.getoutput().graphsheet = {};
     });
 }

@@ -36,7 +36,8 @@
 #include "platform/kelmar/primitives.h"
 #include "platform/win/qt/winqt.h"
 #include "platform/win/window.h"
-#include "schematic/app/outputscope.h"
+#include "schematic/app/output/outputscope.h"
+#include "schematic/app/output/tavioutput.h"
 #include "schematic/app/taviautodraw.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/formdriver.h"
@@ -394,11 +395,11 @@ TEST(TaviOutput, TheCurrentGraphIsAPageOfItsOwnSizeAndWithoutOneNothingIsWritten
         EXPECT_EQ(graph.getcurrentbox(), BOX(0, 0, 6 * INCH, 4 * INCH)) << "back in its box on the sheet";
 
         // A page set for the graph window's sheet is the page.
-        tavi.graphsheet = { 5 * INCH, 3 * INCH };
+        tavi.getoutput().graphsheet = { 5 * INCH, 3 * INCH };
         prepare(tavi, OCS_SCOPE_GRAPH, here("graph.png"));
         EXPECT_EQ(tavi.op_bitmap(), 0);
         EXPECT_EQ(imageof(here("graph.png")).size(), QSize(1500, 900));
-        tavi.graphsheet = {};
+        tavi.getoutput().graphsheet = {};
         currentgraph() = nullptr;
     });
 }

@@ -7,16 +7,19 @@
 
 #include "core/files/ramfile.h"
 #include "framework/appln/applnprocess.h"
+#include "framework/editor/applneditor.h"
 #include "framework/output/capsdump.h"
 #include "framework/output/pagepreview.h"
 #include "platform/drelm/control.h"
 #include "platform/drelm/fileselector.h"
 #include "platform/drelm/form.h"
 #include "platform/drelm/messageboxes.h"
-#include "schematic/app/taviapp.h"
+#include "schematic/app/output/tavioutput.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tavimessages.h"
+#include "schematic/app/tavimodule.h"
 #include "schematic/design/circuit.h"
+#include "schematic/design/design.h"
 
 namespace {
 
@@ -80,37 +83,38 @@ DLGCODES scopecallback(FORM& form, unsigned message, unsigned wparam, long lpara
 
 } // namespace
 
-int TAVIAPP::file_print()
+int TAVIOUTPUT::file_print()
 {
-    op_print_setup(getdocument()->pathname(), scopecallback);
+    module.editor().op_print_setup(module.editor().getdocument().pathname(), scopecallback);
     return 1;
 }
 
-int TAVIAPP::file_export()
+int TAVIOUTPUT::file_export()
 {
-    const char* docname = getdocument()->pathname();
-    const char* binfolder = getprocess() ? getprocess()->getbinpath() : "";
-    switch (editstatus.command & 0xFFF) {
+    APPLNEDITOR& editor = module.editor();
+    const char* docname = editor.getdocument().pathname();
+    const char* binfolder = editor.getprocess() ? editor.getprocess()->getbinpath() : "";
+    switch (editor.geteditstatus().command & 0xFFF) {
     case CMD_EXPORTBITMAP:
-        op_bitmap_setup(docname, scopecallback);
+        editor.op_bitmap_setup(docname, scopecallback);
         break;
     case CMD_EXPORTMETAFILE:
-        op_metafile_setup(docname, scopecallback);
+        editor.op_metafile_setup(docname, scopecallback);
         break;
     case CMD_EXPORTDXF:
-        op_dxf_setup(binfolder, docname, scopecallback);
+        editor.op_dxf_setup(binfolder, docname, scopecallback);
         break;
     case CMD_EXPORTEPS:
-        op_eps_setup(binfolder, docname, scopecallback, VECTOROPTION);
+        editor.op_eps_setup(binfolder, docname, scopecallback, VECTOROPTION);
         break;
     case CMD_EXPORTPDF:
-        op_pdf_setup(binfolder, docname, scopecallback, VECTOROPTION);
+        editor.op_pdf_setup(binfolder, docname, scopecallback, VECTOROPTION);
         break;
     case CMD_EXPORTSVG:
-        op_svg_setup(binfolder, docname, scopecallback, VECTOROPTION);
+        editor.op_svg_setup(binfolder, docname, scopecallback, VECTOROPTION);
         break;
     case CMD_EXPORTVECTOR:
-        op_vector_setup(binfolder, docname, scopecallback);
+        editor.op_vector_setup(binfolder, docname, scopecallback);
         break;
     default:
         break;
@@ -118,21 +122,15 @@ int TAVIAPP::file_export()
     return 1;
 }
 
-int TAVIAPP::file_printerinformation()
+int TAVIOUTPUT::file_printerinformation()
 {
     RAMFILE report;
     char printer[PATHBUFFER] = {};
     if (!op_dumpcaps(report, printer))
         return 0;
     const std::string title = std::string("Printer Capabilities (") + printer + ")";
-    if (!textselector)
-        textselector = std::make_unique<FILESELECTOR>("Save Report", "Text Files/*.TXT/All Files/*.*", "TXT");
-    showreport(title.c_str(), reinterpret_cast<const char*>(report.buffer), textselector.get(), "TXT", 1);
+    if (!reportselector)
+        reportselector = std::make_unique<FILESELECTOR>("Save Report", "Text Files/*.TXT/All Files/*.*", "TXT");
+    module.showreport(title.c_str(), reinterpret_cast<const char*>(report.buffer), reportselector.get(), "TXT", 1);
     return 1;
-}
-
-void TAVIAPP::showpopuphelp(const char* file, unsigned long id, HWND owner, int moveowner)
-{
-    if (getprocess())
-        getprocess()->popuphelp(file, id, owner, moveowner);
 }

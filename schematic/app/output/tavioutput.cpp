@@ -1,14 +1,14 @@
-// The schematic's printing and exports: the output settings filled for what the editor shows, and
-// the design (the marked area, the current sheet, every sheet) or the current graph drawn onto the
-// device the framework opened, a page a sheet.
+#include "schematic/app/output/tavioutput.h"
 
+#include "framework/editor/applneditor.h"
 #include "framework/output/applnprint.h"
 #include "platform/casq/vgdvc.h"
+#include "platform/drelm/fileselector.h"
 #include "platform/drelm/messageboxes.h"
 #include "platform/tirsk/reporting.h"
-#include "schematic/app/outputscope.h"
-#include "schematic/app/taviapp.h"
+#include "schematic/app/output/outputscope.h"
 #include "schematic/app/tavimessages.h"
+#include "schematic/app/tavimodule.h"
 #include "schematic/design/sheetpages.h"
 #include "schematic/editing/editmodes.h"
 #include "schematic/graphs/graph.h"
@@ -64,7 +64,14 @@ int outputresult(int code)
 
 } // namespace
 
-void TAVIAPP::op_initocs(OCS& settings)
+TAVIOUTPUT::TAVIOUTPUT(ITAVIMODULE& module)
+    : module(module)
+{
+}
+
+TAVIOUTPUT::~TAVIOUTPUT() = default;
+
+void TAVIOUTPUT::op_initocs(OCS& settings)
 {
     if (!settings.initialised) {
         settings = OCS {};
@@ -74,14 +81,14 @@ void TAVIAPP::op_initocs(OCS& settings)
         settings.initialised = 1;
     }
     settings.scale = OCS_SCALE_FULL;
-    settings.area = editstatus.outputarea;
+    settings.area = module.editor().geteditstatus().outputarea;
     settings.origin = POINT(0, 0);
-    const int graphwindow = mode == MODE_GRAPHWINDOW;
+    const int graphwindow = module.getmode() == MODE_GRAPHWINDOW;
     settings.scope = preselectedscope(graphwindow, settings.area);
     settings.scope_emask = allowedscopes(graphwindow, currentgraph() != nullptr, settings.area);
 }
 
-int TAVIAPP::op_drawocs(OCS& settings, VGDVC* device, char* filename)
+int TAVIOUTPUT::op_drawocs(OCS& settings, VGDVC* device, char* filename)
 {
     if (!device)
         return FDI_UNSUPPORTED;
@@ -112,7 +119,7 @@ int TAVIAPP::op_drawocs(OCS& settings, VGDVC* device, char* filename)
     return outputresult(device->geterror());
 }
 
-SHEETSIZE TAVIAPP::graphpage()
+SHEETSIZE TAVIOUTPUT::graphpage()
 {
     if (graphsheet.width > 0 && graphsheet.height > 0)
         return graphsheet;
@@ -123,7 +130,7 @@ SHEETSIZE TAVIAPP::graphpage()
     return shown.isvalid() ? SHEETSIZE { int32_t(shown.width()), int32_t(shown.height()) } : SHEETSIZE {};
 }
 
-void TAVIAPP::plotgraph(VGDVC& device)
+void TAVIOUTPUT::plotgraph(VGDVC& device)
 {
     GRAPH* graph = currentgraph();
     const SHEETSIZE size = graphpage();
@@ -138,14 +145,14 @@ void TAVIAPP::plotgraph(VGDVC& device)
     graph->restorebox(1);
 }
 
-void TAVIAPP::plotsheets(const OCS& settings, VGDVC& device)
+void TAVIOUTPUT::plotsheets(const OCS& settings, VGDVC& device)
 {
     SHEETPAGES pages;
     pages.allsheets = settings.scope == OCS_SCOPE_ALLSHEETS;
     if (settings.scope == OCS_SCOPE_AREA)
         pages.area = settings.area;
     pages.taggedonly = settings.taggedonly;
-    pages.masterbehind = rds;
+    pages.masterbehind = module.getrds();
     pages.nextsheetready = [] { return alert(ALERT_QUESTION, "READY\\CANCEL", "Next sheet ready?") == 0; };
     plotsheetpages(getdesign(), pages, device);
 }

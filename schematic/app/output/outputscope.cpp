@@ -1,4 +1,4 @@
-#include "schematic/app/outputscope.h"
+#include "schematic/app/output/outputscope.h"
 
 #include <iterator>
 
