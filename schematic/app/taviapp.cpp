@@ -1,7 +1,7 @@
 #include "schematic/app/taviapp.h"
 
 #include <algorithm>
-#include <ostream>
+#include <sstream>
 
 #include "core/files/paths.h"
 #include "core/text/strutil.h"
@@ -19,9 +19,11 @@
 #include "platform/win/sound.h"
 #include "schematic/app/output/tavioutput.h"
 #include "schematic/app/showfaults.h"
-#include "schematic/app/taviautodraw.h"
 #include "schematic/app/taviaudio.h"
+#include "schematic/app/taviautodraw.h"
 #include "schematic/app/tavimessages.h"
+#include "schematic/app/tools/tavireportviewer.h"
+#include "schematic/app/tools/tavitools.h"
 #include "schematic/design/design.h"
 #include "schematic/design/designdefaults.h"
 #include "schematic/design/designdocument.h"
@@ -67,6 +69,8 @@ TAVIAPP::TAVIAPP(APPLNPROCESS* process)
     previousfaulthandler = setfaulthandler(showfault);
     autodraw = std::make_unique<TAVIAUTODRAW>(*this);
     output = std::make_unique<TAVIOUTPUT>(*this);
+    tools = std::make_unique<TAVITOOLS>(*this);
+    reportviewer = std::make_unique<TAVIREPORTVIEWER>(*this);
 }
 
 TAVIAPP::~TAVIAPP()
@@ -124,6 +128,27 @@ void TAVIAPP::op_initocs(OCS& settings)
 int TAVIAPP::op_drawocs(OCS& settings, VGDVC* device, char* filename)
 {
     return output->op_drawocs(settings, device, filename);
+}
+
+int TAVIAPP::import(std::istream& input)
+{
+    std::ostringstream discarded;
+    return tools->import(input, discarded);
+}
+
+int TAVIAPP::import(std::istream& input, std::ostream& errors)
+{
+    return tools->import(input, errors);
+}
+
+int TAVIAPP::render(const LIBRARYITEM& item, CTS& cts, VGDVC* device)
+{
+    return tools->render(item, cts, device);
+}
+
+void TAVIAPP::report(QVariant& result, int number, const QVariant& options)
+{
+    tools->report(result, number, options);
 }
 
 void TAVIAPP::resetdocument(int startingup)

@@ -21,6 +21,7 @@
 #include "schematic/app/taviinterfaces.h"
 #include "schematic/app/tavimodes.h"
 #include "schematic/app/tavimodule.h"
+#include "schematic/app/taviwindowmessages.h"
 #include "schematic/design/circuit.h"
 #include "schematic/design/design.h"
 #include "schematic/design/designundo.h"
@@ -39,6 +40,8 @@ struct DESIGNCHECK;
 class IDESIGNEXPLORER;
 class TAVIAUTODRAW;
 class TAVIOUTPUT;
+class TAVIREPORTVIEWER;
+class TAVITOOLS;
 class IVKTPROJECT;
 class LIBSELECTOR;
 class TEXTVIEWER;
@@ -55,19 +58,6 @@ constexpr int TAVIWORKINGSCALE = 200;
 
 // The snap choices in sheet units (2,540,000 to the inch): the 10th, 50th, 100th and 500th grid.
 constexpr int TAVISNAPS[4] = { 25400, 127000, 254000, 1270000 };
-
-// Messages of the editor's window: zoom the view to the box in lParam (the whole sheet when
-// null); select sheet wParam, redraw, and show the object in lParam (none: null) an inch around.
-constexpr UINT WM_ZOOMTOAREA = 1336;
-// The tagged objects of the current sheet take the attribute in lParam (a style's attribute word).
-constexpr UINT WM_SETTAGGEDATTR = 1331;
-constexpr UINT WM_SHOWOBJECT = 1440;
-// Broadcast to every window once a device (wParam 0) or symbol (1) was stored; lParam the
-// module's window.
-constexpr UINT WM_LIBRARYSTORED = 1351;
-// Posts the frame's command FRAMECMD_FORWARDED to the frame window.
-constexpr UINT WM_FORWARDFRAMECOMMAND = 1312;
-constexpr unsigned short FRAMECMD_FORWARDED = 24895;
 
 // The menu bar's "&Debug" (after "&Graph"), whose title and items are the simulation host's.
 constexpr int DEBUGMENUPOSITION = 6;
@@ -213,42 +203,13 @@ public:
     int showitem(SHEET* sheet, const NET_MODULE* module, const NET_PART* part, const NET* net, int raise,
         int keeptags) override;
 
-    // IADISERVER (tavitools.cpp): the import as one undo step of the design, the view redrawn.
+    // IADISERVER, IITEMRENDERER (id 38) and IREPORTGENERATOR (id 41): the tools part's
+    // (tools/tavitools.h), whose Tools commands the table routes to it.
     int import(std::istream& input) override;
     int import(std::istream& input, std::ostream& errors) override;
-
-    // The Tools commands (tavitools.cpp, tavisearch.cpp), each dialog opening with the choices
-    // made last. Search and Tag (51, 52, 53): the named objects of the board searched by a
-    // property and tagged; a double-clicked result shown on its sheet. The property assignment
-    // tool (50): armed for clicks (scope 0), or applied at once to the tagged objects of the sheet
-    // or of the design, or to every object. The annotator (55); ASCII data import of a file (56);
-    // the electrical rules check of the current board into the report viewer (57); the netlist in
-    // a format, into the viewer or a file (59); the model compiler into a model file (60). 0 when
-    // cancelled.
-    int tool_searchtag();
-    int tool_propertytool();
-    int tool_annotator();
-    int tool_adiimport();
-    int tool_erc();
-    int tool_netlistcompiler();
-    int tool_modelcompiler();
-    SEARCHSETTINGS searchsettings;
-    // Annotator: scope 0 current board, 1 current branch, 2 current sheet; mode 0 total, 1
-    // incremental; the initial count.
-    int annotatorscope = 0;
-    int annotatormode = 1;
-    int annotatorstart = 1;
-    // Netlist compiler: output 0 the viewer, 1 a file; mode 0 physical, 1 logical; scope 0 the
-    // current sheet, 1 the current board, 2 the whole design; depth 0 this level, 1 flattened; the
-    // format's index. Logical at first: the one format written is the simulator's, and parts
-    // without packagings (the starter libraries') have no pin numbers for a physical netlist.
-    struct NETLISTCHOICES {
-        int output = 0;
-        int mode = 1;
-        int scope = 0;
-        int depth = 1;
-        int format = 0;
-    } netlistchoices;
+    int render(const LIBRARYITEM& item, CTS& cts, VGDVC* device) override;
+    void report(QVariant& result, int number, const QVariant& options) override;
+    TAVITOOLS& gettools() { return *tools; }
 
     // The module's preferences, registered once, and the default simulator options, the built-in
     // ones; both read from the registry unless flag is set; then a new design.
@@ -371,23 +332,8 @@ public:
     void selectitem(int mode, int index);
     PROPTOOL& getproptool() { return proptool; }
 
-    // The module's report viewer (tavireportviewer.cpp): one window that stays open between
-    // reports. A report (text not null) replaces the one before with its title, its text and the
-    // selector the viewer saves through (borrowed, null: not saved), proposing the project's folder
-    // and the design's name with the extension (null: "TXT"); an untitled project's report is
-    // proposed in the documents folder. The open flag shows the viewer, and says "No text to view!"
-    // when it holds no report yet. closereport deletes it.
-    void showreport(const char* title, const char* text, FILESELECTOR* selector, const char* extension,
-        int open) override;
-    virtual void showreportstream(const char* title, const std::ostringstream& stream, FILESELECTOR* selector,
-        const char* extension, int open);
-    virtual void closereport();
-    // The viewer; null before the first report and after closereport.
-    const TEXTVIEWER* getreportviewer() const { return reportviewer.get(); }
-    // A report or a graph's log of the debugger, shown by the simulation host's viewer (its answer
-    // returned); without the host, in the module's viewer (1 when it was shown there).
-    virtual int showdebugreport(const char* title, const char* data, int flag);
-    virtual int showdebuglog(const char* title, IGRAPH* graph, int flag);
+    // The module's report viewer (tools/tavireportviewer.h).
+    TAVIREPORTVIEWER& reports() override { return *reportviewer; }
 
     // The Edit, Design and Help commands (tavihandlers.cpp). The image file is placed at the
     // view's centre and dragged; the order and selection commands serve both their ids; the step
@@ -398,7 +344,6 @@ public:
     int edit_selection();
     int edit_nothing();
     int edit_tidy();
-    int edit_textviewer();
     int dsn_newsheet();
     int dsn_removesheet();
     int dsn_parentsheet();
@@ -595,9 +540,6 @@ public:
 
     // ILEGACYINFO (id 30), in the module's context.
     int readlegacystyles(const char* path, PROPLIST& properties) override;
-    // IITEMRENDERER (id 38) and IREPORTGENERATOR (id 41), tavireports.cpp.
-    int render(const LIBRARYITEM& item, CTS& cts, VGDVC* device) override;
-    void report(QVariant& result, int number, const QVariant& options) override;
 
     // The clip server (id 31, taviclips.cpp): the tagged objects of the sheet go into a clip; a
     // clip is placed with its area centred on the view, snapped to the grid, and dragged into place
@@ -640,9 +582,6 @@ public:
 
 private:
     static const EDITCOMMAND commands[];
-
-    // The simulation host's report and log viewer; null without the host.
-    ISIMVIEWER* hostviewer() const;
 
     BOX undochanges() override;
     int undoconfirm(UNDOMODES mode) override;
@@ -719,12 +658,11 @@ private:
     OBJSELECTOR* selectors[TAVISELECTORCOUNT] = {}; // the toolbox's pages, owned by it
     std::vector<std::unique_ptr<DIDX>> fixedlists; // the fixed pages' names
     std::unique_ptr<TEXTVIEWER> packageviewer;
-    // The selectors reports are saved through, each made with its first report; the viewer
-    // borrows them, so they (and the parts that hold some) are declared before it.
+    // The parts save their reports through selectors the report viewer borrows, so they are
+    // declared before it.
     std::unique_ptr<TAVIOUTPUT> output;
-    std::unique_ptr<FILESELECTOR> ercselector;
-    std::unique_ptr<FILESELECTOR> netlistselector;
-    std::unique_ptr<TEXTVIEWER> reportviewer; // the module's report viewer; none before a report
+    std::unique_ptr<TAVITOOLS> tools;
+    std::unique_ptr<TAVIREPORTVIEWER> reportviewer;
     OBJECT* placed = nullptr; // the newly placed object, not owned
     int mode = 0; // the editing mode
     WIRINGSTATE wiring; // kept from one wire to the next

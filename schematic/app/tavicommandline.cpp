@@ -15,6 +15,7 @@
 #include "schematic/app/modulecommandline.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavimessages.h"
+#include "schematic/app/tools/tavireportviewer.h"
 #include "schematic/libtools/librarycompile.h"
 #include "schematic/libtools/packagemessages.h"
 #include "schematic/objects/device.h"
@@ -74,7 +75,7 @@ int TAVIAPP::compiledevice(DLIB& library, const LIBRARYCOMPILEOPTIONS& options)
 {
     const LIBRARYCOMPILE result = compiletolibrary(getdesign(), library, options);
     if (!result.pinoutlog.empty())
-        showreport(PINOUTERRORS, result.pinoutlog.c_str(), nullptr, nullptr, 1);
+        reportviewer->showreport(PINOUTERRORS, result.pinoutlog.c_str(), nullptr, nullptr, 1);
     for (const std::string& error : result.libraryerrors)
         errbox(messagetext(getapplnmessage(MSG_DEVICELIBRARYERROR), error.c_str()).c_str());
     char stem[PATHBUFFER];
@@ -96,7 +97,7 @@ int TAVIAPP::compilemodels(const char* folder, int allsheets)
     const MODELCOMPILE result = ::compilemodels(getdesign(), folder, allsheets);
     for (const MODELCOMPILEFAULT& fault : result.faults) {
         if (!fault.netlistlog.empty())
-            showreport(NETLISTERRORS, fault.netlistlog.c_str(), nullptr, nullptr, 1);
+            reportviewer->showreport(NETLISTERRORS, fault.netlistlog.c_str(), nullptr, nullptr, 1);
         else
             errbox(
                 messagetext(getapplnmessage(MSG_CANNOTOPENMODEL), fault.path.c_str(), fault.reference.c_str())

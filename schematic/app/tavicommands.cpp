@@ -7,6 +7,8 @@
 #include "framework/libraries/libselector.h"
 #include "schematic/app/output/tavioutput.h"
 #include "schematic/app/taviapp.h"
+#include "schematic/app/tools/tavireportviewer.h"
+#include "schematic/app/tools/tavitools.h"
 
 namespace {
 
@@ -30,7 +32,8 @@ const EDITCOMMAND TAVIAPP::commands[] = {
     { CMD_EXPORTSVG, edithandler(&TAVIAPP::routed<&TAVIAPP::output, &TAVIOUTPUT::file_export>), 0 },
     { CMD_EXPORTVECTOR, edithandler(&TAVIAPP::routed<&TAVIAPP::output, &TAVIOUTPUT::file_export>), 0 },
     { CMD_PRINT, edithandler(&TAVIAPP::routed<&TAVIAPP::output, &TAVIOUTPUT::file_print>), 0 },
-    { CMD_PRINTERINFORMATION, edithandler(&TAVIAPP::routed<&TAVIAPP::output, &TAVIOUTPUT::file_printerinformation>), 0 },
+    { CMD_PRINTERINFORMATION,
+        edithandler(&TAVIAPP::routed<&TAVIAPP::output, &TAVIOUTPUT::file_printerinformation>), 0 },
     { CMD_PRINTSETUP, &APPLNEDITOR::op_setup, 0 },
     { CMD_OUTPUTAREA, &APPLNEDITOR::op_setarea, 0 },
     // Edit.
@@ -61,15 +64,18 @@ const EDITCOMMAND TAVIAPP::commands[] = {
     { CMD_TOOLBARS, &APPLNEDITOR::view_toolbars, 0 },
     // Tool.
     { CMD_AUTOROUTER, edithandler(&TAVIAPP::tool_autorouter), 0 },
-    { CMD_PROPERTYTOOL, edithandler(&TAVIAPP::tool_propertytool), EDITCMDF_WRITES | EDITCMDF_UNDO },
-    { CMD_SEARCHANDTAG, edithandler(&TAVIAPP::tool_searchtag), 0 },
-    { CMD_SEARCHANDTAG2, edithandler(&TAVIAPP::tool_searchtag), 0 },
-    { CMD_SEARCHANDTAG3, edithandler(&TAVIAPP::tool_searchtag), 0 },
-    { CMD_ANNOTATOR, edithandler(&TAVIAPP::tool_annotator), DESIGNEDIT },
-    { CMD_ASCIIIMPORT, edithandler(&TAVIAPP::tool_adiimport), DESIGNEDIT },
-    { CMD_ERC, edithandler(&TAVIAPP::tool_erc), 0 },
-    { CMD_NETLISTCOMPILER, edithandler(&TAVIAPP::tool_netlistcompiler), 0 },
-    { CMD_MODELCOMPILER, edithandler(&TAVIAPP::tool_modelcompiler), 0 },
+    { CMD_PROPERTYTOOL, edithandler(&TAVIAPP::routed<&TAVIAPP::tools, &TAVITOOLS::tool_propertytool>),
+        EDITCMDF_WRITES | EDITCMDF_UNDO },
+    { CMD_SEARCHANDTAG, edithandler(&TAVIAPP::routed<&TAVIAPP::tools, &TAVITOOLS::tool_searchtag>), 0 },
+    { CMD_SEARCHANDTAG2, edithandler(&TAVIAPP::routed<&TAVIAPP::tools, &TAVITOOLS::tool_searchtag>), 0 },
+    { CMD_SEARCHANDTAG3, edithandler(&TAVIAPP::routed<&TAVIAPP::tools, &TAVITOOLS::tool_searchtag>), 0 },
+    { CMD_ANNOTATOR, edithandler(&TAVIAPP::routed<&TAVIAPP::tools, &TAVITOOLS::tool_annotator>), DESIGNEDIT },
+    { CMD_ASCIIIMPORT, edithandler(&TAVIAPP::routed<&TAVIAPP::tools, &TAVITOOLS::tool_adiimport>),
+        DESIGNEDIT },
+    { CMD_ERC, edithandler(&TAVIAPP::routed<&TAVIAPP::tools, &TAVITOOLS::tool_erc>), 0 },
+    { CMD_NETLISTCOMPILER, edithandler(&TAVIAPP::routed<&TAVIAPP::tools, &TAVITOOLS::tool_netlistcompiler>),
+        0 },
+    { CMD_MODELCOMPILER, edithandler(&TAVIAPP::routed<&TAVIAPP::tools, &TAVITOOLS::tool_modelcompiler>), 0 },
     // Design.
     { CMD_DESIGNPROPERTIES, edithandler(&TAVIAPP::dsn_editdesign), DESIGNEDIT },
     { CMD_SHEETPROPERTIES, edithandler(&TAVIAPP::dsn_editsheet), DESIGNEDIT | EDITCMDF_NOTMASTER },
@@ -125,7 +131,8 @@ const EDITCOMMAND TAVIAPP::commands[] = {
     { CMD_GRAPHICSDEFAULTS, edithandler(&TAVIAPP::cfg_sgtf), 0 },
     { CMD_SAVETEMPLATE, edithandler(&TAVIAPP::template_save), 0 },
     // System.
-    { CMD_TEXTVIEWER, edithandler(&TAVIAPP::edit_textviewer), 0 },
+    { CMD_TEXTVIEWER,
+        edithandler(&TAVIAPP::routed<&TAVIAPP::reportviewer, &TAVIREPORTVIEWER::edit_textviewer>), 0 },
     { CMD_SHEETSIZES, edithandler(&TAVIAPP::cfg_sscf), DESIGNEDIT },
     { CMD_ANIMATIONOPTIONS, edithandler(&TAVIAPP::cfg_animate), DESIGNEDIT },
     { CMD_TEXTEDITOR, edithandler(&TAVIAPP::cfg_texteditor), 0 },

@@ -19,6 +19,7 @@
 #include "platform/win/messagebox.h"
 #include "platform/win/window.h"
 #include "schematic/app/taviapp.h"
+#include "schematic/app/tools/tavireportviewer.h"
 #include "schematic/graphs/graph.h"
 #include "schematic/sim/conformancecheck.h"
 #include "schematic/sim/graphrun.h"
@@ -171,7 +172,7 @@ int TAVIAPP::graph_verifyfiles()
     if (main)
         EnableWindow(main, TRUE);
     progress.end(IDCANCEL);
-    showreport(BATCHTITLE, report.c_str(), nullptr, nullptr, 1);
+    reportviewer->showreport(BATCHTITLE, report.c_str(), nullptr, nullptr, 1);
     reg_putstr(TAVISETTINGS, VERIFYPATH, choice.root.c_str());
     return 0;
 }

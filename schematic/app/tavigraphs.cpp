@@ -19,6 +19,7 @@
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tavimessages.h"
+#include "schematic/app/tools/tavireportviewer.h"
 #include "schematic/graphs/graph.h"
 #include "schematic/graphs/graphexport.h"
 #include "schematic/graphs/window/addtraceform.h"
@@ -141,7 +142,7 @@ int TAVIAPP::graph_viewlog()
     if (!run.getlog())
         error(getapplnmessage(MSG_GRAPHHASNOLOG));
     else
-        showdebuglog("SIMULATION LOG", &run, 1);
+        reportviewer->showdebuglog("SIMULATION LOG", &run, 1);
     return 1;
 }
 

@@ -17,7 +17,6 @@
 #include "platform/tirsk/reporting.h"
 #include "platform/win/menu.h"
 #include "platform/win/messagebox.h"
-#include "schematic/app/simhost.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tavimessages.h"
@@ -238,21 +237,6 @@ int TAVIAPP::dsn_rootsheet(int index)
     getdesign().selectsheet(roots[size_t(index)]);
     followdesign();
     return 1;
-}
-
-int TAVIAPP::edit_textviewer()
-{
-    // The module's last report, else the simulation host's.
-    if (reportviewer) {
-        showreport(nullptr, nullptr, nullptr, nullptr, 1);
-        return 1;
-    }
-    ISIMVIEWER* viewer = hostviewer();
-    if (viewer && viewer->showreport(nullptr, nullptr, 1))
-        return 1;
-    // Nothing went wrong: there is just no report yet.
-    infbox(getapplnmessage(MSG_NOTEXTTOVIEW));
-    return 0;
 }
 
 int TAVIAPP::help_open()

@@ -13,6 +13,7 @@
 #include "schematic/app/libraryforms.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavimessages.h"
+#include "schematic/app/tools/tavireportviewer.h"
 #include "schematic/design/libraries.h"
 #include "schematic/libtools/librarycompile.h"
 #include "schematic/libtools/packagepreview.h"
@@ -96,7 +97,7 @@ int TAVIAPP::lib_verifypackagings()
     std::ostringstream report;
     const PACKAGINGCOUNTS counts = verifypackagings(getdesign(), *packages, 1, report);
     if (counts.errors)
-        showreport(PACKAGINGERRORS, report.str().c_str(), nullptr, nullptr, 1);
+        reportviewer->showreport(PACKAGINGERRORS, report.str().c_str(), nullptr, nullptr, 1);
     else
         errbox(NOPACKAGINGERRORS);
     return counts.errors;

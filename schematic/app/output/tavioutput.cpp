@@ -9,6 +9,7 @@
 #include "schematic/app/output/outputscope.h"
 #include "schematic/app/tavimessages.h"
 #include "schematic/app/tavimodule.h"
+#include "schematic/design/design.h"
 #include "schematic/design/sheetpages.h"
 #include "schematic/editing/editmodes.h"
 #include "schematic/graphs/graph.h"

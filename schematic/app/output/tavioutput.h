@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "schematic/app/sheetsizes.h"
+#include "schematic/design/circuit.h"
 
 class FILESELECTOR;
 class ITAVIMODULE;

@@ -18,6 +18,7 @@
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tavimessages.h"
 #include "schematic/app/tavimodule.h"
+#include "schematic/app/tools/tavireportviewer.h"
 #include "schematic/design/circuit.h"
 #include "schematic/design/design.h"
 
@@ -131,6 +132,7 @@ int TAVIOUTPUT::file_printerinformation()
     const std::string title = std::string("Printer Capabilities (") + printer + ")";
     if (!reportselector)
         reportselector = std::make_unique<FILESELECTOR>("Save Report", "Text Files/*.TXT/All Files/*.*", "TXT");
-    module.showreport(title.c_str(), reinterpret_cast<const char*>(report.buffer), reportselector.get(), "TXT", 1);
+    module.reports().showreport(
+        title.c_str(), reinterpret_cast<const char*>(report.buffer), reportselector.get(), "TXT", 1);
     return 1;
 }

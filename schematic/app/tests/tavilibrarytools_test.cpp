@@ -12,6 +12,7 @@
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/recordedboxes.h"
 #include "schematic/app/tests/withtavi.h"
+#include "schematic/app/tools/tavireportviewer.h"
 #include "schematic/libtools/packagepreview.h"
 #include "schematic/objects/component.h"
 #include "schematic/objects/objectlist.h"
@@ -57,7 +58,7 @@ TEST(TaviVerifyPackagings, ReportsErrorsInTheViewerAToldCleanDesignAndAMissingLa
 
         RECORDEDBOXES boxes;
         tavi.editor_docommand(CMD_VERIFYPACKAGINGS);
-        const TEXTVIEWER* viewer = tavi.getreportviewer();
+        const TEXTVIEWER* viewer = tavi.reports().getviewer();
         ASSERT_NE(viewer, nullptr);
         char title[80] = {};
         GetWindowTextA(viewer->gethwnd(), title, sizeof title);
@@ -77,7 +78,7 @@ TEST(TaviVerifyPackagings, ReportsErrorsInTheViewerAToldCleanDesignAndAMissingLa
         tavi.editor_docommand(CMD_VERIFYPACKAGINGS);
         EXPECT_EQ(boxes.texts,
             std::vector<std::string> { "BRIX PCB Layout is not installed: packagings cannot be verified." });
-        EXPECT_EQ(tavi.getreportviewer(), viewer) << "nothing checked";
+        EXPECT_EQ(tavi.reports().getviewer(), viewer) << "nothing checked";
         getobjectlist()->clear();
     });
 }

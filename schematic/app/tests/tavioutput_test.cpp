@@ -46,6 +46,7 @@
 #include "schematic/app/tests/selectoranswer.h"
 #include "schematic/app/tests/shippedfiles.h"
 #include "schematic/app/tests/withtavi.h"
+#include "schematic/app/tools/tavireportviewer.h"
 #include "schematic/design/circuit.h"
 #include "schematic/design/design.h"
 #include "schematic/design/designdefaults.h"
@@ -412,7 +413,7 @@ TEST(TaviOutput, PrinterInformationShowsThePrintersCapabilitiesInTheModulesRepor
         tavi.docommand(CMD_PRINTERINFORMATION);
         tavi.popcontext();
         EXPECT_TRUE(running.viewer.shown.empty()) << "not the debugger's";
-        const TEXTVIEWER* viewer = tavi.getreportviewer();
+        const TEXTVIEWER* viewer = tavi.reports().getviewer();
         ASSERT_NE(viewer, nullptr);
         char title[120] = {};
         GetWindowTextA(viewer->gethwnd(), title, sizeof title);

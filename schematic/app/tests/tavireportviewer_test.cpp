@@ -16,6 +16,7 @@
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/recordedboxes.h"
 #include "schematic/app/tests/withtavi.h"
+#include "schematic/app/tools/tavireportviewer.h"
 #include "schematic/design/design.h"
 #include "testsupport/temp_folder.h"
 
@@ -50,25 +51,25 @@ TEST(TaviReportViewer, ASecondReportReplacesTheFirstWithItsTitleTextAndSaveName)
     RECORDEDBOXES boxes;
     withtavi([](appltest::TESTPROCESS&, TAVIAPP& tavi) {
         MODULESCOPE scope(&tavi);
-        tavi.showreport(nullptr, nullptr, nullptr, nullptr, 1);
+        tavi.reports().showreport(nullptr, nullptr, nullptr, nullptr, 1);
         EXPECT_EQ(RECORDEDBOXES::texts, std::vector<std::string> { "No text to view!" });
-        EXPECT_EQ(tavi.getreportviewer(), nullptr);
+        EXPECT_EQ(tavi.reports().getviewer(), nullptr);
 
         const std::filesystem::path folder = vkt::test::makeTempSubfolder("saved");
         const std::string path = towindowspath((folder / "amplifier.vktprj").string());
         PLACEDPROJECT project(path, 0);
         getdesign().setproject(&project);
         FILESELECTOR chooser("Electrical Rules Check", "ERC files/*.ERC/All Files/*.*", "ERC");
-        tavi.showreport("ELECTRICAL RULES CHECK", "Pin U1(3) is not driven.", &chooser, "ERC", 0);
-        const TEXTVIEWER* viewer = tavi.getreportviewer();
+        tavi.reports().showreport("ELECTRICAL RULES CHECK", "Pin U1(3) is not driven.", &chooser, "ERC", 0);
+        const TEXTVIEWER* viewer = tavi.reports().getviewer();
         ASSERT_NE(viewer, nullptr);
         EXPECT_FALSE(viewer->isvisible()) << "not asked to open";
         EXPECT_EQ(viewer->getsavename(), towindowspath((folder / "amplifier.ERC").string()));
 
         std::ostringstream netlist;
         netlist << "R1 1 2 10k\n";
-        tavi.showreportstream("NETLIST", netlist, nullptr, nullptr, 1);
-        EXPECT_EQ(tavi.getreportviewer(), viewer) << "one viewer for every report";
+        tavi.reports().showreportstream("NETLIST", netlist, nullptr, nullptr, 1);
+        EXPECT_EQ(tavi.reports().getviewer(), viewer) << "one viewer for every report";
         EXPECT_TRUE(viewer->isvisible());
         EXPECT_EQ(title(*viewer), "NETLIST");
         EXPECT_EQ(viewer->text(), "R1 1 2 10k\n");
@@ -80,12 +81,12 @@ TEST(TaviReportViewer, ASecondReportReplacesTheFirstWithItsTitleTextAndSaveName)
         setenv("XDG_DOCUMENTS_DIR", (documents / "not made").c_str(), 1);
         project.path = towindowspath((folder / "UNTITLED.vktprj").string());
         project.untitled = 1;
-        tavi.showreport("NETLIST", "R1 1 2 10k", nullptr, "NET", 0);
+        tavi.reports().showreport("NETLIST", "R1 1 2 10k", nullptr, "NET", 0);
         EXPECT_EQ(viewer->getsavename(), towindowspath((documents / "UNTITLED.NET").string()));
         unsetenv("XDG_DOCUMENTS_DIR");
 
-        tavi.closereport();
-        EXPECT_EQ(tavi.getreportviewer(), nullptr);
+        tavi.reports().closereport();
+        EXPECT_EQ(tavi.reports().getviewer(), nullptr);
         getdesign().setproject(nullptr);
         EXPECT_EQ(RECORDEDBOXES::texts.size(), 1u);
     });
@@ -103,14 +104,14 @@ TEST(TaviReportViewer, TheTextViewerCommandOpensTheModulesReportBeforeTheHostsAn
         tavi.docommand(CMD_TEXTVIEWER);
         EXPECT_EQ(process.viewer.reopened, 1) << "the host's last report";
 
-        EXPECT_EQ(tavi.showdebugreport("NETLIST ERRORS", "U1: no model", 1), 1);
+        EXPECT_EQ(tavi.reports().showdebugreport("NETLIST ERRORS", "U1: no model", 1), 1);
         EXPECT_EQ(process.viewer.shown.back(), "NETLIST ERRORS|U1: no model|1");
-        EXPECT_EQ(tavi.getreportviewer(), nullptr) << "the debugger's report is the host's";
+        EXPECT_EQ(tavi.reports().getviewer(), nullptr) << "the debugger's report is the host's";
 
-        tavi.showreport("NETLIST", "R1 1 2 10k", nullptr, nullptr, 0);
+        tavi.reports().showreport("NETLIST", "R1 1 2 10k", nullptr, nullptr, 0);
         tavi.docommand(CMD_TEXTVIEWER);
         EXPECT_EQ(process.viewer.reopened, 1);
-        EXPECT_TRUE(tavi.getreportviewer()->isvisible());
+        EXPECT_TRUE(tavi.reports().getviewer()->isvisible());
         EXPECT_EQ(RECORDEDBOXES::texts.size(), 1u);
     });
 }
@@ -130,13 +131,13 @@ TEST(TaviReportViewer, WithoutTheSimulationHostTheDebuggersReportsShowInTheModul
 {
     NOHOSTPROCESS process;
     withtavi<NOHOSTPROCESS>(process, [](NOHOSTPROCESS&, TAVIAPP& tavi) {
-        EXPECT_EQ(tavi.showdebugreport("NETLIST ERRORS", nullptr, 1), 0);
-        EXPECT_EQ(tavi.showdebuglog("SIMULATION LOG", nullptr, 1), 0);
-        EXPECT_EQ(tavi.showdebugreport("NETLIST ERRORS", "U1: no model", 1), 1);
-        ASSERT_NE(tavi.getreportviewer(), nullptr);
-        EXPECT_EQ(title(*tavi.getreportviewer()), "NETLIST ERRORS");
-        EXPECT_EQ(tavi.getreportviewer()->text(), "U1: no model");
-        EXPECT_TRUE(tavi.getreportviewer()->isvisible());
+        EXPECT_EQ(tavi.reports().showdebugreport("NETLIST ERRORS", nullptr, 1), 0);
+        EXPECT_EQ(tavi.reports().showdebuglog("SIMULATION LOG", nullptr, 1), 0);
+        EXPECT_EQ(tavi.reports().showdebugreport("NETLIST ERRORS", "U1: no model", 1), 1);
+        ASSERT_NE(tavi.reports().getviewer(), nullptr);
+        EXPECT_EQ(title(*tavi.reports().getviewer()), "NETLIST ERRORS");
+        EXPECT_EQ(tavi.reports().getviewer()->text(), "U1: no model");
+        EXPECT_TRUE(tavi.reports().getviewer()->isvisible());
     });
 }
 

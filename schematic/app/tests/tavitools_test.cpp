@@ -34,6 +34,8 @@
 #include "schematic/app/tests/selectoranswer.h"
 #include "schematic/app/tests/windowed.h"
 #include "schematic/app/tests/withtavi.h"
+#include "schematic/app/tools/tavireportviewer.h"
+#include "schematic/app/tools/tavitools.h"
 #include "schematic/design/tests/realdesign.h"
 #include "schematic/objects/component.h"
 #include "testsupport/temp_folder.h"
@@ -209,7 +211,7 @@ TEST(TaviTools, TheAnnotatorKeepsItsChoicesAndStoresTheInitialCountOfASubSheet)
             child<QSpinBox>(form, "INITIAL").setValue(10);
             child<QPushButton>(form, "OK").click();
         }));
-        EXPECT_EQ(tavi.annotatorstart, 10);
+        EXPECT_EQ(tavi.gettools().annotatorstart, 10);
         EXPECT_NE(find("R10"), nullptr) << "the unannotated part counted from 10";
         EXPECT_EQ(window.messages,
             std::vector<std::string> { "Annotation complete: 1 reference renumbered.\n\nR? to R10" });
@@ -225,7 +227,7 @@ TEST(TaviTools, TheAnnotatorKeepsItsChoicesAndStoresTheInitialCountOfASubSheet)
             child<QPushButton>(form, "OK").click();
         }));
         EXPECT_EQ(subsheet->anninit, 7);
-        EXPECT_EQ(tavi.annotatorscope, 2);
+        EXPECT_EQ(tavi.gettools().annotatorscope, 2);
         EXPECT_EQ(window.messages.back(),
             "Annotation complete: every part in scope was numbered already, so nothing was renumbered.");
     });
@@ -273,7 +275,7 @@ TEST(TaviTools, TheRulesCheckAndTheNetlistShowInTheReportViewerAndAFileIsWritten
         tavi.pushcontext();
         tavi.docommand(CMD_ERC);
         tavi.popcontext();
-        const TEXTVIEWER* viewer = tavi.getreportviewer();
+        const TEXTVIEWER* viewer = tavi.reports().getviewer();
         ASSERT_NE(viewer, nullptr);
         EXPECT_EQ(title(viewer), "ELECTRICAL RULES CHECK");
         EXPECT_TRUE(viewer->isvisible());
@@ -282,7 +284,7 @@ TEST(TaviTools, TheRulesCheckAndTheNetlistShowInTheReportViewerAndAFileIsWritten
         writefile(fs::path(VKT_ARTIFACTS_DIR) / "erc-report.txt", viewer->text() + "\n");
 
         ASSERT_TRUE(compilenetlist(tavi, 0, 0));
-        EXPECT_EQ(tavi.getreportviewer(), viewer);
+        EXPECT_EQ(tavi.reports().getviewer(), viewer);
         EXPECT_EQ(title(viewer), "NETLIST");
         EXPECT_NE(viewer->text().find("*PARTLIST"), std::string::npos) << viewer->text();
 
@@ -300,7 +302,7 @@ TEST(TaviTools, TheRulesCheckAndTheNetlistShowInTheReportViewerAndAFileIsWritten
         EXPECT_EQ(RECORDEDBOXES::texts,
             std::vector<std::string> { "The Spice netlist format is not available in this version." });
         EXPECT_FALSE(fs::exists(folder / "sample.NET"));
-        EXPECT_EQ(tavi.netlistchoices.format, 0) << "the refused format is not offered next time";
+        EXPECT_EQ(tavi.gettools().netlistchoices.format, 0) << "the refused format is not offered next time";
     });
 }
 
@@ -327,8 +329,8 @@ TEST(TaviTools, TheNetlistCompilersDefaultsCompilePartsWithoutPinNumbersAndOnlyW
                 EXPECT_EQ(items->item(i)->isEnabled(), i == 0) << formats.itemText(i).toStdString();
             child<QPushButton>(form, "OK").click();
         }));
-        EXPECT_EQ(title(tavi.getreportviewer()), "NETLIST");
-        EXPECT_NE(tavi.getreportviewer()->text().find("Q1"), std::string::npos);
+        EXPECT_EQ(title(tavi.reports().getviewer()), "NETLIST");
+        EXPECT_NE(tavi.reports().getviewer()->text().find("Q1"), std::string::npos);
         EXPECT_EQ(process.viewer.shown, std::vector<std::string> {}) << "no NETLIST ERRORS";
     });
 }
@@ -347,7 +349,7 @@ TEST(TaviTools, TheAsciiDataImportFromTheMenuAndThroughItsServerIsOneUndoStepEac
         tavi.docommand(CMD_ASCIIIMPORT);
         tavi.popcontext();
         EXPECT_EQ(std::string(find("R1")->getprop("VALUE")), "1k");
-        EXPECT_EQ(tavi.getreportviewer(), nullptr) << "no errors to show";
+        EXPECT_EQ(tavi.reports().getviewer(), nullptr) << "no errors to show";
 
         auto* server = static_cast<IADISERVER*>(tavi.queryinterface(IID_ADISERVER));
         ASSERT_NE(server, nullptr);
@@ -367,9 +369,9 @@ TEST(TaviTools, TheAsciiDataImportFromTheMenuAndThroughItsServerIsOneUndoStepEac
         tavi.pushcontext();
         tavi.docommand(CMD_ASCIIIMPORT);
         tavi.popcontext();
-        ASSERT_NE(tavi.getreportviewer(), nullptr);
-        EXPECT_EQ(title(tavi.getreportviewer()), "ADI ERRORS");
-        EXPECT_EQ(tavi.getreportviewer()->text(), "line 2: A comma must follow the reference.\n");
+        ASSERT_NE(tavi.reports().getviewer(), nullptr);
+        EXPECT_EQ(title(tavi.reports().getviewer()), "ADI ERRORS");
+        EXPECT_EQ(tavi.reports().getviewer()->text(), "line 2: A comma must follow the reference.\n");
         design.setproject(nullptr);
     });
 }

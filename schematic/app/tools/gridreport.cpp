@@ -1,4 +1,4 @@
-#include "schematic/app/gridreport.h"
+#include "schematic/app/tools/gridreport.h"
 
 #include <QCoreApplication>
 #include <QVariantList>

@@ -1,6 +1,8 @@
 // What the module serves other modules' reports and library views: the grid-reference report
 // (id 41) and library entries drawn from their packed form (id 38).
 
+#include "schematic/app/tools/tavitools.h"
+
 #include <QVariant>
 
 #include <cstdlib>
@@ -8,11 +10,14 @@
 #include <memory>
 
 #include "core/containers/dpkb.h"
+#include "framework/editor/applneditor.h"
 #include "platform/lunder/rlib.h"
-#include "schematic/app/gridreport.h"
 #include "schematic/app/showfaults.h"
-#include "schematic/app/taviapp.h"
+#include "schematic/app/taviinterfaces.h"
+#include "schematic/app/tavimodule.h"
+#include "schematic/app/tools/gridreport.h"
 #include "schematic/design/design.h"
+#include "schematic/objects/device.h"
 #include "schematic/objects/loadedlibraries.h"
 
 namespace {
@@ -21,9 +26,9 @@ constexpr int GRIDREFERENCEREPORT = 11;
 
 } // namespace
 
-void TAVIAPP::report(QVariant& result, int number, const QVariant& options)
+void TAVITOOLS::report(QVariant& result, int number, const QVariant& options)
 {
-    MODULESCOPE scope(this);
+    MODULESCOPE scope(&module.editor());
     if (number != GRIDREFERENCEREPORT) {
         result = QVariant();
         return;
@@ -32,9 +37,9 @@ void TAVIAPP::report(QVariant& result, int number, const QVariant& options)
     result = gridreport(getdesign(), options.toMap().value("Width").toInt());
 }
 
-int TAVIAPP::render(const LIBRARYITEM& item, CTS& cts, VGDVC* device)
+int TAVITOOLS::render(const LIBRARYITEM& item, CTS& cts, VGDVC* device)
 {
-    MODULESCOPE scope(this);
+    MODULESCOPE scope(&module.editor());
     // What the entry's record lacks (a pin symbol not in the libraries) is told once per drawing.
     SHOWNFAULTS faults;
     uint32_t length = 0;
@@ -51,7 +56,9 @@ int TAVIAPP::render(const LIBRARYITEM& item, CTS& cts, VGDVC* device)
         return 0;
     std::memcpy(record, item.data, length);
     DPKB packed(record, DPKB_WORD32);
-    RLIB_BASE& library = item.kind == 0 ? getdevices() : static_cast<RLIB_BASE&>(*getdesign().symbols);
+    DESIGN& design = getdesign();
+    RLIB_BASE& library = item.kind == 0 ? static_cast<RLIB_BASE&>(*design.devices)
+                                        : static_cast<RLIB_BASE&>(*design.symbols);
     std::unique_ptr<RLIB_ENTRY> entry(library.create(item.name));
     if (!entry)
         return 0;

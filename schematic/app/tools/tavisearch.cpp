@@ -1,6 +1,8 @@
 // Search and Tag: the form that searches the named objects of the board and lists the matches,
 // and the tags set from them when the user confirms.
 
+#include "schematic/app/tools/tavitools.h"
+
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -9,10 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "framework/editor/applneditor.h"
 #include "platform/drelm/control.h"
 #include "platform/drelm/form.h"
 #include "platform/win/messagequeue.h"
-#include "schematic/app/taviapp.h"
+#include "schematic/app/tavimodule.h"
+#include "schematic/app/taviwindowmessages.h"
+#include "schematic/design/design.h"
 
 namespace {
 
@@ -146,14 +151,15 @@ private:
 
 } // namespace
 
-int TAVIAPP::tool_searchtag()
+int TAVITOOLS::tool_searchtag()
 {
+    const HWND hwnd = module.editor().gethwnd();
     DESIGN& design = getdesign();
     SHEET* before = design.getcurrentsheet();
     std::vector<NAMEDOBJECT> list;
     design.collectnamedobjects(list, 0);
     SEARCHFORM handler(design, list, searchsettings);
-    FORM form(gethwnd(), "TOOL_SRCH", &handler);
+    FORM form(hwnd, "TOOL_SRCH", &handler);
     if (form.open(DLG_MODAL, LT_NONE) != IDOK)
         return 0;
     tagsearched(design, list);
@@ -165,6 +171,6 @@ int TAVIAPP::tool_searchtag()
     }
     design.selectsheet(before);
     if (hwnd)
-        view_redraw();
+        module.editor().view_redraw();
     return 1;
 }

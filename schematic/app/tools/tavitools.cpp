@@ -1,6 +1,8 @@
 // The Tools commands that run on the whole design: the property assignment tool, the annotator,
 // the ASCII data import, the electrical rules check and the netlist and model compilers.
 
+#include "schematic/app/tools/tavitools.h"
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -9,6 +11,7 @@
 
 #include "core/files/paths.h"
 #include "core/text/strutil.h"
+#include "framework/editor/applneditor.h"
 #include "framework/editor/undoguard.h"
 #include "platform/drelm/control.h"
 #include "platform/drelm/fileselector.h"
@@ -18,11 +21,13 @@
 #include "platform/hulvane/modelfile.h"
 #include "platform/hulvane/netgen.h"
 #include "platform/hulvane/netlist.h"
+#include "platform/kelmar/proptool.h"
 #include "platform/tirsk/reporting.h"
 #include "platform/win/pathboundary.h"
 #include "platform/win/replacefile.h"
-#include "schematic/app/taviapp.h"
 #include "schematic/app/tavimessages.h"
+#include "schematic/app/tavimodule.h"
+#include "schematic/app/tools/tavireportviewer.h"
 #include "schematic/design/adiimport.h"
 #include "schematic/design/design.h"
 #include "schematic/objects/netlistwords.h"
@@ -83,25 +88,29 @@ std::string withextension(const char* path, const char* extension)
 
 } // namespace
 
-int TAVIAPP::import(std::istream& input)
+TAVITOOLS::TAVITOOLS(ITAVIMODULE& module)
+    : module(module)
 {
-    std::ostringstream discarded;
-    return import(input, discarded);
 }
 
-int TAVIAPP::import(std::istream& input, std::ostream& errors)
+TAVITOOLS::~TAVITOOLS() = default;
+
+int TAVITOOLS::import(std::istream& input, std::ostream& errors)
 {
-    MODULESCOPE scope(this);
-    UNDOGUARD edit(*this, UNDO_DOCUMENT);
+    APPLNEDITOR& editor = module.editor();
+    MODULESCOPE scope(&editor);
+    UNDOGUARD edit(editor, UNDO_DOCUMENT);
     const int applied = adi_import(getdesign(), input, errors);
     edit.done(1);
-    if (hwnd)
-        view_redraw();
+    if (editor.gethwnd())
+        editor.view_redraw();
     return applied;
 }
 
-int TAVIAPP::tool_propertytool()
+int TAVITOOLS::tool_propertytool()
 {
+    APPLNEDITOR& editor = module.editor();
+    PROPTOOL& proptool = module.getproptool();
     int scope = PS_CLICK;
     OBJECTLIST* objects = getobjectlist();
     for (BASE* item = objects ? objects->first() : nullptr; item && scope == PS_CLICK; item = item->getnext())
@@ -112,38 +121,39 @@ int TAVIAPP::tool_propertytool()
     if (scope == PS_CLICK) {
         // A change of mode disarms the tool: the one just armed goes on into the mode.
         const PROPTOOL armed = proptool;
-        setmode(0);
+        module.setmode(0);
         proptool = armed;
         return 1;
     }
-    undoframectl(UNDO_DOCUMENT);
+    editor.undoframectl(UNDO_DOCUMENT);
     getdesign().assignobjects(proptool, scope != PS_TAGGED, scope == PS_ALL);
     proptool.reset();
-    view_redraw();
+    editor.view_redraw();
     return 1;
 }
 
-int TAVIAPP::tool_annotator()
+int TAVITOOLS::tool_annotator()
 {
-    FORM form(gethwnd(), "TOOL_ACF");
+    APPLNEDITOR& editor = module.editor();
+    FORM form(editor.gethwnd(), "TOOL_ACF");
     const int confirmed
         = form.open(DLG_MODAL, LT_VARARGS, &annotatorscope, &annotatormode, &annotatorstart) == IDOK;
     if (!confirmed) {
-        view_redraw();
+        editor.view_redraw();
         return 0;
     }
     prompt(getapplnmessage(MSG_PERFORMINGANNOTATION));
     const std::vector<ANNOTATOR::RENAMED> renamed
         = getdesign().annotate(annotatorscope, annotatormode, annotatorstart);
-    view_redraw();
+    editor.view_redraw();
     infbox(annotationsummary(renamed).c_str());
     return 1;
 }
 
-int TAVIAPP::tool_adiimport()
+int TAVITOOLS::tool_adiimport()
 {
     FILESELECTOR chooser("ASCII Data Import", "ADI files/*.ADI/All Files/*.*", "ADI");
-    if (!chooser.open(hwnd))
+    if (!chooser.open(module.editor().gethwnd()))
         return 0;
     std::ifstream input(findexistingpath(chooser.getpath(0)), std::ios::binary);
     if (!input) {
@@ -154,13 +164,13 @@ int TAVIAPP::tool_adiimport()
     std::ostringstream errors;
     adi_import(getdesign(), input, errors);
     if (!errors.str().empty())
-        showreportstream("ADI ERRORS", errors, nullptr, nullptr, 1);
+        module.reports().showreportstream("ADI ERRORS", errors, nullptr, nullptr, 1);
     else
-        view_redraw();
+        module.editor().view_redraw();
     return 1;
 }
 
-int TAVIAPP::tool_erc()
+int TAVITOOLS::tool_erc()
 {
     prompt(getapplnmessage(MSG_PERFORMINGERC));
     std::ostringstream report;
@@ -171,16 +181,17 @@ int TAVIAPP::tool_erc()
     if (!ercselector)
         ercselector = std::make_unique<FILESELECTOR>(
             "Electrical Rules Check", "ERC files/*.ERC/All Files/*.*", "ERC");
-    showreportstream("ELECTRICAL RULES CHECK", report, ercselector.get(), "ERC", 1);
+    module.reports().showreportstream("ELECTRICAL RULES CHECK", report, ercselector.get(), "ERC", 1);
     return 1;
 }
 
-int TAVIAPP::tool_netlistcompiler()
+int TAVITOOLS::tool_netlistcompiler()
 {
+    APPLNEDITOR& editor = module.editor();
     NETLISTCHOICES& choices = netlistchoices;
     const int previous = choices.format;
     NETLISTFORM handler;
-    FORM form(gethwnd(), "TOOL_NCF", &handler);
+    FORM form(editor.gethwnd(), "TOOL_NCF", &handler);
     if (form.open(DLG_MODAL, LT_VARARGS, &choices.output, &choices.mode, &choices.scope, &choices.depth,
             &choices.format)
         != IDOK)
@@ -202,8 +213,8 @@ int TAVIAPP::tool_netlistcompiler()
     netlistselector->setdefext(extension);
     const int tofile = choices.output == 1;
     if (tofile) {
-        netlistselector->setinitial(withextension(getdocument()->pathname(), extension).c_str());
-        if (!netlistselector->save(hwnd))
+        netlistselector->setinitial(withextension(editor.getdocument().pathname(), extension).c_str());
+        if (!netlistselector->save(editor.gethwnd()))
             return 1;
     }
     std::ostringstream errors;
@@ -218,15 +229,16 @@ int TAVIAPP::tool_netlistcompiler()
     } else {
         std::ostringstream text;
         net_gen(netlist, text, format);
-        showreportstream("NETLIST", text, netlistselector.get(), extension, 1);
+        module.reports().showreportstream("NETLIST", text, netlistselector.get(), extension, 1);
     }
     if (netlist.errors() > 0)
-        showdebugreport("NETLIST ERRORS", errors.str().c_str(), 1);
+        module.reports().showdebugreport("NETLIST ERRORS", errors.str().c_str(), 1);
     return 1;
 }
 
-int TAVIAPP::tool_modelcompiler()
+int TAVITOOLS::tool_modelcompiler()
 {
+    APPLNEDITOR& editor = module.editor();
     // The MODELS folder beside the working folder, else the first of the module folders.
     std::string folder = findexistingpath("MODELS");
     if (!folder.empty())
@@ -235,10 +247,10 @@ int TAVIAPP::tool_modelcompiler()
         folder = std::string(module_paths).substr(0, std::string(module_paths).find(';'));
     char initial[PATHBUFFER] = "";
     char name[PATHBUFFER] = "";
-    addfilename(initial, folder.c_str(), copyfilename(name, getdocument()->pathname()));
+    addfilename(initial, folder.c_str(), copyfilename(name, editor.getdocument().pathname()));
     FILESELECTOR chooser(
         "Compile Model", "Model Files/*.MDF/All Files/*.*", "MDF", withextension(initial, "MDF").c_str());
-    if (!chooser.save(hwnd))
+    if (!chooser.save(editor.gethwnd()))
         return 0;
     prompt(getapplnmessage(MSG_COMPILINGMODEL));
     std::ostringstream errors;
@@ -251,6 +263,6 @@ int TAVIAPP::tool_modelcompiler()
     if (!replacefilewith(pathforwriting(chooser.getpath(0)), written.data(), written.size()))
         errorbox(getapplnmessage(MSG_CANNOTWRITEDATA), toposixpath(chooser.getpath(0)).c_str());
     if (netlist.errors() > 0)
-        showdebugreport("NETLIST ERRORS", errors.str().c_str(), 1);
+        module.reports().showdebugreport("NETLIST ERRORS", errors.str().c_str(), 1);
     return 1;
 }
