@@ -20,6 +20,7 @@
 
 #include "core/containers/dpa.h"
 #include "framework/appln/applnwindow.h"
+#include "framework/bars/barframe.h"
 #include "platform/tirsk/basewin.h"
 #include "platform/win/monitors.h"
 #include "platform/win/qt/controls.h"
@@ -38,7 +39,7 @@ class TOOLBAR;
 // The frame's timer that ends the process's suppression of workspace saves.
 constexpr UINT_PTR FRAMETIMER_WORKSPACE = 12;
 
-class APPLNFRAME : public BASEWIN {
+class APPLNFRAME : public BASEWIN, public IBARFRAME {
 public:
     // The child ids of the rebars (all four) and of the tab strip.
     static constexpr unsigned REBARID = 1;
@@ -91,9 +92,11 @@ public:
     TABSTRIP* gettabstrip() const { return tabstrip; }
 
     // Bars.
+    // The frame's own window, the rebars' parent.
+    HWND getbarparent() override { return hwnd; }
     // The bar bound to the child window with that id of the frame, else of the active window;
     // null when none.
-    CTRLBAR* getctrlbar(unsigned id);
+    CTRLBAR* getctrlbar(unsigned id) override;
     // A frame-wide toolbar in the global context, docked first in the top rebar whatever window
     // is active.
     TOOLBAR* addglobaltoolbar(
@@ -103,7 +106,7 @@ public:
     TOOLBAR* getglobaltoolbar(int i) const { return i >= 0 && i < globaltoolbars.count ? globaltoolbars.ptr(i) : nullptr; }
     // The bar docks itself in the rebar of that side (0 top, 1 bottom, 2 left, 3 right) at that
     // position; detach takes it out of all four.
-    void attach(CTRLBAR* bar, int side, int position);
+    void attach(CTRLBAR* bar, int side, int position) override;
     void detach(CTRLBAR* bar);
     // The rebar of a side; null before the native frame is made or for a bad side.
     REBAR* getrebar(int side) const { return side >= 0 && side < 4 ? rebars[side] : nullptr; }

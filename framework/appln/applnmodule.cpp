@@ -58,6 +58,7 @@ APPLNMODULE::APPLNMODULE(APPLNPROCESS* owner)
     }
     context.module = this;
     context.palette = this;
+    context.commands = this;
     interfaces[0] = this;
     interfaces[1] = this;
     mutex.lock();

@@ -42,7 +42,11 @@ private:
     bool state = false;
 };
 
-class APPLNMODULE : public IWINDOWMODULE, public ICMDTARGET, public IFORMFACTORY, public IPALETTE {
+class APPLNMODULE : public IWINDOWMODULE,
+                    public ICMDTARGET,
+                    public IFORMFACTORY,
+                    public IPALETTE,
+                    public ICMDOWNER {
 public:
     static constexpr unsigned INTERFACES = 256;
 
@@ -62,8 +66,8 @@ public:
     virtual const char* getapplnname() { return name.c_str(); }
     virtual const char* getapplntitle() { return title.c_str(); }
     // The module's command table and key translator.
-    virtual CMDINFOTABLE* getcmdinfotable() { return &cmdtable; }
-    virtual KEYTRANSLATOR* getkeytranslator() { return &keytranslator; }
+    CMDINFOTABLE* getcmdinfotable() override { return &cmdtable; }
+    KEYTRANSLATOR* getkeytranslator() override { return &keytranslator; }
     virtual HINSTANCE getmoduleinstance() { return context.instance; }
     // The name of the module's registry branch and of its version value; the name by default.
     virtual const char* getregistrykey() { return getapplnname(); }

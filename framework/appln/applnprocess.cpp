@@ -15,8 +15,8 @@
 #include "core/windows/process.h"
 #include "core/windows/registry.h"
 #include "framework/appln/registrytext.h"
-#include "framework/appln/errorhandler.h"
 #include "framework/appln/splashscreen.h"
+#include "framework/context/internalerrors.h"
 #include "framework/context/stringtranslator.h"
 #include "platform/drelm/alerts.h"
 #include "platform/drelm/dialoglook.h"
@@ -309,7 +309,7 @@ void APPLNPROCESS::system_term()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     destroymodules();
     frames.zap();
-    APPLNERRORHANDLER::closeinternalerrors();
+    closeinternalerrors();
     setformfactoryhook(nullptr);
     dlg_term();
     BASEWIN::terminate();

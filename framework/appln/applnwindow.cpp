@@ -182,6 +182,12 @@ HICON APPLNWINDOW::geticon(unsigned kind)
     return reinterpret_cast<HICON>(SendMessageA(hwnd, WM_GETICON, kind, 0));
 }
 
+HICON APPLNWINDOW::gettabicon()
+{
+    MODULESCOPE scope(owner);
+    return geticon(ICON_SMALL);
+}
+
 void APPLNWINDOW::createstatusbar()
 {
     statusbar = new STATUSBAR(this, STATUSBARID);

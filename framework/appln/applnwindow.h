@@ -18,6 +18,7 @@
 #include "core/containers/dpa.h"
 #include "framework/appln/errorhandler.h"
 #include "framework/context/interfaces.h"
+#include "framework/tabs/tabwindow.h"
 #include "platform/tirsk/basewin.h"
 #include "platform/win/rc/cmdflags.h"
 
@@ -34,7 +35,7 @@ namespace XML {
 class ELEMENT;
 }
 
-class APPLNWINDOW : public BASEWIN, public ICMDTARGET, public IMENUOWNER {
+class APPLNWINDOW : public BASEWIN, public ICMDTARGET, public IMENUOWNER, public ITABWINDOW {
 public:
     static constexpr int CAPTIONLENGTH = 1024;
     // The child id of the window's status bar.
@@ -58,8 +59,10 @@ public:
     // "%s - %s" of the process's frame caption and this window's caption, into buffer; buffer.
     virtual char* getframecaption(char* buffer);
     // The window text (at most 1023 characters) in the window's caption buffer.
-    virtual char* getcaption();
+    char* getcaption() override;
     virtual HICON geticon(unsigned kind);
+    // The small icon, with the owner's context current.
+    HICON gettabicon() override;
     // Creates the native child window in the frame's area for module windows, titled with the
     // owner's title, with its menu bar, font, icon and status bar, and adds the window to its
     // module and its frame; the window handle, null without frame or owner or when it cannot be
@@ -69,7 +72,7 @@ public:
     // when already gone.
     virtual void destroywindow();
     // Whether the window may be closed by its tab's close button; 1 in the base.
-    virtual int canbeclosed() { return 1; }
+    int canbeclosed() override { return 1; }
     // Whether the window agrees to close now; 1 in the base.
     virtual int queryclose() { return 1; }
     // A status bar owned by the window, docked at the bottom.

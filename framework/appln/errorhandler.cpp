@@ -6,19 +6,10 @@
 #include "core/windows/registry.h"
 #include "framework/appln/formattedtext.h"
 #include "framework/bars/statusbar.h"
+#include "framework/context/internalerrors.h"
 #include "platform/drelm/messageboxes.h"
-#include "platform/drelm/textviewer.h"
 #include "platform/tirsk/basewin.h"
-#include "platform/tirsk/exceptionhandler.h"
 #include "platform/win/messagebox.h"
-
-namespace {
-
-constexpr int viewercolumns = 78;
-
-TEXTVIEWER* viewer = nullptr; // the internal errors; made with the first one
-
-} // namespace
 
 void APPLNERRORHANDLER::attach(BASEWIN* owner, STATUSBAR* bar)
 {
@@ -92,27 +83,7 @@ void APPLNERRORHANDLER::showerror(const char* format, ...)
 void APPLNERRORHANDLER::showierror(const char* format, ...)
 {
     FORMATTEDTEXT(text, format);
-    const std::string line = !text.empty() && text.back() == '\n' ? text.substr(0, text.size() - 1) : text;
-    if (excp.issilent()) {
-        excp.log(line.c_str());
-        return;
-    }
-    if (!viewer)
-        viewer = new TEXTVIEWER("Internal Errors", viewercolumns);
-    viewer->append(line.c_str());
-    if (!viewer->isvisible())
-        viewer->open();
-}
-
-std::string APPLNERRORHANDLER::internalerrors()
-{
-    return viewer ? viewer->text() : "";
-}
-
-void APPLNERRORHANDLER::closeinternalerrors()
-{
-    delete viewer;
-    viewer = nullptr;
+    showinternalerror(!text.empty() && text.back() == '\n' ? text.substr(0, text.size() - 1) : text);
 }
 
 int confirm(const QString& text)

@@ -38,12 +38,9 @@ public:
     virtual void showstatus(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // Beeps and counts the error, also when it goes to the window.
     virtual void showerror(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    // Appends the text as a line to the internal errors and shows them.
+    // Appends the text as a line to the internal errors and shows them
+    // (framework/context/internalerrors.h).
     static void showierror(const char* format, ...) __attribute__((format(printf, 1, 2)));
-    // The internal errors shown so far, one per line; "" when none.
-    static std::string internalerrors();
-    // Closes the viewer of the internal errors, forgetting them (the process, when it ends).
-    static void closeinternalerrors();
 
     void reseterrorcount() { errorcount = 0; }
     int geterrorcount() const { return errorcount; }

@@ -1,6 +1,6 @@
 #include "framework/bars/ctrlbar.h"
 
-#include "framework/appln/applnframe.h"
+#include "framework/bars/barframe.h"
 #include "framework/bars/offscreen.h"
 #include "framework/bars/rebar.h"
 #include "platform/win/gdi.h"
@@ -44,7 +44,7 @@ CTRLBAR::~CTRLBAR()
         DestroyWindow(window);
 }
 
-void CTRLBAR::attach(APPLNFRAME* frame)
+void CTRLBAR::attach(IBARFRAME* frame)
 {
     if (frame)
         frame->attach(this, defaultside, defaultposition);

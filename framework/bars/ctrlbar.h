@@ -10,7 +10,7 @@
 #include "platform/ombrel/box.h"
 #include "platform/tirsk/basewin.h"
 
-class APPLNFRAME;
+class IBARFRAME;
 class REBAR;
 
 // A bar sends itself this to start dragging itself out of its rebar.
@@ -48,7 +48,7 @@ public:
     virtual void configuresize(const char* name, double scale);
 
     // Docks the bar at its default side and position of the frame.
-    void attach(APPLNFRAME* frame);
+    void attach(IBARFRAME* frame);
     // Hides the bar and gives it back to the window it was created in; the band stays for the
     // rebar to remove (REBAR::detach).
     void detach();

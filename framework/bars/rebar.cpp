@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "framework/appln/applnframe.h"
+#include "framework/bars/barframe.h"
 #include "framework/bars/ctrlbar.h"
 #include "framework/bars/userhive.h"
 #include "platform/win/input.h"
@@ -35,10 +35,10 @@ REBARBANDINFOA bandinfo(UINT mask)
 
 } // namespace
 
-REBAR::REBAR(APPLNFRAME* frame, unsigned id, unsigned style)
+REBAR::REBAR(IBARFRAME* frame, unsigned id, unsigned style)
     : frame(frame)
 {
-    HWND parent = frame ? frame->gethwnd() : nullptr;
+    HWND parent = frame ? frame->getbarparent() : nullptr;
     RECT client {};
     GetClientRect(parent, &client);
     const bool vertical = style & CCS_VERT;

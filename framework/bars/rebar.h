@@ -8,15 +8,15 @@
 #include "platform/tirsk/basewin.h"
 #include "platform/win/qt/controls.h"
 
-class APPLNFRAME;
 class CTRLBAR;
+class IBARFRAME;
 
 class REBAR : public BASEWIN {
 public:
     // The rebar window in the frame (extended style WS_EX_TOOLWINDOW, the bar styles plus
     // `style`), 0 wide and as high as the frame's client area when vertical, else as wide and 0
     // high, with the placeholder band.
-    REBAR(APPLNFRAME* frame, unsigned id, unsigned style);
+    REBAR(IBARFRAME* frame, unsigned id, unsigned style);
     // Releases the docked bars and destroys the rebar window.
     ~REBAR() override;
 
@@ -42,7 +42,7 @@ public:
     // Fewer than two bands.
     int isempty();
     int isvertical();
-    APPLNFRAME* getframe() const { return frame; }
+    IBARFRAME* getframe() const { return frame; }
 
     // The bands of the window key's side, replacing what was saved there.
     void save(const char* windowkey, const char* side);
@@ -58,6 +58,6 @@ private:
     void setplaceholderhidden(bool hidden);
     void paintbackground(HDC dc, const RECT& client);
 
-    APPLNFRAME* frame;
+    IBARFRAME* frame;
     REBARBANDINFOA placeholder {};
 };

@@ -2,9 +2,8 @@
 
 #include <cstdlib>
 
-#include "framework/appln/applnmodule.h"
 #include "framework/context/applncontext.h"
-#include "framework/menus/menu.h"
+#include "framework/menulook/menulook.h"
 #include "platform/win/gdi.h"
 #include "platform/win/messagequeue.h"
 
@@ -29,7 +28,7 @@ CMDIMAGE::CMDIMAGE(HBITMAP image)
 
 CMDINFOTABLE::~CMDINFOTABLE()
 {
-    MENU::make_images(static_cast<const char*>(nullptr), 0, MENU::TRANSPARENTCOLOUR);
+    MENULOOK::make_images(static_cast<const char*>(nullptr), 0, MENULOOK::TRANSPARENTCOLOUR);
 }
 
 CMDINFO* CMDINFOTABLE::find(unsigned short context, unsigned short id)
@@ -157,8 +156,8 @@ void CMDINFOTABLE::removecommands(unsigned short group)
 
 CMDINFOTABLE* getapplncmdinfotable()
 {
-    APPLNMODULE* module = getapplnmodule();
-    return module ? module->getcmdinfotable() : nullptr;
+    ICMDOWNER* owner = getapplncmdowner();
+    return owner ? owner->getcmdinfotable() : nullptr;
 }
 
 const char* getapplnhinttext(unsigned short context, unsigned short id)

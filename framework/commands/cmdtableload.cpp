@@ -9,7 +9,7 @@
 #include "framework/commands/cmdinfotable.h"
 #include "framework/context/applncontext.h"
 #include "framework/context/stringtranslator.h"
-#include "framework/menus/menu.h"
+#include "framework/menulook/menulook.h"
 #include "platform/tirsk/reporting.h"
 #include "platform/win/resources.h"
 
@@ -126,7 +126,7 @@ CMDIMAGE imageof(const char* image)
         index = atoi(name.c_str() + colon + 1);
         name.resize(colon);
     }
-    return CMDIMAGE(MENU::make_images(name.c_str(), index, MENU::TRANSPARENTCOLOUR));
+    return CMDIMAGE(MENULOOK::make_images(name.c_str(), index, MENULOOK::TRANSPARENTCOLOUR));
 }
 
 } // namespace

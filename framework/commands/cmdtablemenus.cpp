@@ -3,8 +3,8 @@
 #include <deque>
 
 #include "framework/commands/cmdinfotable.h"
-#include "framework/menus/menu.h"
-#include "framework/menus/menuitems.h"
+#include "framework/menulook/menuitems.h"
+#include "framework/menulook/menulook.h"
 #include "platform/win/menu.h"
 
 void CMDINFOTABLE::appendmenuitem(HMENU menu, unsigned short context, unsigned short id)
@@ -50,7 +50,7 @@ void CMDINFOTABLE::setmenubitmaps(HMENU menu, int skiptoplevel, unsigned int gro
         const int count = GetMenuItemCount(current);
         for (int position = 0; position < count; ++position) {
             if (HMENU submenu = GetSubMenu(current, position)) {
-                if (queued < MENU::MAXQUEUED) {
+                if (queued < MENULOOK::MAXQUEUED) {
                     queue.push_back(submenu);
                     ++queued;
                 }

@@ -5,8 +5,8 @@
 
 #include "core/text/ascii.h"
 #include "framework/commands/keytranslator.h"
-#include "framework/menus/menu.h"
-#include "framework/menus/menuitems.h"
+#include "framework/menulook/menuitems.h"
+#include "framework/menulook/menulook.h"
 #include "platform/tirsk/keytext.h"
 #include "platform/win/input.h"
 #include "platform/win/menu.h"
@@ -52,7 +52,7 @@ int openmenuofletter(HWND window, MSG* msg)
 {
     if (GetWindowLongA(window, GWL_STYLE) & WS_CHILD)
         return 0;
-    const std::string letters = MENU::get_accelerators(GetMenu(window));
+    const std::string letters = MENULOOK::get_accelerators(GetMenu(window));
     const unsigned char letter = asciiupper(static_cast<char>(msg->wParam));
     for (char c : letters) {
         if (asciiupper(c) != letter)
@@ -94,7 +94,7 @@ void KEYTRANSLATOR::sync_menu(unsigned short context, HMENU menu, int keepunboun
         const int count = GetMenuItemCount(current);
         for (int position = 0; position < count; ++position) {
             if (HMENU submenu = GetSubMenu(current, position)) {
-                if (queued++ < MENU::MAXQUEUED)
+                if (queued++ < MENULOOK::MAXQUEUED)
                     queue.push_back(submenu);
                 continue;
             }

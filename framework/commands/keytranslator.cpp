@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "framework/appln/applnmodule.h"
 #include "framework/context/applncontext.h"
+#include "framework/context/interfaces.h"
 
 namespace {
 
@@ -246,6 +246,6 @@ void KEYTRANSLATOR::zap()
 
 KEYTRANSLATOR* getapplnkeytranslator()
 {
-    APPLNMODULE* module = getapplnmodule();
-    return module ? module->getkeytranslator() : nullptr;
+    ICMDOWNER* owner = getapplncmdowner();
+    return owner ? owner->getkeytranslator() : nullptr;
 }

@@ -43,6 +43,7 @@ MODULECONTEXT::MODULECONTEXT(const MODULECONTEXT& other)
     , module(other.module)
     , document(other.document)
     , palette(other.palette)
+    , commands(other.commands)
     , translator(other.translator)
     , criticalsection(other.criticalsection)
     , parent(other.parent)
@@ -68,6 +69,12 @@ APPLNMODULE* getapplnmodule()
 {
     MODULECONTEXT* context = getmodulecontext();
     return context ? context->module : nullptr;
+}
+
+ICMDOWNER* getapplncmdowner()
+{
+    MODULECONTEXT* context = getmodulecontext();
+    return context ? context->commands : nullptr;
 }
 
 APPLNDOCUMENT* getapplndocument()

@@ -13,6 +13,7 @@
 
 class APPLNDOCUMENT;
 class APPLNMODULE;
+class ICMDOWNER;
 class IPALETTE;
 class STRINGTABLE;
 class STRINGTRANSLATOR;
@@ -30,6 +31,7 @@ struct MODULECONTEXT : APPLNCONTEXT {
     APPLNMODULE* module = nullptr; // the owning module
     APPLNDOCUMENT* document = nullptr; // the current document; not owned
     IPALETTE* palette = nullptr; // the module's palette
+    ICMDOWNER* commands = nullptr; // the module's command table and key translator
     STRINGTRANSLATOR* translator = nullptr; // the process's; not owned
     std::recursive_mutex* criticalsection = nullptr; // the process's; not owned
     MODULECONTEXT* parent = nullptr; // the context this one was copied from
@@ -42,6 +44,8 @@ MODULECONTEXT* getmodulecontext();
 // Fields of the current context; null (or "" for texts of tables) when there is no framework
 // context or the field is not set.
 APPLNMODULE* getapplnmodule();
+// The current module's command table and key translator.
+ICMDOWNER* getapplncmdowner();
 APPLNDOCUMENT* getapplndocument();
 STRINGTRANSLATOR* getapplnstringtranslator();
 const char* getapplnname();

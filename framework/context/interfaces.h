@@ -13,6 +13,8 @@
 
 class APPLNFRAME;
 class APPLNWINDOW;
+class CMDINFOTABLE;
+class KEYTRANSLATOR;
 struct MODULECONTEXT;
 
 class IMODULE {
@@ -71,4 +73,15 @@ public:
 
 protected:
     ~IMENUOWNER() = default;
+};
+
+// The owner of the command table and key translator in which a context's commands and keys
+// resolve: its module.
+class ICMDOWNER {
+public:
+    virtual CMDINFOTABLE* getcmdinfotable() = 0;
+    virtual KEYTRANSLATOR* getkeytranslator() = 0;
+
+protected:
+    ~ICMDOWNER() = default;
 };

@@ -8,8 +8,8 @@
 #include "framework/commands/keytranslator.h"
 #include "framework/context/applncontext.h"
 #include "framework/context/stringtranslator.h"
+#include "framework/menulook/menuitems.h"
 #include "framework/menus/menu.h"
-#include "framework/menus/menuitems.h"
 #include "platform/win/menu.h"
 
 namespace {

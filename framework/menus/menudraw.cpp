@@ -4,10 +4,10 @@
 #include <functional>
 #include <string>
 
-#include "framework/menus/checkmark.h"
+#include "framework/menulook/checkmark.h"
+#include "framework/menulook/menuitems.h"
 #include "framework/menus/menu.h"
 #include "framework/menus/menubar.h"
-#include "framework/menus/menuitems.h"
 #include "platform/drelm/dialoglook.h"
 #include "platform/win/gdi.h"
 #include "platform/win/menu.h"

@@ -5,9 +5,9 @@
 
 #include "core/files/paths.h"
 #include "framework/commands/cmdinfo.h"
+#include "framework/menulook/menuitems.h"
 #include "framework/menus/menu.h"
 #include "framework/menus/menubar.h"
-#include "framework/menus/menuitems.h"
 #include "platform/tirsk/drawhelpers.h"
 #include "platform/win/gdi.h"
 #include "platform/win/menu.h"

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "framework/appln/applnmodule.h"
-#include "framework/appln/applnwindow.h"
 #include "framework/context/applncontext.h"
 #include "framework/context/windowmessages.h"
 #include "framework/tabs/tablook.h"
@@ -61,7 +59,7 @@ TABSTRIP::~TABSTRIP()
     unbind();
 }
 
-int TABSTRIP::addtab(APPLNWINDOW* window, int closeable, int position)
+int TABSTRIP::addtab(ITABWINDOW* window, int closeable, int position)
 {
     tabs.add(new TABINFO { window, closeable, 0, {}, 0, nullptr });
     measured = 0;
@@ -98,7 +96,7 @@ void TABSTRIP::select(int index)
     SendMessageA(GetParent(hwnd), WM_SELECTWINDOW, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(index, 0xFFFF));
 }
 
-void TABSTRIP::select(APPLNWINDOW* window)
+void TABSTRIP::select(ITABWINDOW* window)
 {
     int index = -1;
     for (int i = 0; i < tabs.count; ++i)
@@ -130,7 +128,7 @@ void TABSTRIP::calculatetabwidths()
         DrawTextA(dc, caption, -1, &measured, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
         SelectObject(dc, old);
         tab.width = captioninset() + measured.right - measured.left + 4;
-        tab.icon = tablook::smalliconof(tab.window);
+        tab.icon = tab.window->gettabicon();
         if (tab.icon)
             tab.width += smallicon[0] + closesize;
         if (tab.closeable)

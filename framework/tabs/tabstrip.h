@@ -18,14 +18,13 @@
 #include <memory>
 
 #include "core/containers/dpa.h"
+#include "framework/tabs/tabwindow.h"
 #include "platform/tirsk/basewin.h"
-
-class APPLNWINDOW;
 
 class TABSTRIP : public BASEWIN {
 public:
     struct TABINFO {
-        APPLNWINDOW* window; // not owned
+        ITABWINDOW* window; // not owned
         int closeable; // the tab shows a close button
         int hot; // the pointer is over the close button
         RECT closebox; // where the close button was drawn last
@@ -48,13 +47,13 @@ public:
     virtual void enddragtabsplit();
 
     // Appends a tab for the window; answers position, which places nothing.
-    int addtab(APPLNWINDOW* window, int closeable, int position);
+    int addtab(ITABWINDOW* window, int closeable, int position);
     // Ends a running drag, then removes the tab of a valid index; no tab is active afterwards.
     void removetab(int index);
     // Makes the tab active and tells the parent; nothing when it is active already. The window
     // form selects the window's tab, -1 when it has none.
     void select(int index);
-    void select(APPLNWINDOW* window);
+    void select(ITABWINDOW* window);
     int activetab() const { return active; }
     // Deletes every tab record.
     void reset();

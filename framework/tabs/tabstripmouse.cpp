@@ -1,4 +1,3 @@
-#include "framework/appln/applnwindow.h"
 #include "framework/bars/offscreen.h"
 #include "framework/context/windowmessages.h"
 #include "framework/tabs/tablook.h"

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <iterator>
 
-#include "framework/appln/applnwindow.h"
 #include "framework/context/applncontext.h"
 #include "framework/tabs/tablook.h"
 #include "framework/tabs/tabstrip.h"

@@ -11,7 +11,7 @@
 #include "framework/appln/applnprocess.h"
 #include "framework/commands/cmdinfotable.h"
 #include "framework/editor/applntoolbox.h"
-#include "framework/menus/menuitems.h"
+#include "framework/menulook/menuitems.h"
 #include "platform/drelm/fileselector.h"
 #include "platform/drelm/messageboxes.h"
 #include "platform/tirsk/reporting.h"

@@ -4,7 +4,6 @@
 
 #include <fstream>
 #include <set>
-#include <utility>
 
 #include "testsupport/temp_folder.h"
 
@@ -109,46 +108,9 @@ TEST(LayerOrder, ATreeWithoutLayoutFails)
     EXPECT_EQ(layerfaults(top).size(), 1u);
 }
 
-// Includes of the tree that point up the order today: parts of the application framework that call
-// back into what owns them (a bar into its frame, the tab strip into its module windows, the command
-// tables into the current module and into the menus they fill, the menu images into the error
-// handler). The frame, its bars, tabs, menus and command tables name one another's classes; what
-// removes these is an interface of each owner, declared below its parts. The list only shrinks:
-// the test fails when an include in it is gone.
-const std::set<std::pair<std::string, std::string>> knownupward = {
-    { "framework/bars/ctrlbar.cpp", "framework/appln/applnframe.h" },
-    { "framework/bars/rebar.cpp", "framework/appln/applnframe.h" },
-    { "framework/commands/cmdinfotable.cpp", "framework/appln/applnmodule.h" },
-    { "framework/commands/cmdinfotable.cpp", "framework/menus/menu.h" },
-    { "framework/commands/cmdtableload.cpp", "framework/menus/menu.h" },
-    { "framework/commands/cmdtablemenus.cpp", "framework/menus/menu.h" },
-    { "framework/commands/cmdtablemenus.cpp", "framework/menus/menuitems.h" },
-    { "framework/commands/keydispatch.cpp", "framework/menus/menu.h" },
-    { "framework/commands/keydispatch.cpp", "framework/menus/menuitems.h" },
-    { "framework/commands/keytranslator.cpp", "framework/appln/applnmodule.h" },
-    { "framework/menus/menuimages.cpp", "framework/appln/errorhandler.h" },
-    { "framework/tabs/tablook.cpp", "framework/appln/applnmodule.h" },
-    { "framework/tabs/tablook.cpp", "framework/appln/applnwindow.h" },
-    { "framework/tabs/tabstrip.cpp", "framework/appln/applnmodule.h" },
-    { "framework/tabs/tabstrip.cpp", "framework/appln/applnwindow.h" },
-    { "framework/tabs/tabstripmouse.cpp", "framework/appln/applnwindow.h" },
-    { "framework/tabs/tabstrippaint.cpp", "framework/appln/applnwindow.h" },
-};
-
 TEST(LayerOrder, TheTreeKeepsItsOrder)
 {
-    std::set<std::string> faults;
-    std::set<std::pair<std::string, std::string>> known;
-    for (const auto& fault : layerfaults(VKT_SOURCE_TOP)) {
-        if (knownupward.count({ fault.file, fault.include }))
-            known.insert({ fault.file, fault.include });
-        else
-            faults.insert(fault.file + " > " + fault.include + ": " + fault.reason);
-    }
-    EXPECT_EQ(faults, std::set<std::string> {});
-    for (const auto& [file, include] : knownupward)
-        EXPECT_TRUE(known.count({ file, include })) << file << " no longer includes " << include
-                                                    << " upwards: take it off the list";
+    EXPECT_EQ(describe(layerfaults(VKT_SOURCE_TOP)), std::set<std::string> {});
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 #include "core/windows/registry.h"
 #include "framework/appln/registrytext.h"
 #include "framework/appln/tests/testprocess.h"
-#include "framework/menus/menuitems.h"
+#include "framework/menulook/menuitems.h"
 #include "platform/win/menu.h"
 #include "platform/win/pathboundary.h"
 #include "testsupport/temp_folder.h"

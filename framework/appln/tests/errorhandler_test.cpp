@@ -8,6 +8,7 @@
 #include "core/windows/registry.h"
 #include "framework/appln/tests/testprocess.h"
 #include "framework/bars/statusbar.h"
+#include "framework/context/internalerrors.h"
 #include "platform/tirsk/basewin.h"
 #include "platform/tirsk/exceptionhandler.h"
 #include "platform/win/messagebox.h"
@@ -131,13 +132,13 @@ TEST(ErrorHandler, InternalErrorsCollectInOneViewerOrInTheLogOfASilentRun)
     wintest::Fresh fresh;
     APPLNERRORHANDLER::showierror("Cannot find bitmap '%s'.\n", "A");
     APPLNERRORHANDLER::showierror("Cannot find bitmap '%s'.\n", "B");
-    EXPECT_EQ(APPLNERRORHANDLER::internalerrors(), "Cannot find bitmap 'A'.\nCannot find bitmap 'B'.");
-    APPLNERRORHANDLER::closeinternalerrors();
-    EXPECT_EQ(APPLNERRORHANDLER::internalerrors(), "");
+    EXPECT_EQ(internalerrors(), "Cannot find bitmap 'A'.\nCannot find bitmap 'B'.");
+    closeinternalerrors();
+    EXPECT_EQ(internalerrors(), "");
     excp.setsilent(1);
     APPLNERRORHANDLER::showierror("Unseen");
     excp.setsilent(0);
-    EXPECT_EQ(APPLNERRORHANDLER::internalerrors(), "") << "logged instead";
+    EXPECT_EQ(internalerrors(), "") << "logged instead";
 }
 
 TEST(ErrorHandler, QtStringsReachTheDialogLibrarysBoxes)

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "framework/appln/errorhandler.h"
 #include "framework/commands/tests/commandtest.h"
-#include "framework/menus/menuitems.h"
+#include "framework/context/internalerrors.h"
+#include "framework/menulook/menuitems.h"
 #include "platform/win/menu.h"
 
 using namespace cmdtest;
@@ -100,7 +100,7 @@ TEST(CommandTable, EntriesCarryTheirRecordsTranslatedFieldsAndHints)
     EXPECT_EQ(table.gethelpid(0x100, 0x200), 1);
     EXPECT_EQ(text(table.gettiptext(0x100, 0x13B)), "E&xit Application");
     EXPECT_EQ(table.gettiptext(0x100, 0x999), nullptr);
-    EXPECT_EQ(APPLNERRORHANDLER::internalerrors(), "") << "the check mark and the images were found";
+    EXPECT_EQ(internalerrors(), "") << "the check mark and the images were found";
 }
 
 TEST(CommandTable, AnImageAllInTheTransparentColourGivesNoImage)

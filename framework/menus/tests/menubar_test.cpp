@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "framework/appln/applnmodule.h"
-#include "framework/appln/errorhandler.h"
+#include "framework/context/internalerrors.h"
+#include "framework/menulook/menuitems.h"
 #include "framework/menus/menu.h"
-#include "framework/menus/menuitems.h"
 #include "framework/menus/tests/menutest.h"
 #include "platform/win/gdi.h"
 #include "platform/win/images.h"
@@ -19,9 +19,9 @@
 #include "platform/win/messages.h"
 #include "platform/win/modules.h"
 #include "platform/win/monitors.h"
-#include "platform/win/resources.h"
 #include "platform/win/qt/tests/qttest.h"
 #include "platform/win/qt/winqt.h"
+#include "platform/win/resources.h"
 
 namespace {
 
@@ -119,8 +119,8 @@ TEST(Menus, ItemsAreOwnerDrawnWithTheirImagesAndKeyNames)
     EXPECT_EQ(info.hbmpChecked, b.owner.cmdtable.find(0x100, 0x200)->bitmap.get());
     GetMenuItemInfoA(b.bar.gethandle(), 0, TRUE, &info);
     EXPECT_FALSE(info.fType & MFT_OWNERDRAW) << "the bar's own items are the bar's";
-    EXPECT_EQ(APPLNERRORHANDLER::internalerrors(), "Cannot find bitmap 'NO_SUCH_STRIP'.");
-    APPLNERRORHANDLER::closeinternalerrors();
+    EXPECT_EQ(internalerrors(), "Cannot find bitmap 'NO_SUCH_STRIP'.");
+    closeinternalerrors();
     EXPECT_EQ(b.owner.cmdtable.find(0x111, 0x162)->bitmap.get(), nullptr);
 }
 

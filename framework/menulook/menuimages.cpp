@@ -5,16 +5,16 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include "framework/appln/errorhandler.h"
 #include "framework/context/applncontext.h"
-#include "framework/menus/checkmark.h"
-#include "framework/menus/menu.h"
+#include "framework/context/internalerrors.h"
+#include "framework/menulook/checkmark.h"
+#include "framework/menulook/menulook.h"
 #include "platform/drelm/dialoglook.h"
 #include "platform/tirsk/drawhelpers.h"
-#include "platform/win/modules.h"
 #include "platform/win/gdi.h"
 #include "platform/win/images.h"
 #include "platform/win/menu.h"
+#include "platform/win/modules.h"
 #include "platform/win/monitors.h"
 #include "platform/win/qt/winqt.h"
 
@@ -55,17 +55,17 @@ HBITMAP loadstrip(HINSTANCE instance, const std::string& name)
 // stand in every module's menus); null (reported) when none has it.
 HBITMAP fromresource(const char* name, int index, COLORREF transparent)
 {
-    const std::string resource = MENU::bmp_name(name);
+    const std::string resource = MENULOOK::bmp_name(name);
     HBITMAP strip = loadstrip(getapplngraphicsinstance(), resource);
     if (!strip)
         strip = loadstrip(getapplnlanguageinstance(), resource);
     if (!strip)
         strip = loadstrip(GetModuleHandleA(nullptr), resource);
     if (!strip) {
-        APPLNERRORHANDLER::showierror("Cannot find bitmap '%s'.\n", resource.c_str());
+        showinternalerror("Cannot find bitmap '" + resource + "'.");
         return nullptr;
     }
-    return MENU::make_images(strip, index, transparent);
+    return MENULOOK::make_images(strip, index, transparent);
 }
 
 QRgb qrgbof(COLORREF colour)
@@ -102,8 +102,8 @@ void frame(HDC dc, const RECT& cell, bool raised)
 // The four cells' backgrounds: flat, flat, raised, sunken.
 QImage cellbackgrounds()
 {
-    const int width = MENU::menu_bmpwidth();
-    const int height = MENU::menu_bmpheight();
+    const int width = MENULOOK::menu_bmpwidth();
+    const int height = MENULOOK::menu_bmpheight();
     HDC dc = CreateCompatibleDC(nullptr);
     HBITMAP cells = CreateCompatibleBitmap(dc, 4 * width, height);
     HGDIOBJ old = SelectObject(dc, cells);
@@ -126,38 +126,38 @@ HBITMAP sharedcheckmark()
 {
     if (!checkmarktried) {
         checkmarktried = true;
-        checkmark = fromresource(CHECKMARKBITMAP, 0, MENU::TRANSPARENTCOLOUR);
+        checkmark = fromresource(CHECKMARKBITMAP, 0, MENULOOK::TRANSPARENTCOLOUR);
     }
     return checkmark;
 }
 
-int MENU::tbar_bmpwidth()
+int MENULOOK::tbar_bmpwidth()
 {
     return metrics().image;
 }
 
-int MENU::tbar_bmpheight()
+int MENULOOK::tbar_bmpheight()
 {
     return metrics().image;
 }
 
-int MENU::menu_bmpwidth()
+int MENULOOK::menu_bmpwidth()
 {
     return metrics().cellwidth;
 }
 
-int MENU::menu_bmpheight()
+int MENULOOK::menu_bmpheight()
 {
     return metrics().cellheight;
 }
 
-std::string MENU::bmp_name(const char* name)
+std::string MENULOOK::bmp_name(const char* name)
 {
     const int size = tbar_bmpwidth();
     return size == 16 ? name : name + std::to_string(size);
 }
 
-HBITMAP MENU::make_images(const char* name, int index, COLORREF transparent)
+HBITMAP MENULOOK::make_images(const char* name, int index, COLORREF transparent)
 {
     if (!name) {
         DeleteObject(checkmark);
@@ -169,7 +169,7 @@ HBITMAP MENU::make_images(const char* name, int index, COLORREF transparent)
     return fromresource(name, index, transparent);
 }
 
-HBITMAP MENU::make_images(HBITMAP strip, int index, COLORREF transparent)
+HBITMAP MENULOOK::make_images(HBITMAP strip, int index, COLORREF transparent)
 {
     const QImage source = winqt::toimage(strip).convertToFormat(QImage::Format_ARGB32);
     DeleteObject(strip);
@@ -198,7 +198,7 @@ HBITMAP MENU::make_images(HBITMAP strip, int index, COLORREF transparent)
     return make_images(images);
 }
 
-HBITMAP MENU::make_images(const QImage (&images)[4])
+HBITMAP MENULOOK::make_images(const QImage (&images)[4])
 {
     QImage strip4 = cellbackgrounds();
     QPainter painter(&strip4);
@@ -211,7 +211,7 @@ HBITMAP MENU::make_images(const QImage (&images)[4])
     return winqt::tobitmap(strip4);
 }
 
-void MENU::set_popupmenu_bitmaps(
+void MENULOOK::set_popupmenu_bitmaps(
     HMENU popup, HBITMAP strip, std::initializer_list<std::pair<unsigned short, int>> images)
 {
     const QImage whole = winqt::toimage(strip);
@@ -222,7 +222,7 @@ void MENU::set_popupmenu_bitmaps(
     }
 }
 
-void MENU::zap_popupmenu_bitmaps(HMENU popup)
+void MENULOOK::zap_popupmenu_bitmaps(HMENU popup)
 {
     const int count = GetMenuItemCount(popup);
     for (int position = 0; position < count; ++position) {

@@ -1,4 +1,4 @@
-#include "framework/menus/menuitems.h"
+#include "framework/menulook/menuitems.h"
 
 #include "platform/win/menu.h"
 
