@@ -17,6 +17,7 @@
 #include "platform/win/gdi.h"
 #include "platform/win/paint.h"
 #include "platform/win/sound.h"
+#include "schematic/app/libtools/tavilibrarytools.h"
 #include "schematic/app/output/tavioutput.h"
 #include "schematic/app/showfaults.h"
 #include "schematic/app/taviaudio.h"
@@ -70,6 +71,7 @@ TAVIAPP::TAVIAPP(APPLNPROCESS* process)
     autodraw = std::make_unique<TAVIAUTODRAW>(*this);
     output = std::make_unique<TAVIOUTPUT>(*this);
     tools = std::make_unique<TAVITOOLS>(*this);
+    librarytools = std::make_unique<TAVILIBRARYTOOLS>(*this);
     reportviewer = std::make_unique<TAVIREPORTVIEWER>(*this);
 }
 

@@ -33,12 +33,12 @@
 #include "schematic/objects/device.h"
 #include "schematic/objects/modelfaults.h"
 
-class DLIB;
 class FILESELECTOR;
 class GRAPHRUN;
 struct DESIGNCHECK;
 class IDESIGNEXPLORER;
 class TAVIAUTODRAW;
+class TAVILIBRARYTOOLS;
 class TAVIOUTPUT;
 class TAVIREPORTVIEWER;
 class TAVITOOLS;
@@ -46,11 +46,8 @@ class IVKTPROJECT;
 class LIBSELECTOR;
 class TEXTVIEWER;
 class OBJSELECTOR;
-class QObject;
 class PARTITION;
 class WIRE;
-struct LIBRARYCOMPILEOPTIONS;
-struct TAGGEDPACKAGE;
 
 // A new sheet's zoom in pixels to the inch: a resistor of the starter library (0.4 inch with its
 // pins) 80 pixels long, a tenth-inch grid step 20 pixels.
@@ -64,9 +61,6 @@ constexpr int DEBUGMENUPOSITION = 6;
 
 // The module's sections of the registry.
 constexpr const char* TAVISETTINGS = "Settings";
-// The writable device library chosen last, by its place among them.
-constexpr const char* DEVICELIBRARYKEY = "Device Library";
-constexpr const char* DEVICELIBRARYVALUE = "Default";
 
 // The Goto Sheet tree as it was left: which items were open, and the design it showed.
 struct GOTOSHEETMEMORY {
@@ -102,6 +96,9 @@ public:
 
     // The module itself (0), its servers by id, the base's slots for every other id.
     IMODULE* queryinterface(unsigned id) override;
+    // The project's operations (interface 2 of the process); null without them.
+    IVKTPROJECT* getvktproject() override;
+    int* propdefspreference() override { return &usedefaultpropdefs; }
     // The framework's editor the module is, for its parts.
     APPLNEDITOR& editor() override { return *this; }
     // A command of the table run by the part that serves it.
@@ -119,63 +116,11 @@ public:
     // compiles it asks for, after which the run ends with exit code 1 when each succeeded, else
     // 2. A refused switch is told and nothing after it is read.
     void run(APPLNFRAME* frame, char* commandline) override;
-    // The placed parts compiled into the library, the counts told in a box (a pinout script that
-    // did not compile in the report viewer first); 1 when everything went in.
-    int compiledevice(DLIB& library, const LIBRARYCOMPILEOPTIONS& options);
     // The sub-circuits' models compiled into their files in folder (null or empty: the default),
     // every fault told; 1 when every file was written.
     int compilemodels(const char* folder, int allsheets);
-    // Compile To Library (217, tavilibrarytools.cpp): the form chooses a writable device library
-    // (remembered, also when cancelled) and the flags, then compiledevice; 0 when cancelled.
-    int lib_compiletolibrary();
-    // Make Device (210, tavimakedevice.cpp): the tagged graphics, pins, markers and script of the
-    // current sheet checked, completed in the Make Device dialog and stored into the writable
-    // device library chosen there (remembered, also when cancelled). 1 when a device was stored.
-    int lib_makedevice();
-    // The writable device library chosen last, by its place among them (0 for one out of range;
-    // tavilibrarytools.cpp).
-    int rememberedlibrary();
-    // Verify Packagings (218, tavilibrarytools.cpp): the report of every part's packagings checked
-    // against the layout module's packages in the report viewer, else "No packaging errors
-    // found."; without the layout module it says so and checks nothing. The number of errors.
-    int lib_verifypackagings();
-    // Quick Pick (209, taviquickpick.cpp): a part found by name across the libraries of its type,
-    // previewed, and picked through its type's selector page, whose mode becomes current; the
-    // search settings are kept when the form closes. 1 when a part was picked.
-    int lib_quickpick();
-    // Decompose (215, tavisymbols.cpp): the tagged objects taken apart into graphics, loose pins,
-    // scripts and symbols (asked first when several are tagged); 1 when any was.
-    int lib_decompose();
-    // Make Symbol (214, tavisymbols.cpp): the tagged drawing stored as a graphic, terminal, port or
-    // pin symbol in a writable symbol library (asked before an entry is replaced), drawn anew
-    // wherever the design uses it and chosen on its page, whose mode becomes current.
-    int lib_makesymbol();
-    // Place Library (219, taviplacelibrary.cpp): once every window agreed to close, every entry of
-    // a device library placed on the sheets of a new design; the number placed.
-    int lib_placelibrary();
-    // Package Tool (216, tavipackagetagged.cpp): the tagged components checked to form one device
-    // (what stops the command told in a box), their packagings and pins handed to the package
-    // tool; each time it assigns, storepackageddevices; 1 when that stored.
-    int lib_packagetagged();
-    // The packaged devices stored into the writable library the user chooses (the one they came
-    // from proposed, and why it could not be told said first), the design's devices replaced when
-    // the user wishes and the tagged components numbered again; a device the library refuses is
-    // told and left as it was. 0 when the choice was cancelled.
-    int storepackageddevices(const TAGGEDPACKAGE& gathered);
-    // The pick commands (208, 224 to 228, tavilibraryupdate.cpp): the command's page (208: the
-    // device page unless the symbol page is current) picks through its pick dialog; 1 when its
-    // choice changed.
-    int lib_pick();
-    // Manage Changes (220): the loaded devices a library holds handed to the library manager's
-    // comparer; those the user selects replaced throughout the design by the libraries' newest.
-    // Without the library manager it says so. 1 when a device was replaced.
-    int lib_managechanges();
-    // Import Parts (223): the design-import module's command, its result; without the module it
-    // says so and answers 0.
-    int lib_importparts();
-    // The design-import module's import server, which takes the parts the device pick dialog
-    // downloads; null, without a word, when the module is not installed.
-    QObject* partimportserver();
+    // The library tools (libtools/tavilibrarytools.h), whose commands the table routes to them.
+    TAVILIBRARYTOOLS& getlibrarytools() { return *librarytools; }
 
     // The template commands (tavitemplates.cpp): a template's styles applied to the design (the
     // default sheet size kept), the design saved as a template.
@@ -268,13 +213,13 @@ public:
     int editor_submode() override;
     // The mode bar's mode made current, as though the user chose it. (The entry points others
     // reach through the module's object are virtual, so that they need no symbol of the module.)
-    virtual void setmode(int mode);
+    void setmode(int mode) override;
     int getmode() const override { return mode; }
     // The word that holds the editor in a mode of its own (MODE_PREAMBLE), where nothing is placed,
     // and greys the library tools in context menus: set while the design is opened read-only.
     int holdsmode() { return getdesign().isreadonly(); }
     // The page of the toolbox for the page number (TAVISELECTORS); null when not made.
-    OBJSELECTOR* getselector(int page) const
+    OBJSELECTOR* getselector(int page) const override
     {
         for (int i = 0; i < TAVISELECTORCOUNT; ++i)
             if (TAVISELECTORS[i].page == page)
@@ -388,13 +333,8 @@ public:
     virtual void followwires(const BOX* area, const POINT* offset);
     // The libraries' newest version of the loaded device or symbol replaces it throughout the
     // design (asked first unless quiet); the changed flag.
-    virtual int updatedevice(const char* name, int quiet);
-    // Stores a device made (tavistoredevice.cpp) into library (null: the loaded devices alone),
-    // asking before an entry of its name is replaced unless replace is set; the loaded devices,
-    // the device selector and the other windows follow. 1 unless the user declined or the
-    // library failed (told); *device set to null when the module kept it, else the caller's.
-    virtual int storedevice(DEVICE** device, DLIB* library, int replace);
-    virtual int updatesymbol(const char* name, int quiet);
+    int updatedevice(const char* name, int quiet) override;
+    int updatesymbol(const char* name, int quiet) override;
     // Replaces the menu's items from the position with the root sheets (the current one checked),
     // or on a sub-sheet, in a context menu, with "Exit to Parent Sheet".
     virtual void appendsheetmenu(HMENU menu, int position, int contextmenu);
@@ -448,7 +388,7 @@ public:
     void setwindowcaption(const char* suffix) override;
     // The view set up on the current sheet: its colours, an origin it does not hold back at its
     // centre; redrawn with redraw.
-    void initsheetview(int redraw);
+    void initsheetview(int redraw) override;
     // The table's commands whose state is enabled (or not known), in table order, then the
     // simulation host's run control that the run allows; their number.
     int getactivecommands(std::vector<int>& ids);
@@ -566,7 +506,8 @@ public:
     IDESIGNEXPLORER* getdesignexplorer() const { return designexplorer; }
     int getrds() const override { return rds; }
     int getautorouter() const { return autorouter; }
-    LIBSELECTOR* getdeviceselector() const { return deviceselector; }
+    LIBSELECTOR* getdeviceselector() const override { return deviceselector; }
+    OBJSELECTOR* currentselector() const override { return objselector; }
     MODEBAR* getmodebar() const { return modebar; }
     ORNTBAR* getorntbar() const { return orntbar; }
     // The design's loaded devices (another set once a design is read).
@@ -662,6 +603,7 @@ private:
     // declared before it.
     std::unique_ptr<TAVIOUTPUT> output;
     std::unique_ptr<TAVITOOLS> tools;
+    std::unique_ptr<TAVILIBRARYTOOLS> librarytools;
     std::unique_ptr<TAVIREPORTVIEWER> reportviewer;
     OBJECT* placed = nullptr; // the newly placed object, not owned
     int mode = 0; // the editing mode
@@ -696,8 +638,6 @@ private:
     std::optional<EDITORSTATE> pendingstate;
     // The offset that centres the area on the view, a whole number of snap steps.
     POINT centredoffset(const BOX& area) const;
-    // The project's operations (interface 2 of the process); null without them.
-    IVKTPROJECT* getvktproject();
     // The clips folder the program publishes; the process's folder of clips when it has none.
     const char* clipsfolder();
     std::string wizardtemplate; // the template the wizard chose for the next new design; "" none

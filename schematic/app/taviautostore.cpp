@@ -5,6 +5,7 @@
 #include "core/windows/registry.h"
 #include "framework/libraries/libselector.h"
 #include "platform/lunder/mlib.h"
+#include "schematic/app/libtools/tavilibrarytools.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/taviautodraw.h"
 #include "schematic/design/libraries.h"
@@ -14,13 +15,13 @@
 
 int TAVIAUTODRAW::storedevice(DEVICE*& device, DLIB* library, int replace)
 {
-    return app.storedevice(&device, library, replace);
+    return app.librarytools->storedevice(&device, library, replace);
 }
 
 int TAVIAUTODRAW::storeinteractively(const char* name, PROPTEXT& text)
 {
     MLIB& libraries = devicelibraries();
-    int library = app.rememberedlibrary();
+    int library = app.librarytools->rememberedlibrary();
     int answer = 0;
     if (!getelementcount()) {
         // Nothing made yet: the body editor's page lays the elements out from the packaging, and

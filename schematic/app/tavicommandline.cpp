@@ -12,6 +12,7 @@
 #include "platform/drelm/messageboxes.h"
 #include "platform/hulvane/librarypaths.h"
 #include "platform/lunder/dlib.h"
+#include "schematic/app/libtools/tavilibrarytools.h"
 #include "schematic/app/modulecommandline.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavimessages.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr const char* PINOUTERRORS = "PINOUT COMPILER ERRORS";
 constexpr const char* NETLISTERRORS = "NETLIST ERRORS";
 
 // The device library of that name along the library folders, open; null when it cannot be.
@@ -61,7 +61,7 @@ void TAVIAPP::run(APPLNFRAME* frame, char* commandline)
             succeeded = 0;
             continue;
         }
-        succeeded &= compiledevice(*library, options);
+        succeeded &= librarytools->compiledevice(*library, options);
     }
     if (!read.refused.empty())
         errbox(messagetext(getapplnmessage(MSG_BADCOMMANDLINE), read.refused.c_str()).c_str());
@@ -69,27 +69,6 @@ void TAVIAPP::run(APPLNFRAME* frame, char* commandline)
         getprocess()->setexitcode(succeeded ? 1 : 2);
         getprocess()->abort();
     }
-}
-
-int TAVIAPP::compiledevice(DLIB& library, const LIBRARYCOMPILEOPTIONS& options)
-{
-    const LIBRARYCOMPILE result = compiletolibrary(getdesign(), library, options);
-    if (!result.pinoutlog.empty())
-        reportviewer->showreport(PINOUTERRORS, result.pinoutlog.c_str(), nullptr, nullptr, 1);
-    for (const std::string& error : result.libraryerrors)
-        errbox(messagetext(getapplnmessage(MSG_DEVICELIBRARYERROR), error.c_str()).c_str());
-    char stem[PATHBUFFER];
-    filestem(stem, library.path);
-    std::string told
-        = messagetext(getapplnmessage(MSG_LIBRARYCOMPILED), result.devices, result.scripts, stem);
-    // Each placed component makes its device again: the library keeps each name once.
-    if (result.repeated)
-        told += "\n" + std::to_string(result.repeated) + " more placed component"
-            + (result.repeated == 1 ? " was" : "s were")
-            + " of a device already compiled, and made no entry of "
-            + (result.repeated == 1 ? "its" : "their") + " own.";
-    infbox(told.c_str());
-    return !result.failed();
 }
 
 int TAVIAPP::compilemodels(const char* folder, int allsheets)

@@ -17,6 +17,7 @@
 #include "platform/kelmar/primitives.h"
 #include "platform/kelmar/symbol.h"
 #include "platform/tirsk/reporting.h"
+#include "schematic/app/libtools/tavilibrarytools.h"
 #include "schematic/app/packageallocation.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavicommands.h"
@@ -105,7 +106,7 @@ void TAVIAPP::createselectors()
         }
     }
     deviceselector = static_cast<LIBSELECTOR*>(selectors[0]);
-    deviceselector->getbrowser()->setImportServer(partimportserver());
+    deviceselector->getbrowser()->setImportServer(librarytools->partimportserver());
 }
 
 void TAVIAPP::followlibraries()

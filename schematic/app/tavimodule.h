@@ -1,10 +1,14 @@
 #pragma once
 
-// What the schematic module's feature parts (output/, tools/) ask of the module: the framework's
-// editor it is (edit status, output forms, undo frames, refresh, window), its editing state and its
-// report viewer. The module implements it; each part holds it rather than the module's own members.
+// What the schematic module's feature parts (output/, tools/, libtools/) ask of the module: the
+// framework's editor it is (edit status, output forms, undo frames, refresh, window), its editing
+// state, its selector pages, its preferences and its report viewer. The module implements it; each
+// part holds it rather than the module's own members.
 
 class APPLNEDITOR;
+class IVKTPROJECT;
+class LIBSELECTOR;
+class OBJSELECTOR;
 class PROPTOOL;
 class TAVIREPORTVIEWER;
 
@@ -20,6 +24,21 @@ public:
     virtual PROPTOOL& getproptool() = 0;
     // Whether the master sheet shows behind the other sheets.
     virtual int getrds() const = 0;
+    // The "Use Default Propdefs" preference the property forms follow.
+    virtual int* propdefspreference() = 0;
+    // The toolbox's page of the page number (TAVISELECTORS), the current mode's page and the
+    // devices' page; null when not made.
+    virtual OBJSELECTOR* getselector(int page) const = 0;
+    virtual OBJSELECTOR* currentselector() const = 0;
+    virtual LIBSELECTOR* getdeviceselector() const = 0;
+    // The libraries' newest version of the loaded device or symbol replaces it throughout the
+    // design (asked first unless quiet); the changed flag.
+    virtual int updatedevice(const char* name, int quiet) = 0;
+    virtual int updatesymbol(const char* name, int quiet) = 0;
+    // The view set up on the current sheet, redrawn with redraw.
+    virtual void initsheetview(int redraw) = 0;
+    // The project's operations (interface 2 of the process); null without them.
+    virtual IVKTPROJECT* getvktproject() = 0;
     // The module's report viewer (tools/tavireportviewer.h).
     virtual TAVIREPORTVIEWER& reports() = 0;
 

@@ -14,6 +14,7 @@
 #include "platform/kelmar/primitives.h"
 #include "platform/lunder/dlib.h"
 #include "platform/win/pathboundary.h"
+#include "schematic/app/libtools/tavilibrarytools.h"
 #include "schematic/app/taviautodraw.h"
 #include "schematic/app/tests/windowed.h"
 #include "schematic/app/tests/withtavi.h"
@@ -246,12 +247,12 @@ TEST(Automation, StoreAsksBeforeReplacingAndNoStoresNothing)
     withautodraw([](TAVIAPP& tavi, IAUTODRAW&, WINDOWED& window) {
         std::unique_ptr<DLIB> library = userlibrary();
         DEVICE* device = static_cast<DEVICE*>(tavi.getdevices()["PART"]->duplicate());
-        ASSERT_EQ(tavi.storedevice(&device, library.get(), 1), 1);
+        ASSERT_EQ(tavi.getlibrarytools().storedevice(&device, library.get(), 1), 1);
         const uint32_t created = library->entry("PART")->created;
         DEVICE* again = static_cast<DEVICE*>(tavi.getdevices()["PART"]->duplicate());
         window.answer = IDNO;
         window.messages.clear();
-        EXPECT_EQ(tavi.storedevice(&again, library.get(), 0), 0);
+        EXPECT_EQ(tavi.getlibrarytools().storedevice(&again, library.get(), 0), 0);
         EXPECT_EQ(window.messages,
             std::vector<std::string> {
                 "The device 'PART' already exists in disk library.\nDo you want to replace it?" });

@@ -1,4 +1,4 @@
-#include "schematic/app/libraryforms.h"
+#include "schematic/app/libtools/libraryforms.h"
 
 #include <cstdio>
 

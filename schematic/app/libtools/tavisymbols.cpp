@@ -6,6 +6,7 @@
 #include <string>
 
 #include "framework/appln/applnprocess.h"
+#include "framework/editor/applneditor.h"
 #include "framework/libraries/objselector.h"
 #include "platform/drelm/control.h"
 #include "platform/drelm/form.h"
@@ -13,9 +14,10 @@
 #include "platform/kelmar/symbol.h"
 #include "platform/lunder/dlib.h"
 #include "platform/lunder/mlib.h"
-#include "schematic/app/libraryforms.h"
-#include "schematic/app/taviapp.h"
+#include "schematic/app/libtools/libraryforms.h"
+#include "schematic/app/libtools/tavilibrarytools.h"
 #include "schematic/app/tavimessages.h"
+#include "schematic/app/tavimodule.h"
 #include "schematic/design/design.h"
 #include "schematic/design/libraries.h"
 #include "schematic/libtools/decompose.h"
@@ -72,20 +74,21 @@ public:
 
 } // namespace
 
-int TAVIAPP::lib_decompose()
+int TAVILIBRARYTOOLS::lib_decompose()
 {
     if (taggedcount() >= 2 && !yesno(getapplnmessage(MSG_DECOMPOSEMANY)))
         return 0;
     if (!decomposetagged(getdesign()))
         return 0;
-    editstatus.tags.reset();
-    editstatus.ctxobject = nullptr;
-    refresh(1);
-    setmode(0);
+    APPLNEDITOR& editor = module.editor();
+    editor.geteditstatus().tags.reset();
+    editor.geteditstatus().ctxobject = nullptr;
+    editor.refresh(1);
+    module.setmode(0);
     return 1;
 }
 
-int TAVIAPP::lib_makesymbol()
+int TAVILIBRARYTOOLS::lib_makesymbol()
 {
     MLIB& libraries = symbollibraries();
     if (!libraries.wrcount()) {
@@ -93,7 +96,7 @@ int TAVIAPP::lib_makesymbol()
         return 0;
     }
     MAKESYMBOLFORM handler(libraries);
-    FORM form(gethwnd(), "EDIT_MSF", &handler);
+    FORM form(module.editor().gethwnd(), "EDIT_MSF", &handler);
     if (form.open(DLG_MODAL, LT_NONE) != IDOK || handler.name.empty())
         return 0;
     DLIB* library = libraries.wrlib(handler.library);
@@ -114,15 +117,15 @@ int TAVIAPP::lib_makesymbol()
     storeentry(*library, *symbol, MSG_SYMBOLLIBRARYERROR);
     // A symbol the design draws already is replaced wherever it is drawn.
     if ((*getdesign().symbols)[name.c_str()])
-        updatesymbol(name.c_str(), 1);
+        module.updatesymbol(name.c_str(), 1);
     else
         getdesign().symbols->add(symbol.release());
     const int mode = SYMBOLKINDMODES[handler.kind];
-    if (OBJSELECTOR* page = getselector(mode)) {
+    if (OBJSELECTOR* page = module.getselector(mode)) {
         page->refresh(nullptr);
         page->set(name.c_str(), 0);
     }
-    setmode(mode);
+    module.setmode(mode);
     applnbroadcast(WM_SYMBOLSCHANGED, 1, 0);
     return 1;
 }

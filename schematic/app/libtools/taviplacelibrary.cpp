@@ -3,13 +3,15 @@
 #include <string>
 
 #include "framework/appln/applnprocess.h"
+#include "framework/editor/applneditor.h"
 #include "platform/drelm/control.h"
 #include "platform/drelm/form.h"
 #include "platform/drelm/messageboxes.h"
 #include "platform/lunder/mlib.h"
-#include "schematic/app/libraryforms.h"
-#include "schematic/app/taviapp.h"
+#include "schematic/app/libtools/libraryforms.h"
+#include "schematic/app/libtools/tavilibrarytools.h"
 #include "schematic/app/tavimessages.h"
+#include "schematic/app/tavimodule.h"
 #include "schematic/design/design.h"
 #include "schematic/design/libraries.h"
 #include "schematic/libtools/placelibrary.h"
@@ -49,35 +51,36 @@ public:
 
 } // namespace
 
-int TAVIAPP::lib_placelibrary()
+int TAVILIBRARYTOOLS::lib_placelibrary()
 {
-    if (getprocess() && !getprocess()->queryclose())
+    APPLNEDITOR& editor = module.editor();
+    if (editor.getprocess() && !editor.getprocess()->queryclose())
         return 0;
     MLIB& libraries = devicelibraries();
     PLACELIBRARYFORM handler(libraries);
-    FORM form(gethwnd(), "EDIT_LPF", &handler);
+    FORM form(editor.gethwnd(), "EDIT_LPF", &handler);
     if (form.open(DLG_MODAL, LT_NONE) != IDOK)
         return 0;
     DLIB* library = libraries.rdlib(handler.library);
     if (!library)
         return 0;
-    if (IVKTPROJECT* project = getvktproject()) {
+    if (IVKTPROJECT* project = module.getvktproject()) {
         project->init();
         project->opendesign(1);
     }
-    setstatusmsg(getapplnmessage(MSG_AUTOPLACING), library->name);
+    editor.setstatusmsg(getapplnmessage(MSG_AUTOPLACING), library->name);
     const PLACELIBRARY placed = placelibrary(getdesign(), *library, handler.showproperties);
-    resetstatusmsg(0);
+    editor.resetstatusmsg(0);
     if (placed.placed)
         getdesign().setdirty(1);
     // The user looks at the library from its first sheet.
     if (!getdesign().getrootsheets().empty())
         getdesign().selectsheet(getdesign().getrootsheets().front());
-    initsheetview(1);
+    module.initsheetview(1);
     // The entries start at the sheet's corner: the view is brought to them.
     BOX area;
-    if (maindevice && getobjectlist() && getobjectlist()->getarea(0, &area))
-        zoomarea(area);
+    if (editor.getmaindevice() && getobjectlist() && getobjectlist()->getarea(0, &area))
+        editor.zoomarea(area);
     if (!placed.faults.empty()) {
         std::string text;
         for (const std::string& fault : placed.faults)

@@ -4,15 +4,20 @@
 
 #include "core/containers/dpkb.h"
 #include "framework/appln/applnprocess.h"
+#include "framework/editor/applneditor.h"
 #include "framework/editor/applntoolbox.h"
 #include "framework/libraries/libselector.h"
 #include "platform/drelm/messageboxes.h"
 #include "platform/lunder/dlib.h"
-#include "schematic/app/taviapp.h"
+#include "schematic/app/libtools/tavilibrarytools.h"
 #include "schematic/app/tavimessages.h"
+#include "schematic/app/tavimodule.h"
+#include "schematic/app/taviwindowmessages.h"
+#include "schematic/design/design.h"
 #include "schematic/editing/editmodes.h"
+#include "schematic/objects/device.h"
 
-int TAVIAPP::storedevice(DEVICE** device, DLIB* library, int replace)
+int TAVILIBRARYTOOLS::storedevice(DEVICE** device, DLIB* library, int replace)
 {
     const char* name = (*device)->name;
     char text[1024];
@@ -34,21 +39,22 @@ int TAVIAPP::storedevice(DEVICE** device, DLIB* library, int replace)
             stored = 0;
         }
     }
-    if (gethwnd()) {
-        RLIB_BASE& devices = getdevices();
+    const HWND window = module.editor().gethwnd();
+    if (window) {
+        RLIB_BASE& devices = *getdesign().devices;
         const std::string stem = name;
         if (!devices[name]) {
             devices.add(*device);
             *device = nullptr;
         } else {
-            updatedevice(name, 1);
+            module.updatedevice(name, 1);
         }
-        if (APPLNTOOLBOX* box = gettoolbox())
+        if (APPLNTOOLBOX* box = module.editor().gettoolbox())
             box->refresh(&devices);
-        if (LIBSELECTOR* selector = getdeviceselector())
+        if (LIBSELECTOR* selector = module.getdeviceselector())
             selector->set(stem.c_str(), 0);
-        setmode(MODE_COMPONENT);
+        module.setmode(MODE_COMPONENT);
     }
-    applnbroadcast(WM_LIBRARYSTORED, 0, reinterpret_cast<LPARAM>(gethwnd()));
+    applnbroadcast(WM_LIBRARYSTORED, 0, reinterpret_cast<LPARAM>(window));
     return stored;
 }

@@ -10,13 +10,15 @@
 #include "core/text/proptext.h"
 #include "framework/appln/applnprocess.h"
 #include "framework/context/igreshold.h"
+#include "framework/editor/applneditor.h"
 #include "framework/editor/applntoolbox.h"
 #include "framework/libraries/iitemcomparer.h"
 #include "framework/libraries/objselector.h"
 #include "platform/lunder/dlib.h"
 #include "platform/lunder/mlib.h"
-#include "schematic/app/taviapp.h"
+#include "schematic/app/libtools/tavilibrarytools.h"
 #include "schematic/app/tavicommands.h"
+#include "schematic/app/tavimodule.h"
 #include "schematic/design/design.h"
 #include "schematic/design/libraries.h"
 #include "schematic/objects/device.h"
@@ -77,31 +79,42 @@ template <class INTERFACE> INTERFACE* outsideinterface(APPLNPROCESS* process, co
 
 } // namespace
 
-int TAVIAPP::lib_pick()
+TAVILIBRARYTOOLS::TAVILIBRARYTOOLS(ITAVIMODULE& module)
+    : module(module)
 {
-    const int mode = pickmode(editstatus.command & 0xFFF);
+}
+
+TAVILIBRARYTOOLS::~TAVILIBRARYTOOLS() = default;
+
+int TAVILIBRARYTOOLS::lib_pick()
+{
+    APPLNEDITOR& editor = module.editor();
+    const int mode = pickmode(editor.geteditstatus().command & 0xFFF);
     if (mode >= 0)
-        setmode(mode);
-    else if (objselector != getselector(1) && objselector != getselector(38))
-        setmode(1);
-    OBJSELECTOR* selector = objselector;
+        module.setmode(mode);
+    else if (module.currentselector() != module.getselector(1)
+        && module.currentselector() != module.getselector(38))
+        module.setmode(1);
+    OBJSELECTOR* selector = module.currentselector();
     if (!selector)
         return 0;
     const std::string before = selector->chosenname();
-    selector->oncommand(gethwnd(), OBJSEL_PICK);
+    selector->oncommand(editor.gethwnd(), OBJSEL_PICK);
     if (selector->chosenname() == before)
         return 0;
-    onselchange();
+    editor.onselchange();
     return 1;
 }
 
-int TAVIAPP::lib_managechanges()
+int TAVILIBRARYTOOLS::lib_managechanges()
 {
-    auto* comparer = outsideinterface<IITEMCOMPARER>(getprocess(), LIBRARYMANAGER);
+    APPLNEDITOR& editor = module.editor();
+    auto* comparer = outsideinterface<IITEMCOMPARER>(editor.getprocess(), LIBRARYMANAGER);
     if (!comparer)
         return 0;
+    RLIB_BASE& devices = *getdesign().devices;
     DPA loaded;
-    getdevices().sync(loaded);
+    devices.sync(loaded);
     std::vector<IITEMCOMPARER::LibChange> changes;
     for (int i = 0; i < loaded.count; ++i)
         if (auto* device = dynamic_cast<DEVICE*>(reinterpret_cast<RLIB_ENTRY*>(loaded.ptr(i))))
@@ -113,7 +126,7 @@ int TAVIAPP::lib_managechanges()
     for (const IITEMCOMPARER::LibChange& change : changes) {
         if (!change.selected)
             continue;
-        auto* now = dynamic_cast<DEVICE*>(getdevices().get(change.libitem.name, nullptr, 1));
+        auto* now = dynamic_cast<DEVICE*>(devices.get(change.libitem.name, nullptr, 1));
         auto* old = static_cast<DEVICE*>(change.placed);
         if (!now)
             continue;
@@ -122,23 +135,23 @@ int TAVIAPP::lib_managechanges()
         ++replaced;
     }
     // The device page listed the devices replaced.
-    if (replaced && toolbox)
-        toolbox->refresh(&getdevices());
-    if (replaced && gethwnd())
-        view_redraw();
+    if (replaced && editor.gettoolbox())
+        editor.gettoolbox()->refresh(&devices);
+    if (replaced && editor.gethwnd())
+        editor.view_redraw();
     return replaced != 0;
 }
 
-QObject* TAVIAPP::partimportserver()
+QObject* TAVILIBRARYTOOLS::partimportserver()
 {
-    APPLNPROCESS* process = getprocess();
+    APPLNPROCESS* process = module.editor().getprocess();
     auto* importer = dynamic_cast<IGRESHOLD*>(
         process ? process->getmoduleinterface(DESIGNIMPORT, IGRESHOLD::IID) : nullptr);
     return importer ? importer->importserver() : nullptr;
 }
 
-int TAVIAPP::lib_importparts()
+int TAVILIBRARYTOOLS::lib_importparts()
 {
-    auto* importer = outsideinterface<IGRESHOLD>(getprocess(), DESIGNIMPORT);
+    auto* importer = outsideinterface<IGRESHOLD>(module.editor().getprocess(), DESIGNIMPORT);
     return importer ? importer->importparts("") : 0;
 }

@@ -10,6 +10,7 @@
 
 #include "core/text/proptext.h"
 #include "framework/appln/applnprocess.h"
+#include "framework/editor/applneditor.h"
 #include "framework/editor/applntoolbox.h"
 #include "framework/libraries/libselector.h"
 #include "platform/drelm/control.h"
@@ -18,9 +19,10 @@
 #include "platform/kelmar/textblock.h"
 #include "platform/lunder/dlib.h"
 #include "platform/lunder/mlib.h"
-#include "schematic/app/libraryforms.h"
-#include "schematic/app/taviapp.h"
+#include "schematic/app/libtools/libraryforms.h"
+#include "schematic/app/libtools/tavilibrarytools.h"
 #include "schematic/app/tavimessages.h"
+#include "schematic/app/tavimodule.h"
 #include "schematic/design/design.h"
 #include "schematic/design/libraries.h"
 #include "schematic/libdialogs/packagetool.h"
@@ -91,7 +93,7 @@ std::unique_ptr<DEVICE> packageddevice(COMPONENT& component, const TAGGEDPACKAGE
 
 } // namespace
 
-int TAVIAPP::lib_packagetagged()
+int TAVILIBRARYTOOLS::lib_packagetagged()
 {
     if (!devicelibraries().wrcount()) {
         errbox(MSG_PKGLIBRARIESREADONLY.text);
@@ -114,15 +116,16 @@ int TAVIAPP::lib_packagetagged()
     args.defaultname = &defaultname;
     args.elements = int(gathered.components.size());
     args.elementsfixed = gathered.heterogeneous;
-    args.preview = getprocess()
-        ? dynamic_cast<IPACKAGEPREVIEW*>(getprocess()->getmoduleinterface(LAYOUTMODULE, IID_PACKAGEPREVIEW))
+    APPLNPROCESS* process = module.editor().getprocess();
+    args.preview = process
+        ? dynamic_cast<IPACKAGEPREVIEW*>(process->getmoduleinterface(LAYOUTMODULE, IID_PACKAGEPREVIEW))
         : nullptr;
     if (gathered.warnings.size() == 1)
         infbox(gathered.warnings.front().text.c_str());
     else if (!gathered.warnings.empty())
         infbox(problemtext(MSG_PKGWARNINGS, gathered.warnings).c_str());
     keyedbox(INTROTIPS, ALERT_INFORMATION, "TAVI Information", "+&OK", MSG_PKGINTROTIPS.text);
-    while (packagetool(gethwnd(), args) == IDOK) {
+    while (packagetool(module.editor().gethwnd(), args) == IDOK) {
         gathered.defaultname = defaultname;
         if (storepackageddevices(gathered))
             return 1;
@@ -130,7 +133,7 @@ int TAVIAPP::lib_packagetagged()
     return 0;
 }
 
-int TAVIAPP::storepackageddevices(const TAGGEDPACKAGE& gathered)
+int TAVILIBRARYTOOLS::storepackageddevices(const TAGGEDPACKAGE& gathered)
 {
     MLIB& libraries = devicelibraries();
     const std::vector<std::string> names = distinctdevices(gathered.components);
@@ -146,12 +149,12 @@ int TAVIAPP::storepackageddevices(const TAGGEDPACKAGE& gathered)
         keyedbox(LIBRARYDISCIPLINE, ALERT_WARNING, "TAVI Warning", "+&OK", text.c_str());
     }
     SELECTLIBRARYFORM handler(libraries, proposal.writable);
-    FORM form(gethwnd(), "EDIT_SELECTLIBRARY", &handler);
+    FORM form(module.editor().gethwnd(), "EDIT_SELECTLIBRARY", &handler);
     DLIB* library = form.open(DLG_MODAL, LT_NONE) == IDOK ? libraries.wrlib(handler.library) : nullptr;
     if (!library)
         return 0;
     const int update = yesno(MSG_PKGUPDATEDESIGN.text);
-    RLIB_BASE& devices = getdevices();
+    RLIB_BASE& devices = *getdesign().devices;
     for (const std::string& name : names) {
         COMPONENT* component = nullptr;
         for (COMPONENT* tagged : gathered.components)
@@ -169,12 +172,12 @@ int TAVIAPP::storepackageddevices(const TAGGEDPACKAGE& gathered)
             getdesign().replacedevice(old, device.release());
             delete old;
         }
-        if (APPLNTOOLBOX* box = gettoolbox())
+        if (APPLNTOOLBOX* box = module.editor().gettoolbox())
             box->refresh(&devices);
-        if (LIBSELECTOR* selector = getdeviceselector())
+        if (LIBSELECTOR* selector = module.getdeviceselector())
             selector->set(name.c_str(), 0);
         component->mappins(nullptr);
     }
-    view_redraw();
+    module.editor().view_redraw();
     return 1;
 }

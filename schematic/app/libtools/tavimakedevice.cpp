@@ -7,11 +7,13 @@
 
 #include "core/text/proptext.h"
 #include "core/windows/registry.h"
+#include "framework/editor/applneditor.h"
 #include "platform/drelm/messageboxes.h"
 #include "platform/kelmar/textblock.h"
 #include "platform/lunder/dlib.h"
 #include "platform/lunder/mlib.h"
-#include "schematic/app/taviapp.h"
+#include "schematic/app/libtools/tavilibrarytools.h"
+#include "schematic/app/tavimodule.h"
 #include "schematic/design/design.h"
 #include "schematic/design/libraries.h"
 #include "schematic/libdialogs/makedevicepages.h"
@@ -67,7 +69,7 @@ int namedblocks(const PIECES& pieces)
 
 } // namespace
 
-int TAVIAPP::lib_makedevice()
+int TAVILIBRARYTOOLS::lib_makedevice()
 {
     MLIB& libraries = devicelibraries();
     if (!hasroom(libraries)) {
@@ -97,7 +99,8 @@ int TAVIAPP::lib_makedevice()
     const std::string librarypinout = getprop(text, "DEVICE", "PINOUT");
     const PINOUT* pinout = librarypinout.empty() ? nullptr : findbracketdevice(librarypinout.c_str());
     int library = rememberedlibrary();
-    const int answer = makedeviceform(gethwnd(), text, pins, pinout, libraries, library, &usedefaultpropdefs);
+    const int answer = makedeviceform(
+        module.editor().gethwnd(), text, pins, pinout, libraries, library, module.propdefspreference());
     reg_putval(DEVICELIBRARYKEY, DEVICELIBRARYVALUE, DWORD(library));
     const std::string name = getprop(text, "DEVICE", "NAME").substr(0, DEVICENAMEMAX);
     if (answer != IDOK || name.empty())

@@ -11,16 +11,19 @@
 #include <string>
 
 #include "core/windows/registry.h"
+#include "framework/editor/applneditor.h"
 #include "framework/libraries/libselector.h"
 #include "framework/libraries/previewwidget.h"
 #include "platform/drelm/control.h"
 #include "platform/drelm/form.h"
 #include "platform/lunder/dlib.h"
-#include "schematic/app/taviapp.h"
+#include "schematic/app/libtools/tavilibrarytools.h"
 #include "schematic/app/tavicommands.h"
+#include "schematic/app/tavimodule.h"
 #include "schematic/design/design.h"
 #include "schematic/design/libraries.h"
 #include "schematic/libtools/quickpick.h"
+#include "schematic/objects/device.h"
 
 namespace {
 
@@ -48,9 +51,8 @@ constexpr int PICKTYPECOUNT = int(std::size(PICKTYPES));
 
 class QUICKPICKFORM final : public IFORMHANDLER {
 public:
-    QUICKPICKFORM(TAVIAPP& tavi, int type)
-        : tavi(tavi)
-        , type(type)
+    explicit QUICKPICKFORM(int type)
+        : type(type)
     {
     }
 
@@ -151,14 +153,14 @@ private:
         form.enable(IDOK, selected >= 0);
         const QUICKPICKRECORD* record = picked();
         const PICKTYPE& kind = PICKTYPES[type];
-        RLIB_BASE* set = kind.devices ? &tavi.getdevices() : getdesign().symbols.get();
+        RLIB_BASE* set
+            = kind.devices ? static_cast<RLIB_BASE*>(getdesign().devices.get()) : getdesign().symbols.get();
         if (record)
             preview->setLibraryObject(record->library, set, record->entry.c_str(), nullptr);
         else
             preview->setLibraryObject(nullptr, nullptr, nullptr, nullptr);
     }
 
-    TAVIAPP& tavi;
     int type;
     QUICKPICKRESULT matches;
     int selected = -1;
@@ -167,19 +169,19 @@ private:
 
 } // namespace
 
-int TAVIAPP::lib_quickpick()
+int TAVILIBRARYTOOLS::lib_quickpick()
 {
-    QUICKPICKFORM handler(*this, 0);
-    FORM form(gethwnd(), "EDIT_PICK", &handler);
+    QUICKPICKFORM handler(0);
+    FORM form(module.editor().gethwnd(), "EDIT_PICK", &handler);
     if (form.open(DLG_MODAL, LT_NONE) != IDOK || !handler.picked())
         return 0;
     // The pick goes through the type's own page, which loads the entry and shows it chosen.
     const PICKTYPE& kind = PICKTYPES[handler.pickedtype()];
-    auto* page = dynamic_cast<LIBSELECTOR*>(getselector(kind.mode));
+    auto* page = dynamic_cast<LIBSELECTOR*>(module.getselector(kind.mode));
     if (!page)
         return 0;
     const QUICKPICKRECORD& record = *handler.picked();
-    page->getbrowser()->pickobject(record.entry.c_str(), -1, record.library, gethwnd());
-    setmode(kind.mode);
+    page->getbrowser()->pickobject(record.entry.c_str(), -1, record.library, module.editor().gethwnd());
+    module.setmode(kind.mode);
     return 1;
 }
