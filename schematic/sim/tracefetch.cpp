@@ -19,8 +19,9 @@
 #include "core/text/evaluator.h"
 #include "platform/hulvane/results/partition.h"
 #include "platform/ombrel/fft.h"
-#include "platform/tirsk/reporting.h"
+#include "platform/tirsk/statusline.h"
 #include "schematic/graphs/graphkinds.h"
+#include "schematic/objects/modelfaults.h"
 
 using namespace tavi;
 
@@ -405,8 +406,9 @@ int64_t fourierpoints(double fmax, double df)
 
 int outofmemory(RESULTSFETCH& fetch, int64_t points)
 {
-    errorbox("The results contain %d data-points and there is insufficient\nmemory available to load all the "
-             "data.\n\nPlease adjust the graph settings to reduce the number of datapoints.",
+    reportfault(0,
+        "The results contain %d data-points and there is insufficient\nmemory available to load all the "
+        "data.\n\nPlease adjust the graph settings to reduce the number of datapoints.",
         int(std::min<int64_t>(points, INT_MAX)));
     fetch.aborted = 1;
     return 0;

@@ -21,7 +21,7 @@ struct RESULTSFETCH {
 // Fills the trace of the graph; 0 when it got no data (an operand no partition knows, a channel
 // without an iterator, or memory running out), the trace then keeping what it had.
 int fetchtrace(GRAPH& graph, TRACE& trace, RESULTSFETCH& fetch);
-// The error box of results too large to load; stops the graph's fetch. 0.
+// Reports results too large to load (modelfaults.h); stops the graph's fetch. 0.
 int outofmemory(RESULTSFETCH& fetch, int64_t points);
 
 // FTRACE's transform size for a maximum frequency and a resolution: 2 shifted left by the

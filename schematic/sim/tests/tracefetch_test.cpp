@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/tirsk/exceptionhandler.h"
 #include "schematic/graphs/graphkinds.h"
+#include "schematic/objects/modelfaults.h"
 #include "schematic/sim/graphfetch.h"
 #include "schematic/sim/tests/resultsfixture.h"
 #include "schematic/sim/tracefetch.h"
@@ -346,9 +346,12 @@ TEST(GraphFetch, ResultsTooLargeStopTheFetchAndTracesKeepWhatTheyHad)
 
     graph.maxfrequency = 1e12;
     graph.resolution = 0.01;
-    excp.setsilent(1);
+    FAULTCOLLECTOR faults;
     fetchresults(graph, partitions, "");
-    excp.setsilent(0);
+    ASSERT_EQ(faults.faults().size(), 1u) << "the first trace's fault stops the fetch";
+    EXPECT_EQ(faults.faults()[0].text,
+        "The results contain 2147483647 data-points and there is insufficient\nmemory available to load all the "
+        "data.\n\nPlease adjust the graph settings to reduce the number of datapoints.");
     ASSERT_EQ(graph.numtraces(), 2);
     EXPECT_EQ(first->getrun(0).count, 128);
     EXPECT_EQ(second->getrun(0).count, 128);
