@@ -51,8 +51,13 @@ TEST(BoxFree, ABoxOrDialogHeaderReachedFromTheFoldersIsFoundWithItsChain)
 
 TEST(BoxFree, TheSchematicsModelOpensNoBox)
 {
-    EXPECT_EQ(describe(boxfaults(VKT_SOURCE_TOP, { "schematic/objects/", "schematic/design/" })),
-        std::set<std::string> {});
+    std::vector<vkt::tree::BOXFAULT> faults = boxfaults(VKT_SOURCE_TOP,
+        { "schematic/objects/", "schematic/design/", "schematic/graphs/", "schematic/sim/",
+            "schematic/libtools/" });
+    // The graphs' window and its dialogs are the window layer beside the graphs' model.
+    std::erase_if(faults,
+        [](const vkt::tree::BOXFAULT& fault) { return fault.file.starts_with("schematic/graphs/window/"); });
+    EXPECT_EQ(describe(faults), std::set<std::string> {});
 }
 
 } // namespace
