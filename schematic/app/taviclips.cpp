@@ -8,6 +8,7 @@
 #include "framework/editor/selection.h"
 #include "platform/drelm/fileselector.h"
 #include "platform/win/modules.h"
+#include "schematic/app/clipthumbnail.h"
 #include "schematic/app/showfaults.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/design/circuit.h"
@@ -46,7 +47,11 @@ int TAVIAPP::loadclip(const char* entry, APPLNARCHIVE& archive, SNIPPET* clip)
 int TAVIAPP::saveclip(const char* entry, APPLNARCHIVE& archive, SNIPPET* clip)
 {
     MODULESCOPE scope(this);
-    return clip && saveclipentry(getdesign(), archive, entry, *clip);
+    if (!clip)
+        return 0;
+    const int saved = saveclipentry(getdesign(), archive, entry, *clip);
+    setclipthumbnail(*clip);
+    return saved;
 }
 
 POINT TAVIAPP::centredoffset(const BOX& area) const

@@ -1,12 +1,9 @@
 #include "schematic/design/clipfile.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "core/files/ramfile.h"
 #include "core/files/vfnumbers.h"
-#include "platform/casq/devices.h"
-#include "platform/kelmar/drawmodes.h"
 #include "schematic/design/design.h"
 #include "schematic/design/movedobjects.h"
 #include "schematic/design/objectblock.h"
@@ -18,12 +15,6 @@
 namespace {
 
 constexpr int AREASIZE = 16;
-// The thumbnail: pixels a side, drawn at this resolution; an area smaller than the least side
-// (a tenth of an inch) is shown at that side.
-constexpr long THUMBPIXELS = 256;
-constexpr int THUMBDPI = 254;
-constexpr int64_t THUMBLEASTSIDE = 254000;
-constexpr long SHEETUNITS = 2540000;
 
 int putarea(const BOX& area, VFILE& f)
 {
@@ -32,27 +23,6 @@ int putarea(const BOX& area, VFILE& f)
         if (!vfputu32(static_cast<uint32_t>(corner), f))
             return 0;
     return 1;
-}
-
-// The tagged objects and wires of the current sheet in a square around the area's centre.
-HBITMAP drawthumbnail(const BOX& area)
-{
-    const int64_t side = std::clamp(std::max(int64_t(area.x2) - area.x1, int64_t(area.y2) - area.y1), THUMBLEASTSIDE,
-        int64_t(INT32_MAX));
-    const POINT centre = area.centre();
-    BMDVC device(nullptr, 0, 0, RGB(255, 255, 255), SHEETUNITS, THUMBDPI);
-    if (!device.begin())
-        return nullptr;
-    // side world units become THUMBPIXELS pixels: side / SHEETUNITS inches * scale * THUMBDPI.
-    device.setmapping(THUMBPIXELS * SHEETUNITS / THUMBDPI, THUMBPIXELS * SHEETUNITS / THUMBDPI, long(side), 0, 0);
-    const int32_t half = int32_t(side / 2);
-    device.setwindow(BOX(centre.x - half, centre.y - half, centre.x - half + int32_t(side), centre.y - half + int32_t(side)));
-    for (OBJECTLIST* list : { getwirelist(), getobjectlist() })
-        if (list)
-            list->plot(&device, DRAW_VIEW, 1);
-    if (!device.end())
-        return nullptr;
-    return device.getbitmap();
 }
 
 } // namespace
@@ -71,7 +41,7 @@ int exportused(DESIGN& design, VFILE& f, int all)
     return design.symbols->exportentries(f, symbols, DPKB_WORD32) && design.devices->exportentries(f, devices, DPKB_WORD32);
 }
 
-int writeclip(DESIGN& design, VFILE& f, const BOX& area, HBITMAP* thumbnail)
+int writeclip(DESIGN& design, VFILE& f, const BOX& area)
 {
     f.version = DESIGNVERSION;
     f.setflags(f.flags | FILE_CLIP);
@@ -79,10 +49,7 @@ int writeclip(DESIGN& design, VFILE& f, const BOX& area, HBITMAP* thumbnail)
     OBJECTLIST none;
     int ok = f.write(CLIPMAGIC, CLIPMAGICSIZE) == CLIPMAGICSIZE && vfputu16(DESIGNVERSION, f)
         && exportused(design, f, area.isvoid()) && putarea(area, f);
-    ok = ok && writeobjects(list ? *list : none, f);
-    if (thumbnail)
-        *thumbnail = area.isvoid() ? nullptr : drawthumbnail(area);
-    return ok;
+    return ok && writeobjects(list ? *list : none, f);
 }
 
 int readclip(DESIGN& design, VFILE& f, BOX& area, RAMFILE& rest)

@@ -7,7 +7,6 @@
 // written as a project clip (tagged objects only, FILE_CLIP).
 
 #include "platform/ombrel/box.h"
-#include "platform/win/gdi.h"
 
 class DESIGN;
 class MOVEDOBJECTS;
@@ -21,10 +20,8 @@ constexpr int CLIPMAGICSIZE = 19;
 // of them, or the tagged ones). 1 when written whole.
 int exportused(DESIGN& design, VFILE& file, int all);
 // Writes the tagged objects of the current sheet (all of them when the area is void) with the
-// library entries they use. 1 when written whole. With thumbnail given, an area that is not void is
-// drawn there as the clip's picture: its tagged objects and wires, 256 by 256 pixels around its
-// centre, a bitmap the caller deletes (null for a void area).
-int writeclip(DESIGN& design, VFILE& file, const BOX& area, HBITMAP* thumbnail = nullptr);
+// library entries they use. 1 when written whole.
+int writeclip(DESIGN& design, VFILE& file, const BOX& area);
 // Reads a clip: its library entries join the design's libraries, its area goes to area, and the
 // rest (the area and the objects, versioned and flagged as a clip) is copied into rest for placing
 // later (readclipobjects). 0 for a foreign or damaged clip, the libraries then as they were.

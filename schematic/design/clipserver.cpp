@@ -6,7 +6,6 @@
 #include "core/files/vfnumbers.h"
 #include "framework/documents/applnarchive.h"
 #include "platform/hulvane/cdbcore.h"
-#include "platform/win/gdi.h"
 #include "schematic/design/clipfile.h"
 #include "schematic/design/design.h"
 #include "schematic/design/designundo.h"
@@ -45,11 +44,7 @@ int saveclipentry(DESIGN& design, APPLNARCHIVE& archive, const char* entry, SNIP
         list->getarea(1, &area);
     clip.area = area;
     VFILE& file = archive.openfile(entry, nullptr);
-    // The clip's picture goes to the project with the record, which stores and deletes it.
-    if (clip.thumbnail)
-        DeleteObject(clip.thumbnail);
-    clip.thumbnail = nullptr;
-    int written = writeclip(design, file, area, &clip.thumbnail);
+    int written = writeclip(design, file, area);
     return archive.closefile(file, !written) && written;
 }
 

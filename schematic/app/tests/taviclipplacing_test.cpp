@@ -10,6 +10,7 @@
 #include "core/files/vfnumbers.h"
 #include "framework/documents/applnarchive.h"
 #include "platform/hulvane/cdbcore.h"
+#include "platform/win/gdi.h"
 #include "platform/win/messagebox.h"
 #include "schematic/app/tests/drawncircuit.h"
 #include "schematic/app/tests/dropat.h"
@@ -32,6 +33,28 @@ std::multiset<std::string> references()
     return found;
 }
 
+// A picture's size and how many of its pixels are not white; the picture deleted.
+struct PICTURE {
+    int width = 0;
+    int height = 0;
+    int drawn = 0;
+};
+
+PICTURE lookat(HBITMAP picture)
+{
+    PICTURE seen;
+    BITMAP shape {};
+    if (!picture || !GetObjectA(picture, sizeof shape, &shape) || !shape.bmBits)
+        return seen;
+    seen.width = shape.bmWidth;
+    seen.height = shape.bmHeight;
+    const auto* pixels = static_cast<const uint32_t*>(shape.bmBits);
+    for (int i = 0; i < seen.width * seen.height; ++i)
+        seen.drawn += (pixels[i] & 0xFFFFFF) != 0xFFFFFF;
+    DeleteObject(picture);
+    return seen;
+}
+
 TEST(TaviClipPlacing, AClipDraggedIntoPlaceBringsNewPartsWithReferencesOfTheirOwn)
 {
     tavitest::withcircuit([](TAVIAPP& tavi, tavitest::CIRCUIT&, auto&) {
@@ -44,9 +67,20 @@ TEST(TaviClipPlacing, AClipDraggedIntoPlaceBringsNewPartsWithReferencesOfTheirOw
         APPLNARCHIVE archive;
         SNIPPET* exported = cdb.addsnippet(design.getcurrentsheet());
         ASSERT_TRUE(clips->saveclip("DESIGN.SEC", archive, exported));
-        DeleteObject(exported->thumbnail);
+        // The clip's picture for the project.
+        const PICTURE picture = lookat(exported->thumbnail);
         exported->thumbnail = nullptr;
+        EXPECT_EQ(picture.width, 256);
+        EXPECT_EQ(picture.height, 256);
+        EXPECT_GT(picture.drawn, 500) << "the tagged parts and wire drawn";
         tavi.cleartags();
+        SNIPPET* nothing = cdb.addsnippet(design.getcurrentsheet());
+        const HBITMAP held = CreateCompatibleBitmap(nullptr, 1, 1);
+        nothing->thumbnail = held;
+        ASSERT_TRUE(clips->saveclip("NOTHING.SEC", archive, nothing));
+        EXPECT_EQ(nothing->thumbnail, nullptr) << "no selection, no picture";
+        BITMAP gone {};
+        EXPECT_EQ(GetObjectA(held, sizeof gone, &gone), 0) << "the picture it held is deleted";
 
         SNIPPET* imported = cdb.addsnippet(design.getcurrentsheet());
         ASSERT_TRUE(clips->loadclip("DESIGN.SEC", archive, imported));

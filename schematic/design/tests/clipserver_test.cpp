@@ -2,7 +2,6 @@
 
 #include "core/files/vfnumbers.h"
 #include "framework/documents/applnarchive.h"
-#include "platform/win/gdi.h"
 #include "schematic/design/clipserver.h"
 #include "schematic/design/movedobjects.h"
 #include "schematic/design/tests/undofixture.h"
@@ -23,13 +22,6 @@ TEST(ClipServer, TheTaggedObjectsGoIntoAClipThatIsPlacedAndRemovedAsUndoableEdit
     SNIPPET* exported = cdb.addsnippet(sheet);
     ASSERT_TRUE(saveclipentry(f.design, archive, "DESIGN.SEC", *exported));
     EXPECT_TRUE(exported->area == BOX(-100, 0, 1100, 10)) << "the tagged objects with their pins";
-    ASSERT_NE(exported->thumbnail, nullptr) << "the clip's picture for the project";
-    BITMAP picture {};
-    ASSERT_NE(GetObjectA(exported->thumbnail, sizeof picture, &picture), 0);
-    EXPECT_EQ(picture.bmWidth, 256);
-    EXPECT_EQ(picture.bmHeight, 256);
-    DeleteObject(exported->thumbnail);
-    exported->thumbnail = nullptr;
     named("A")->untag();
     named("B")->untag();
 

@@ -16,7 +16,6 @@
 #include "schematic/design/sectionfile.h"
 #include "schematic/design/templatefile.h"
 #include "schematic/design/tests/messages.h"
-#include "schematic/design/tests/realdesign.h"
 #include "schematic/design/tests/sampledesign.h"
 #include "schematic/design/tests/tempcwd.h"
 #include "schematic/objects/device.h"
@@ -135,33 +134,6 @@ TEST(ClipFile, AClipHoldsTheTaggedObjectsAndItsArea)
     RAMFILE nothing;
     ASSERT_TRUE(readclip(design, empty, area, nothing));
     EXPECT_TRUE(area.isvoid()) << "no selection: the void box";
-}
-
-TEST(ClipFile, AClipOfASelectionHasAThumbnailOfItAndOneWithoutNone)
-{
-    DESIGN& design = realdesign::make();
-    getobjectlist()->tagall();
-    RAMFILE clip;
-    HBITMAP thumbnail = nullptr;
-    ASSERT_TRUE(writeclip(design, clip, BOX(0, 0, 8 * realdesign::INCH, 5 * realdesign::INCH), &thumbnail));
-    ASSERT_NE(thumbnail, nullptr);
-    BITMAP shape {};
-    ASSERT_NE(GetObjectA(thumbnail, sizeof shape, &shape), 0);
-    EXPECT_EQ(shape.bmWidth, 256);
-    EXPECT_EQ(shape.bmHeight, 256);
-    const auto* pixels = static_cast<const uint32_t*>(shape.bmBits);
-    ASSERT_NE(pixels, nullptr);
-    int drawn = 0;
-    for (int i = 0; i < 256 * 256; ++i)
-        drawn += (pixels[i] & 0xFFFFFF) != 0xFFFFFF;
-    EXPECT_GT(drawn, 500) << "the selection drawn";
-    DeleteObject(thumbnail);
-
-    RAMFILE whole;
-    thumbnail = reinterpret_cast<HBITMAP>(uintptr_t(1));
-    ASSERT_TRUE(writeclip(design, whole, BOX(), &thumbnail));
-    EXPECT_EQ(thumbnail, nullptr) << "no selection, no thumbnail";
-    design.reset();
 }
 
 TEST(TemplateFile, ATemplateLoadsAsANewUntitledDesignAndAReadOnlyOneIsNotOverwritten)
