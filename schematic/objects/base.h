@@ -1,8 +1,9 @@
 #pragma once
 
 // Every item drawn on a schematic sheet is a BASE: wires directly, everything else through OBJECT.
-// The editing framework sees it as an APPLNOBJECT; the design files, the netlist compiler and the
-// connectivity walk use the further operations declared here. An item belongs to at most one
+// The editing framework sees it as an APPLNOBJECT, whose view device the item reaches only through
+// the editing layer (viewdevice.h); the design files, the netlist compiler and the connectivity walk
+// use the further operations declared here. An item belongs to at most one
 // OBJECTLIST, which deletes it; deleting an item that is still listed takes it off its list.
 //
 // The flags word is reached only through setflags and clearflags, so that the list holding the

@@ -4,7 +4,6 @@
 
 #include "core/files/vfnumbers.h"
 #include "framework/context/applncontext.h"
-#include "framework/views/applnviewdvc.h"
 #include "platform/casq/vgdvc.h"
 #include "platform/ombrel/geomfile.h"
 #include "schematic/objects/classrecords.h"
@@ -12,6 +11,7 @@
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/objectops.h"
 #include "schematic/objects/styletables.h"
+#include "schematic/objects/viewdevice.h"
 #include "schematic/objects/wire.h"
 
 namespace {
@@ -56,10 +56,11 @@ BOX DOT::getarea(AREACODES code)
 
 void DOT::highlight(APPLNVIEWDVC* device, HCURSORMODES mode)
 {
-    if (!device)
+    VGDVC* surface = viewdevice().surface(device);
+    if (!surface)
         return;
-    const GSTYLE style = device->gethighlightstyle(getapplncolour(APPLNCOLOUR_HIGHLIGHT));
-    drawdotshape(device, placement.offset(), drawsettings().dotsize + PINNEARNESS, style, 0);
+    const GSTYLE style = viewdevice().highlightstyle(device, getapplncolour(APPLNCOLOUR_HIGHLIGHT));
+    drawdotshape(surface, placement.offset(), drawsettings().dotsize + PINNEARNESS, style, 0);
 }
 
 int DOT::describe(int index, std::string& text)

@@ -3,9 +3,10 @@
 #include <vector>
 
 #include "framework/context/applncontext.h"
-#include "framework/views/applnviewdvc.h"
 #include "schematic/objects/objectlist.h"
+#include "platform/casq/vgdvc.h"
 #include "schematic/objects/pinconn.h"
+#include "schematic/objects/viewdevice.h"
 #include "schematic/objects/wire.h"
 
 namespace {
@@ -28,9 +29,12 @@ OBJECT::OBJECT(POINT origin, int16_t rotation, int16_t mirror)
 
 void OBJECT::highlight(APPLNVIEWDVC* device, HCURSORMODES mode)
 {
+    VGDVC* surface = viewdevice().surface(device);
+    if (!surface)
+        return;
     BOX box = getarea(AREACODES(AREA_BODY));
     box.grow(PINNEARNESS);
-    device->drawbox(box, device->gethighlightstyle(getapplncolour(APPLNCOLOUR_HIGHLIGHT)));
+    surface->drawbox(box, viewdevice().highlightstyle(device, getapplncolour(APPLNCOLOUR_HIGHLIGHT)));
 }
 
 int OBJECT::getornt(CTS* cts)

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <vector>
 
-#include "framework/views/applnviewdvc.h"
 #include "platform/casq/vgdvc.h"
 #include "platform/kelmar/draghandle.h"
 #include "platform/kelmar/label.h"
@@ -13,6 +12,7 @@
 #include "schematic/objects/styletables.h"
 #include "schematic/objects/subcircuit.h"
 #include "schematic/objects/terminal.h"
+#include "schematic/objects/viewdevice.h"
 #include "schematic/objects/wire.h"
 
 namespace {
@@ -68,7 +68,7 @@ int BASE::drag(DRAGCODES code, CTS& cts, void* item, APPLNVIEWDVC* device)
             return 0;
         case DRAG_DRAW:
             label->map(cts, 0);
-            plot(device, DRAW_DRAG);
+            plot(viewdevice().surface(device), DRAW_DRAG);
             label->map(cts.inverse(), 0);
             return 1;
         case DRAG_MOVED:
@@ -84,7 +84,7 @@ int BASE::drag(DRAGCODES code, CTS& cts, void* item, APPLNVIEWDVC* device)
         return getornt(&cts);
     case DRAG_DRAW:
         map(cts);
-        plot(device, DRAW_DRAG);
+        plot(viewdevice().surface(device), DRAW_DRAG);
         map(cts.inverse());
         return 1;
     case DRAG_MOVED:
@@ -105,8 +105,8 @@ int DOT::drag(DRAGCODES code, CTS& cts, void* item, APPLNVIEWDVC* device)
         return OBJECT::drag(code, cts, item, device);
     const POINT from = getarea(AREACODES(AREA_ALL)).centre();
     map(cts);
-    if (device)
-        device->drawline(from, placement.offset(), graphicstyle("BUS WIRE"), drawmodeword(DRAW_DRAG));
+    if (VGDVC* surface = viewdevice().surface(device))
+        surface->drawline(from, placement.offset(), graphicstyle("BUS WIRE"), drawmodeword(DRAW_DRAG));
     map(cts.inverse());
     return 1;
 }
@@ -157,14 +157,14 @@ int WIRE::drag(DRAGCODES code, CTS& cts, void* item, APPLNVIEWDVC* device)
         }
         // The grab's system cursor: four ways for a vertex, up and down, left and right for a segment.
         static constexpr long shapes[] = { 0, CURSOR_SIZEALL, CURSOR_SIZENS, CURSOR_SIZEWE };
-        if (device && reshape.grab != RESHAPE::NONE)
-            device->setcursortype(systemcursor(shapes[reshape.grab]), 1);
+        if (reshape.grab != RESHAPE::NONE)
+            viewdevice().setcursortype(device, systemcursor(shapes[reshape.grab]), 1);
         return 0;
     }
     case DRAG_DRAW:
-        if (reshape.wire == this && device) {
+        if (VGDVC* surface = viewdevice().surface(device); reshape.wire == this && surface) {
             const std::vector<POINT> now = reshape.moved(cts.offset());
-            device->drawpolyline(now.data(), int(now.size()), style, drawmodeword(DRAW_DRAG));
+            surface->drawpolyline(now.data(), int(now.size()), style, drawmodeword(DRAW_DRAG));
         }
         return 1;
     default:
@@ -177,8 +177,7 @@ int WIRE::drag(DRAGCODES code, CTS& cts, void* item, APPLNVIEWDVC* device)
         changed();
         answer = 1;
     }
-    if (device)
-        device->setcursortype(nullptr, 0);
+    viewdevice().setcursortype(device, nullptr, 0);
     reshape = RESHAPE();
     return answer;
 }

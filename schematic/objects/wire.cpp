@@ -4,7 +4,6 @@
 
 #include "framework/context/applncontext.h"
 #include "framework/editor/selection.h"
-#include "framework/views/applnviewdvc.h"
 #include "platform/casq/vgdvc.h"
 #include "platform/kelmar/hittest.h"
 #include "schematic/objects/failedroutes.h"
@@ -12,6 +11,7 @@
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/pinconn.h"
 #include "schematic/objects/styletables.h"
+#include "schematic/objects/viewdevice.h"
 
 namespace {
 
@@ -81,14 +81,15 @@ int WIRE::select(SELECTION& selection)
 
 void WIRE::highlight(APPLNVIEWDVC* device, HCURSORMODES mode)
 {
-    if (!device || points.size() < 2)
+    VGDVC* surface = viewdevice().surface(device);
+    if (!surface || points.size() < 2)
         return;
-    GSTYLE pen = device->gethighlightstyle(getapplncolour(APPLNCOLOUR_HIGHLIGHT));
+    GSTYLE pen = viewdevice().highlightstyle(device, getapplncolour(APPLNCOLOUR_HIGHLIGHT));
     if (mode == HCURSOR_SNAPPED)
         pen.penstyle = PENSTYLE_DOT;
     else
         pen.penwidth = style.penwidth + HIGHLIGHTWIDEN;
-    device->drawpolyline(points.data(), int(points.size()), pen);
+    surface->drawpolyline(points.data(), int(points.size()), pen);
 }
 
 BOX WIRE::getarea(AREACODES code)

@@ -8,7 +8,6 @@
 
 #include "core/containers/proplist.h"
 #include "framework/context/interfaces.h"
-#include "framework/views/applnviewdvc.h"
 #include "platform/casq/vgdvc.h"
 #include "platform/hulvane/cdbrecords.h"
 #include "platform/hulvane/netlist.h"
@@ -19,6 +18,7 @@
 #include "schematic/objects/netlistwords.h"
 #include "schematic/objects/objectflags.h"
 #include "schematic/objects/styletables.h"
+#include "schematic/objects/viewdevice.h"
 
 namespace {
 
@@ -237,22 +237,23 @@ int ACTIVECOMPONENT::actuate(unsigned short command, int repeat, APPLNVIEWDVC* v
     if (rebindflag)
         rebind();
     const unsigned short id = command & 0xFFF;
-    const int leftheld = view && view->islbuttondown();
+    VGDVC* drawer = viewdevice().surface(view);
+    const int leftheld = viewdevice().isleftbuttondown(view);
     int answer = 0;
     if (id == CMD_ACTUATORKEY) {
         const unsigned long key = actuatorkeys ? actuatorkeys->boundkey(command) : 0;
         const int held = key && actuatorkeys->iskeydown(key);
         answer = held;
         if (command == keycommands[MARKER_INCREMENT])
-            increment(repeat, view);
+            increment(repeat, drawer);
         else if (command == keycommands[MARKER_DECREMENT])
-            decrement(repeat, view);
+            decrement(repeat, drawer);
         else if (command == keycommands[MARKER_TOGGLE] && markers[MARKER_TOGGLE])
             pushbutton(held);
         else if (command == keycommands[MARKER_TOGGLE])
-            toggle(repeat, view);
+            toggle(repeat, drawer);
         else if (model) {
-            const POINT at = tomodel(view ? view->getpointerpos() : placement.offset());
+            const POINT at = tomodel(view ? viewdevice().pointer(view) : placement.offset());
             uint32_t flags = 0;
             for (int i = 0; i < 10 && actuatorkeys; ++i) {
                 const unsigned long bound
@@ -260,28 +261,28 @@ int ACTIVECOMPONENT::actuate(unsigned short command, int repeat, APPLNVIEWDVC* v
                 if (bound && actuatorkeys->iskeydown(bound))
                     flags |= actuatekeyheld(i);
             }
-            begincall(view);
+            begincall(drawer);
             answer = model->actuate(uint32_t(key), at.x, at.y, flags);
             endcall();
         }
     } else if (id >= CTXCMD_INCREMENT && id <= CTXCMD_TOGGLE) {
         const int which = id - CTXCMD_INCREMENT;
-        which == MARKER_INCREMENT       ? increment(repeat, view)
-            : which == MARKER_DECREMENT ? decrement(repeat, view)
-                                        : toggle(repeat, view);
+        which == MARKER_INCREMENT       ? increment(repeat, drawer)
+            : which == MARKER_DECREMENT ? decrement(repeat, drawer)
+                                        : toggle(repeat, drawer);
         answer = leftheld;
     } else if (model) {
-        const POINT at = tomodel(view ? view->getpointerpos() : placement.offset());
-        const uint32_t flags
-            = (leftheld ? ACTUATE_LEFTBUTTON : 0) | (view && view->isrbuttondown() ? ACTUATE_RIGHTBUTTON : 0);
-        begincall(view);
+        const POINT at = tomodel(view ? viewdevice().pointer(view) : placement.offset());
+        const int rightheld = viewdevice().isrightbuttondown(view);
+        const uint32_t flags = (leftheld ? ACTUATE_LEFTBUTTON : 0) | (rightheld ? ACTUATE_RIGHTBUTTON : 0);
+        begincall(drawer);
         answer = model->actuate(latchedkey, at.x, at.y, flags);
         endcall();
     } else if (markers[MARKER_TOGGLE]) {
         pushbutton(leftheld);
         answer = leftheld;
     } else {
-        toggle(repeat, view);
+        toggle(repeat, drawer);
     }
     latchedkey = 0;
     changed();
