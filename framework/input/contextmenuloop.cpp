@@ -59,7 +59,7 @@ unsigned short CONTEXTMENULOOP::run(APPLNVIEWDVC* target, HMENU menu)
     // Opened 10 pixels above the pointer, so that its first item lies under it.
     TrackPopupMenuEx(menu, TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y - 10, view, &exclusion);
     chosen = armed = 0;
-    moved = closed = 0;
+    moved = closed = passpress = 0;
     ctxobject = host->getctxobj();
     while (!chosen && !closed) {
         if (!QAbstractEventDispatcher::instance() || !IsWindow(view))
@@ -91,6 +91,10 @@ unsigned short CONTEXTMENULOOP::run(APPLNVIEWDVC* target, HMENU menu)
     SendMessageA(getapplnwinhdl(), WM_COMMANDHINT, 0, 0);
     host->setmodal(0);
     detach();
+    // The view's own handling of the press, as with no menu: the click's edit runs after the
+    // menu's, never inside its loop.
+    if (passpress && IsWindow(view))
+        target->defhlr(view, press.message, press.wParam, press.lParam);
     return chosen;
 }
 
@@ -120,6 +124,12 @@ long CONTEXTMENULOOP::msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_INITMENU:
     case WM_MOUSEACTIVATE:
         return DefWindowProcA(window, message, wParam, lParam);
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+        press = MSG { window, message, wParam, lParam, 0, {} };
+        break;
     case WM_INITMENUPOPUP:
         popup = HMENU(wParam);
         return DefWindowProcA(window, message, wParam, lParam);
@@ -175,9 +185,10 @@ int CONTEXTMENULOOP::onpress(unsigned short command)
 {
     if (host->getctxobj() == ctxobject)
         chosen = command;
+    passpress = !command;
     interrupt();
     closed = 1;
-    return command != 0;
+    return 1;
 }
 
 int CONTEXTMENULOOP::onlbuttondown()

@@ -2,8 +2,9 @@
 
 // A context menu over a view, shown as a modeless popup so that the keys of the menu's command
 // contexts stay live while it is up: a key bound in one of them runs its command and closes the
-// menu. A press outside the menu closes it too and goes on to the view, unless a command is set for
-// that button and the press is on the object the menu is about (then that command is the choice).
+// menu. A press outside the menu closes it too and goes on to the view once the menu's loop is
+// over, unless a command is set for that button and the press is on the object the menu is about
+// (then that command is the choice).
 // Built on the stack and run once:
 //     CONTEXTMENULOOP loop(host, contexts);
 //     unsigned short id = loop.run(device, menu); // 0: dismissed
@@ -35,7 +36,8 @@ public:
     int oncommand(unsigned short id) override;
 
 private:
-    // A press closes the menu; on the menu's object it chooses the button's command.
+    // A press closes the menu; on the menu's object it chooses the button's command, else it is
+    // kept for the view.
     int onpress(unsigned short command);
     // The status bar's hint for a highlighted item, from the first context that has one.
     void showhint(unsigned short item);
@@ -50,4 +52,6 @@ private:
     unsigned short armed = 0;
     int moved = 0;
     int closed = 0;
+    MSG press {}; // the last press the view had while the menu was up
+    int passpress = 0; // that press goes on to the view once the loop is over
 };

@@ -35,6 +35,8 @@ TEST(ContextMenuLoop, AnswersTheChoiceOrZeroWhenDismissed)
         const char* what;
         std::function<void(APPLNVIEWDVC&, APPLNEDITSTATUS&)> user; // once the menu is up
         unsigned short result;
+        unsigned short leftcommand = LEFTCOMMAND;
+        int viewclicks = 0; // the presses the view itself takes
     };
     const Case cases[] = {
         { "an item chosen", [](auto&, auto&) { win::menuchosen(SECONDITEM); }, SECONDITEM },
@@ -48,6 +50,9 @@ TEST(ContextMenuLoop, AnswersTheChoiceOrZeroWhenDismissed)
                 queue(d, press(WM_LBUTTONDOWN, A));
             },
             0 },
+        // Without a command for the button the click is the view's, once the menu is gone.
+        { "a click with no command for the button",
+            [](APPLNVIEWDVC& d, auto&) { queue(d, press(WM_LBUTTONDOWN, A)); }, 0, 0, 1 },
     };
     runwithdemo(10, [&](auto&, DEMOEDITOR& demo, APPLNVIEWDVC& device) {
         for (const Case& c : cases) {
@@ -62,8 +67,10 @@ TEST(ContextMenuLoop, AnswersTheChoiceOrZeroWhenDismissed)
             GSLIST<unsigned short> contexts;
             contexts.append(0x140);
             CONTEXTMENULOOP loop(&demo, contexts);
-            loop.setlbuttoncmd(LEFTCOMMAND);
+            loop.setlbuttoncmd(c.leftcommand);
+            const int clicks = demo.geteditstatus().leftclicks;
             EXPECT_EQ(loop.run(&device, menu), c.result) << c.what;
+            EXPECT_EQ(demo.geteditstatus().leftclicks - clicks, c.viewclicks) << c.what;
             EXPECT_EQ(win::trackedmenu(), nullptr) << c.what << ": the menu is closed";
             EXPECT_EQ(device.getinputhandler(), nullptr) << c.what;
             EXPECT_EQ(demo.geteditstatus().modal, 0) << c.what;

@@ -9,17 +9,20 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QScreen>
 #include <QStyleOptionMenuItem>
 #include <QTimer>
+#include <QWindow>
 
 #include "platform/win/gdi.h"
 #include "platform/win/menustate.h"
 #include "platform/win/messagequeue.h"
 #include "platform/win/monitors.h"
+#include "platform/win/qt/nativewindow.h"
 #include "platform/win/qt/winqt.h"
 #include "platform/win/window.h"
 #include "platform/win/windowtable.h"
@@ -51,6 +54,30 @@ UINT ownerid(const win::MenuItem& item)
 QIcon iconof(HBITMAP bitmap)
 {
     return bitmap ? QIcon(QPixmap::fromImage(toimage(bitmap))) : QIcon();
+}
+
+// The press that closed a context menu goes on to the layer's window under the pointer, as the
+// system's menus let it through: at once, so that it reaches the window's queue before its release,
+// and through the toplevel, which then takes the release as that press's. The toolkit replays
+// nothing itself (Qt::WA_NoMouseReplay): it would do so only where the popup held a pointer grab,
+// and after the release.
+void passon(const QMouseEvent& event)
+{
+    const QPointF global = event.globalPosition();
+    auto* under = dynamic_cast<NativeWindow*>(QApplication::widgetAt(global.toPoint()));
+    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* root = under ? under->QWidget::window() : nullptr;
+    if (!root || !under->window() || (modal && modal != root && !modal->isAncestorOf(root))) {
+        return;
+    }
+    QWindow* toplevel = root->windowHandle();
+    if (!toplevel) {
+        return;
+    }
+    const QPointF local = toplevel->mapFromGlobal(global);
+    QMouseEvent press(QEvent::MouseButtonPress, local, local, global, event.button(), event.buttons(),
+        event.modifiers(), event.pointingDevice());
+    QCoreApplication::sendEvent(toplevel, &press);
 }
 
 // Owner-drawn items: measured by the owner when their menu is built, drawn by the owner through
@@ -86,7 +113,7 @@ public:
         , handle(menu)
         , place(place)
     {
-        setAttribute(Qt::WA_NoMouseReplay); // a click that closes the menu is not the window's
+        setAttribute(Qt::WA_NoMouseReplay); // the toolkit replays nothing: see passon
         setStyle(ownerdrawstyle());
         connect(this, &QMenu::aboutToShow, this, &PopupMenu::opening);
         connect(this, &QMenu::aboutToHide, this, [this] { tellowner(WM_UNINITMENUPOPUP, wparam(), 0); });
@@ -114,6 +141,7 @@ public:
     int baritem = -1; // the first popup of a bar item: the bar item
     int next = -1; // the bar item to open once this popup closes
     int room = 0; // the height it may take, 0 for as tall as it is
+    bool passpress = false; // the first popup: a press outside it that closes it goes on
 
 protected:
     void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override
@@ -134,8 +162,15 @@ protected:
 
     void mousePressEvent(QMouseEvent* event) override
     {
-        if (!leavefor(event->globalPosition().toPoint(), true)) {
-            QMenu::mousePressEvent(event);
+        const QPoint global = event->globalPosition().toPoint();
+        if (leavefor(global, true)) {
+            return;
+        }
+        PopupMenu* first = firstpopup();
+        const bool outside = !first->holds(global);
+        QMenu::mousePressEvent(event);
+        if (outside && first->passpress && !first->isVisible()) {
+            passon(*event);
         }
     }
 
@@ -153,6 +188,29 @@ protected:
 
 private:
     WPARAM wparam() const { return reinterpret_cast<WPARAM>(handle); }
+
+    PopupMenu* firstpopup()
+    {
+        PopupMenu* first = this;
+        while (auto* parent = dynamic_cast<PopupMenu*>(first->parentWidget())) {
+            first = parent;
+        }
+        return first;
+    }
+
+    // Whether the point is on this popup or on one of its open submenus.
+    bool holds(QPoint global) const
+    {
+        if (isVisible() && geometry().contains(global)) {
+            return true;
+        }
+        for (const PopupMenu* submenu : findChildren<PopupMenu*>(Qt::FindDirectChildrenOnly)) {
+            if (submenu->holds(global)) {
+                return true;
+            }
+        }
+        return false;
+    }
 
     void opening()
     {
@@ -413,6 +471,8 @@ bool popupmenu(const win::PopupMenuRequest& request, int& next)
     QPointer<PopupMenu> menu
         = new PopupMenu(request.menu, std::max(0, request.baritem), widgetof(GetAncestor(owner, GA_ROOT)));
     menu->baritem = request.baritem;
+    // A context menu over a view: the view takes the press that dismisses it.
+    menu->passpress = request.modeless && request.baritem < 0;
     if (request.baritem >= 0) {
         // Without a screen there is no room to hold the menu to.
         if (const QRect work = workarea(request.at); !work.isNull())

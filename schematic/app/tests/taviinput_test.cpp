@@ -9,8 +9,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include "framework/bars/orntbar.h"
 #include "framework/editor/applntoolbox.h"
@@ -31,6 +33,7 @@
 #include "schematic/editing/tests/placefixture.h"
 #include "schematic/graphs/graphkinds.h"
 #include "schematic/objects/component.h"
+#include "schematic/objects/device.h"
 #include "schematic/objects/objectlist.h"
 
 namespace {
@@ -158,6 +161,54 @@ TEST(TaviInput, AGraphsContextMenuAtTheScreensCornerStaysOnTheScreen)
         EXPECT_TRUE(work.contains(shown))
             << "menu at " << shown.x() << "," << shown.y() << " size " << shown.width() << "x"
             << shown.height() << " on a work area of " << work.width() << "x" << work.height();
+    });
+}
+
+// The click that dismisses a part's context menu, on another part, is that click on the sheet, once:
+// it tags the other part, as it would with no menu open. The platform gives the press to the menu,
+// which holds the pointer.
+TEST(TaviInput, TheClickThatClosesAPartsMenuWorksTheSheetOnce)
+{
+    schematictest::SYMBOLFIXTURE symbols;
+    tavitest::withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        constexpr int G = 254000;
+        tavi.getdevices().add(placetest::makedevice(symbols, "RES", 4 * G, 2 * G));
+        auto* device = static_cast<DEVICE*>(tavi.getdevices()["RES"]);
+        // Apart, as a menu moved onto a small screen reaches back over the sheet.
+        auto* r1 = new COMPONENT(CTS(POINT(-30 * G, 0)), device, 0);
+        auto* r2 = new COMPONENT(CTS(POINT(6 * G, 0)), device, 0);
+        for (COMPONENT* part : { r1, r2 })
+            getobjectlist()->add(part, 1);
+        tavi.setmode(MODE_SELECTION);
+        tavi.refresh(1);
+        APPLNVIEWDVC& view = *tavi.getmaindevice();
+        tagPOINT onr1 = view.world2client(r1->getarea(AREACODES(AREA_BODY)).centre());
+        ClientToScreen(view.gethwnd(), &onr1);
+        QWindow* toplevel = winqt::widgetof(view.gethwnd())->window()->windowHandle();
+        ASSERT_NE(toplevel, nullptr);
+        const QPoint at = toplevel->mapFromGlobal(QPoint(onr1.x, onr1.y));
+        const int clicks = tavi.geteditstatus().leftclicks;
+        bool menu = false;
+        QTimer::singleShot(50, [&] {
+            QWidget* popup = QApplication::activePopupWidget();
+            menu = popup && !popup->geometry().contains(QPoint(onr1.x, onr1.y));
+            if (!menu) {
+                win::menuclosed();
+                return;
+            }
+            QTest::mousePress(toplevel, Qt::LeftButton, {}, at);
+            QTest::mouseRelease(toplevel, Qt::LeftButton, {}, at);
+        });
+        tavitest::runat(tavi, EDITCMD_RIGHTCLICK, r2->getarea(AREACODES(AREA_BODY)).centre(), {});
+        wintest::settle();
+        inputtest::deliver();
+        ASSERT_TRUE(menu) << "the part's menu opened clear of the other part";
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(tavi.geteditstatus().leftclicks, clicks + 1);
+        EXPECT_TRUE(r1->istagged()) << "the part clicked";
+        EXPECT_FALSE(r2->istagged()) << "the part whose menu it was";
+        EXPECT_EQ(tavi.getinputhandler().islbuttondown(), 0);
     });
 }
 

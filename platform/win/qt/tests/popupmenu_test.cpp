@@ -3,7 +3,9 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <deque>
 #include <string>
 
@@ -241,6 +243,40 @@ TEST(QtPopupMenu, AClickOnAModelessPopupSendsTheCommandLater)
     ASSERT_TRUE(turnuntil([] { return win::trackedmenu() == nullptr; }));
     settle();
     EXPECT_EQ(messagesof(WM_COMMAND).size(), 1u);
+}
+
+// A press outside a context menu closes it and is the press of the window under the pointer, once
+// and before its release, as the platform delivers it: to the popup, which holds the pointer.
+TEST(QtPopupMenu, ThePressThatClosesAContextMenuReachesTheWindowUnderThePointerOnce)
+{
+    FreshQt fresh;
+    FileMenu m;
+    modeless(m.file);
+    HWND owner = toplevel(0, 0, 400, 300, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    QWindow* window = winqt::widgetof(owner)->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QPoint at(300, 250);
+    for (const Qt::MouseButton button : { Qt::LeftButton, Qt::RightButton }) {
+        received().clear();
+        ASSERT_TRUE(TrackPopupMenuEx(m.file, TPM_RIGHTBUTTON | TPM_NONOTIFY, 50, 50, owner, nullptr));
+        QMenu* popup = openpopup();
+        ASSERT_NE(popup, nullptr);
+        ASSERT_FALSE(popup->geometry().contains(window->mapToGlobal(at)));
+        QTest::mousePress(window, button, {}, at);
+        QTest::mouseRelease(window, button, {}, at);
+        ASSERT_TRUE(turnuntil([] { return win::trackedmenu() == nullptr; }));
+        settle();
+        EXPECT_EQ(openpopup(), nullptr);
+        const UINT down = button == Qt::LeftButton ? WM_LBUTTONDOWN : WM_RBUTTONDOWN;
+        EXPECT_EQ(sequence(owner, { down, down + 1, down + 2 }), (std::vector<UINT> { down, down + 1 }))
+            << "button " << button << ": one press, then its release";
+        tagPOINT client { at.x(), at.y() };
+        ScreenToClient(owner, &client);
+        auto presses = messagesof(down);
+        ASSERT_EQ(presses.size(), 1u);
+        EXPECT_EQ(presses[0].lParam, MAKELPARAM(client.x, client.y)) << "where it was pressed";
+        EXPECT_TRUE(messagesof(WM_COMMAND).empty()) << "nothing chosen";
+    }
 }
 
 TEST(QtPopupMenu, AMenuThatMustMoveOntoTheScreenKeepsOffTheExclusionRectangle)
