@@ -235,7 +235,7 @@ LRESULT TAVIAPP::msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             BOX zoom = *area;
             zoomarea(zoom);
         } else {
-            fitsheet(0);
+            fitsheet();
         }
         return 0;
     }
@@ -278,17 +278,9 @@ void TAVIAPP::applydesigncolours()
     gridcolour = designdefaults().grid.colour();
 }
 
-void TAVIAPP::fitsheet(int working)
+void TAVIAPP::fitsheet()
 {
-    const OBJECTLIST* objects = getobjectlist();
-    const OBJECTLIST* wires = getwirelist();
-    const bool empty = (!objects || !objects->count()) && (!wires || !wires->count());
-    if (working && empty) {
-        setscale(VOIDBOX, 0);
-        setscale(editstatus.viewcentre, std::max(editstatus.scale, TAVIWORKINGSCALE), 1);
-    } else {
-        setscale(VOIDBOX, 1);
-    }
+    setscale(VOIDBOX, 1);
     fittedscale = editstatus.scale;
     fittedcentre = editstatus.viewcentre;
 }
