@@ -16,6 +16,7 @@
 #include "schematic/objects/object.h"
 #include "schematic/objects/objectdialogs.h"
 #include "schematic/objects/objectlist.h"
+#include "schematic/objects/taggedalong.h"
 #include "schematic/objects/wire.h"
 
 namespace {
@@ -88,7 +89,7 @@ int taggedobjectsallow(CONTEXTHOST& host, unsigned short id)
     for (OBJECTLIST* list : { getobjectlist(), getwirelist() })
         for (BASE* item = list ? list->first() : nullptr; item; item = item->getnext()) {
             UISTATE state { 1, 0 };
-            if (item->istagged() && item->uistate(id, info, state) && !state.enabled)
+            if (item->istagged() && !taggedalong(*item) && item->uistate(id, info, state) && !state.enabled)
                 return 0;
         }
     return 1;

@@ -136,7 +136,8 @@ protected:
 // grid, snap and origin, whether an object is being dragged, the command's key, the armed assignment tool, the keys and buttons held,
 // the simulation's state, the services.
 void getcommandcontext(CONTEXTHOST& host, EDITCMDINFO& info, unsigned short command);
-// Whether every tagged object and wire lets the command run (none decides against it).
+// Whether every tagged object and wire the user tagged lets the command run (none decides against
+// it); what came along with a tagged object (taggedalong) has no say.
 int taggedobjectsallow(CONTEXTHOST& host, unsigned short id);
 
 // Runs the chain from the command (bits 0-11: 378 to 447; bits 12-15 a menu sub-item); 1 when a

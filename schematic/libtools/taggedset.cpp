@@ -10,6 +10,7 @@
 #include "schematic/objects/editcmdinfo.h"
 #include "schematic/objects/object.h"
 #include "schematic/objects/objectlist.h"
+#include "schematic/objects/taggedalong.h"
 
 namespace {
 
@@ -55,7 +56,8 @@ std::vector<OBJECT*> taggedobjects()
     std::vector<OBJECT*> tagged;
     if (OBJECTLIST* list = getobjectlist())
         for (BASE* item = list->first(); item; item = item->getnext())
-            if (auto* object = dynamic_cast<OBJECT*>(item); object && object->istagged())
+            if (auto* object = dynamic_cast<OBJECT*>(item);
+                object && object->istagged() && !taggedalong(*object))
                 tagged.push_back(object);
     return tagged;
 }
@@ -66,7 +68,7 @@ std::vector<BASE*> taggeditems()
     for (OBJECTLIST* list : { getobjectlist(), getwirelist() })
         if (list)
             for (BASE* item = list->first(); item; item = item->getnext())
-                if (item->istagged())
+                if (item->istagged() && !taggedalong(*item))
                     tagged.push_back(item);
     return tagged;
 }

@@ -11,9 +11,10 @@ class BASE;
 class DESIGN;
 class OBJECT;
 
-// The tagged objects of the current sheet.
+// The tagged objects of the current sheet, as the user tagged them: without what came along with
+// a tagged object (taggedalong).
 std::vector<OBJECT*> taggedobjects();
-// The tagged objects, then the tagged wires, of the current sheet.
+// The tagged objects, then the tagged wires, of the current sheet, as the user tagged them.
 std::vector<BASE*> taggeditems();
 
 // For the context commands Make Device, Make Symbol, Decompose and Package Tool; any other: 1.

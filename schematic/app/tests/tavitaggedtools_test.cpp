@@ -21,11 +21,13 @@
 #include "schematic/editing/tests/placefixture.h"
 #include "schematic/graphs/graphkinds.h"
 #include "schematic/objects/component.h"
+#include "schematic/objects/dot.h"
 #include "schematic/objects/graphic.h"
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/pinobj.h"
 #include "schematic/objects/styletables.h"
 #include "schematic/objects/tests/symbolfixture.h"
+#include "schematic/objects/wire.h"
 
 namespace {
 
@@ -52,12 +54,26 @@ TEST(TaviTaggedTools, EachToolIsOfferedForTheSetsItWorksOnAndTellsWhyOnOthers)
         }
         auto* r1 = new COMPONENT(CTS(POINT(20 * G, 0)), res, 0);
         auto* r2 = new COMPONENT(CTS(POINT(30 * G, 0)), res, 0);
+        // Two more wired together, a lone dot ending a wire from the second: a click on a part tags
+        // its wires, and a wire its lone dot.
+        auto* r3 = new COMPONENT(CTS(POINT(20 * G, 10 * G)), res, 0);
+        auto* r4 = new COMPONENT(CTS(POINT(30 * G, 10 * G)), res, 0);
+        auto* dot = new DOT(POINT(36 * G, 16 * G));
         r1->getref().settext("R1");
         r2->getref().settext("R2");
+        r3->getref().settext("R3");
+        r4->getref().settext("R4");
         GRAPH* graph = makegraphkind("ANALOGUE", BOX(0, 20 * G, 10 * G, 30 * G));
         ASSERT_NE(graph, nullptr);
-        for (BASE* item : std::initializer_list<BASE*> { box, pins[0], pins[1], r1, r2, graph })
+        for (BASE* item : std::initializer_list<BASE*> { box, pins[0], pins[1], r1, r2, r3, r4, dot, graph })
             getobjectlist()->add(item, 1);
+        auto wire = [](OBJECT* from, POINT start, OBJECT* to, POINT end) {
+            auto* made = new WIRE(from, start.x, start.y, to, end.x, end.y, 0);
+            EXPECT_EQ(made->link(), 1);
+            return made;
+        };
+        WIRE* between = wire(r3, r3->pinnode(1), r4, r4->pinnode(0));
+        WIRE* dangling = wire(r4, r4->pinnode(1), dot, POINT(36 * G, 16 * G));
 
         enum { DEVICE = 1, SYMBOL = 2, DECOMPOSE = 4, PACKAGE = 8 };
         const char* const mustboth = "Cannot make the device!\n\nYou must tag both the graphic";
@@ -67,7 +83,7 @@ TEST(TaviTaggedTools, EachToolIsOfferedForTheSetsItWorksOnAndTellsWhyOnOthers)
             const char* what;
             std::vector<BASE*> tagged;
             int offered;
-            // What each refused command says when it runs all the same.
+            // What each refused command says when it runs all the same (null: not run).
             const char* device;
             const char* package;
         } table[] = {
@@ -77,6 +93,12 @@ TEST(TaviTaggedTools, EachToolIsOfferedForTheSetsItWorksOnAndTellsWhyOnOthers)
             { "a component", { r1 }, DEVICE | DECOMPOSE | PACKAGE, nullptr, nullptr },
             { "components of one device", { r1, r2 }, DEVICE | DECOMPOSE | PACKAGE, nullptr, nullptr },
             { "a graph", { graph }, 0, mustboth, onlycomponents },
+            // The wires and the dot that come with a wired part are that part's.
+            { "a wired component", { r3 }, DEVICE | DECOMPOSE | PACKAGE, nullptr, nullptr },
+            { "wired components of one device", { r3, r4 }, DEVICE | DECOMPOSE | PACKAGE, nullptr, nullptr },
+            // A wire tagged on its own is not a component's.
+            { "a component and a wire of others", { r1, between }, DECOMPOSE, nullptr, onlycomponents },
+            { "a wire and its lone dot", { dangling }, 0, mustboth, onlycomponents },
             { "nothing", {}, 0, mustboth, nocomponents },
         };
         const struct {
@@ -105,14 +127,14 @@ TEST(TaviTaggedTools, EachToolIsOfferedForTheSetsItWorksOnAndTellsWhyOnOthers)
             }
             // Refused commands run from a key: each tells why and changes nothing.
             const int objects = getobjectlist()->count();
-            if (!(row.offered & DEVICE)) {
+            if (row.device) {
                 window.messages.clear();
                 tavi.docommand(CMD_MAKEDEVICE);
                 ASSERT_EQ(window.messages.size(), 1u) << row.what;
                 EXPECT_EQ(window.messages[0].rfind(row.device, 0), 0u)
                     << row.what << ": " << window.messages[0];
             }
-            if (!(row.offered & PACKAGE)) {
+            if (row.package) {
                 window.messages.clear();
                 tavi.docommand(CMD_PACKAGINGTOOL);
                 EXPECT_EQ(window.messages, std::vector<std::string> { row.package }) << row.what;
