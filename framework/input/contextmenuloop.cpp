@@ -70,11 +70,12 @@ unsigned short CONTEXTMENULOOP::run(APPLNVIEWDVC* target, HMENU menu)
     if (!chosen && IsWindow(view))
         getmessage(0, WM_COMMAND, WM_COMMAND);
 
-    if (frame) {
+    if (frame)
         frame->setactivepopup(nullptr);
-        KillTimer(view, CLOSINGTIMER);
-    }
+    // Ending a menu that is still up tells of its closing, which starts the closing timer again:
+    // killed after, no repeating timer outlives the loop to close the next menu as it opens.
     EndMenu();
+    KillTimer(view, CLOSINGTIMER);
     if (frame) {
         SetWindowPos(frame->hwnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         if (GetActiveWindow() == frame->hwnd) {

@@ -74,9 +74,14 @@ TEST(ContextMenuLoop, AnswersTheChoiceOrZeroWhenDismissed)
             EXPECT_EQ(win::trackedmenu(), nullptr) << c.what << ": the menu is closed";
             EXPECT_EQ(device.getinputhandler(), nullptr) << c.what;
             EXPECT_EQ(demo.geteditstatus().modal, 0) << c.what;
-            DestroyMenu(menu);
             deliver();
             mouse(device, WM_LBUTTONUP, A);
+            deliver();
+            // Nothing of the menu outlives it: the next one stays up until its item is chosen.
+            QTimer::singleShot(300, [] { win::menuchosen(FIRSTITEM); });
+            CONTEXTMENULOOP next(&demo, contexts);
+            EXPECT_EQ(next.run(&device, menu), FIRSTITEM) << c.what << ": the menu after it";
+            DestroyMenu(menu);
             deliver();
         }
         demo.geteditstatus().ctxobject = nullptr;
