@@ -52,12 +52,12 @@ public:
 
 } // namespace
 
-void TAVIAPP::bindactuatorkeys(int on)
+ACTUATORKEYS* TAVIAPP::actuatorkeys()
 {
     // The module has one editor: the parts ask it.
     static TAVIACTUATORKEYS keys;
-    keys.tavi = on ? this : nullptr;
-    setactuatorkeys(on ? &keys : nullptr);
+    keys.tavi = this;
+    return &keys;
 }
 
 int TAVIAPP::runactuators(unsigned short command, const std::vector<BASE*>& objects)

@@ -35,12 +35,9 @@
 #include "schematic/dialogs/objecteditdialogs.h"
 #include "schematic/dialogs/probedialogs.h"
 #include "schematic/dialogs/templatepage.h"
-#include "schematic/graphs/audio.h"
 #include "schematic/graphs/window/grapheditdialog.h"
-#include "schematic/objects/objectdialogs.h"
 #include "schematic/sim/active/activecomponent.h"
 #include "schematic/sim/graphrun.h"
-#include "schematic/sim/probedialog.h"
 #include "schematic/sim/referencegenerator.h"
 #include "schematic/simdialogs/generator/genedit.h"
 
@@ -49,7 +46,6 @@ TAVIAPP::TAVIAPP(APPLNPROCESS* process)
 {
     setapplnname("TAVI", "Schematic Capture");
     registeractivecomponents();
-    bindactuatorkeys(1);
     std::copy(std::begin(TAVISNAPS), std::end(TAVISNAPS), gridimperial);
     // The grid is drawn and the cursor snaps to a tenth of an inch until the user chooses.
     editstatus.gridkind = 32;
@@ -61,13 +57,16 @@ TAVIAPP::TAVIAPP(APPLNPROCESS* process)
     register_applnvar("RDS", APPLNVAR_BOOL, &rds, 0);
     if (process)
         debughost = static_cast<ISIMULATIONHOST*>(process->getmoduleinterface(SIMULATIONHOSTMODULE, IID_SIMULATIONHOST));
-    installobjectdialogs(&usedefaultpropdefs);
-    installgraphdialogs();
     setgeneratorlist([] { return referencegenerators(getdesign()); });
-    installgeneratordialog();
-    installprobedialogs();
-    installaudiooutput(*this);
-    previousfaulthandler = setfaulthandler(showfault);
+    MODELSERVICES installed = modelservices();
+    installed.objectdialogs = objectdialogforms(&usedefaultpropdefs);
+    installed.graphdialogs = graphdialogforms();
+    installed.generatordialog = generatordialogform();
+    installed.probedialogs = probedialogforms();
+    installed.audiooutput = windowaudiooutput(*this);
+    installed.actuatorkeys = actuatorkeys();
+    installed.faulthandler = showfault;
+    services.emplace(installed);
     autodraw = std::make_unique<TAVIAUTODRAW>(*this);
     output = std::make_unique<TAVIOUTPUT>(*this);
     tools = std::make_unique<TAVITOOLS>(*this);
@@ -78,16 +77,10 @@ TAVIAPP::TAVIAPP(APPLNPROCESS* process)
 TAVIAPP::~TAVIAPP()
 {
     autodraw.reset();
-    setfaulthandler(previousfaulthandler);
-    bindactuatorkeys(0);
+    services.reset();
     keptpartitions.zap();
     forgetclipboard();
-    setobjectdialogs(nullptr);
-    setgraphdialogs(nullptr);
     setgeneratorlist(nullptr);
-    tavi::setgeneratordialog(nullptr);
-    tavi::setprobedialogs(nullptr);
-    tavi::setaudiooutput(nullptr);
     PlaySoundA(nullptr, nullptr, 0);
     destroywindow();
 }

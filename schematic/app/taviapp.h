@@ -31,7 +31,7 @@
 #include "schematic/editing/placeobject.h"
 #include "schematic/editing/wiringstate.h"
 #include "schematic/objects/device.h"
-#include "schematic/objects/modelfaults.h"
+#include "schematic/objects/modelservices.h"
 
 class FILESELECTOR;
 class GRAPHRUN;
@@ -531,8 +531,8 @@ private:
     // A global actuator key (its number in the command's bits 12 to 15): the sheet's parts bound to
     // it stepped while the key is held; 0 when none is.
     int actuatorkey();
-    // The parts learn of the actuator keys' bindings from the module (off: no longer).
-    void bindactuatorkeys(int on);
+    // The editor's bindings of the actuator keys, as the parts ask for them.
+    ACTUATORKEYS* actuatorkeys();
     // The mode's preview handler, when it has one.
     int runpreview();
     // Wires are routed as they are placed, or no longer.
@@ -614,7 +614,7 @@ private:
     int autorouter = 1; // wires are routed as they are placed ("Wire Autorouter" checked)
     int rds = 1; // the master sheet shows behind the other sheets
     ISIMULATIONHOST* debughost = nullptr; // the simulation host; null when it is not installed
-    FAULTHANDLER previousfaulthandler = nullptr; // the handler before the module's own
+    std::optional<MODELSERVICESCOPE> services; // the module's dialogs, outputs and fault handler
     // The design explorer for the object commands, asked for whenever the document was reset;
     // null when it is not installed.
     IDESIGNEXPLORER* designexplorer = nullptr;

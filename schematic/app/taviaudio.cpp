@@ -31,9 +31,9 @@ public:
 
 } // namespace
 
-tavi::IAUDIOOUTPUT* installaudiooutput(APPLNWINDOW& window)
+tavi::IAUDIOOUTPUT* windowaudiooutput(APPLNWINDOW& window)
 {
     static AUDIOOUTPUT output;
     output.window = &window;
-    return tavi::setaudiooutput(&output);
+    return &output;
 }

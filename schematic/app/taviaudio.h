@@ -9,5 +9,5 @@ namespace tavi {
 class IAUDIOOUTPUT;
 }
 
-// Installs the output that speaks through the window; returns the one installed before.
-tavi::IAUDIOOUTPUT* installaudiooutput(APPLNWINDOW& window);
+// The output that speaks through the window, for the audio graphs (objects/modelservices.h).
+tavi::IAUDIOOUTPUT* windowaudiooutput(APPLNWINDOW& window);

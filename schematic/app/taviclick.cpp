@@ -24,6 +24,7 @@
 #include "schematic/editing/placewire.h"
 #include "schematic/graphs/graph.h"
 #include "schematic/objects/component.h"
+#include "schematic/objects/modelservices.h"
 #include "schematic/objects/object.h"
 #include "schematic/objects/objectdialogs.h"
 #include "schematic/objects/objectlist.h"
@@ -140,7 +141,10 @@ public:
     int checksnippets() override { return tavi.checksnippets(tavi.geteditstatus().tags); }
     int gotochild(OBJECT* object) override { return tavi.gotochild(object); }
     int showoperatingpoint(BASE* object) override { return showprobevalue(host(), object, 0); }
-    int opensourcecode(uint32_t element) override { return getobjectdialogs()->openfirmware(element); }
+    int opensourcecode(uint32_t element) override
+    {
+        return modelservices().objectdialogs->openfirmware(element);
+    }
     int explorertakes(unsigned short) override { return services.explorertakes(tavi.getdesignexplorer()); }
     void explorershow(unsigned short id) override
     {

@@ -54,9 +54,9 @@ public:
 
 } // namespace
 
-IOBJECTDIALOGS* installobjectdialogs(const int* usedefaultdefs)
+IOBJECTDIALOGS* objectdialogforms(const int* usedefaultdefs)
 {
     static MODULEDIALOGS dialogs;
     dialogs.usedefaultdefs = usedefaultdefs;
-    return setobjectdialogs(&dialogs);
+    return &dialogs;
 }

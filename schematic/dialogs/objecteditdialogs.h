@@ -2,7 +2,7 @@
 
 // The schematic's object edit dialogs on the dialog library's forms (resources/tavi/forms.rc):
 // the label dialog shared by every label, with its page that keeps a net's wire labels in step;
-// the text block dialog; the component, sub-circuit and loose pin dialogs. installobjectdialogs
+// the text block dialog; the component, sub-circuit and loose pin dialogs. objectdialogforms
 // hands them to the objects' edit (schematic/objects/objectdialogs.h).
 // Callers: the schematic module, which installs them at its start; the objects' edit and assign.
 
@@ -26,6 +26,6 @@ int editlabel(const char* title, int kind, LABEL* label, std::string* text, WIRE
 // end code; 0 when cancelled.
 int editblock(const char* title, TEXTBLOCK* block);
 
-// The module's dialogs, installed for the objects; the previous ones. The component dialog adds
-// the libraries' default definitions while the preference (not owned; null: off) is on.
-IOBJECTDIALOGS* installobjectdialogs(const int* usedefaultdefs = nullptr);
+// The module's dialogs, for the objects (objects/modelservices.h). The component dialog adds the
+// libraries' default definitions while the preference (not owned; null: off) is on.
+IOBJECTDIALOGS* objectdialogforms(const int* usedefaultdefs = nullptr);

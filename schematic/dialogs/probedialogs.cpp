@@ -188,8 +188,8 @@ DLGCODES tape_edit_hlr(FORM& form, unsigned msg, unsigned wparam, long)
     return probeform<TAPEEDIT>(form, msg, wparam, showtape, enabletape, taketape);
 }
 
-IPROBEDIALOGS* installprobedialogs()
+IPROBEDIALOGS* probedialogforms()
 {
     static MODULEPROBEDIALOGS dialogs;
-    return setprobedialogs(&dialogs);
+    return &dialogs;
 }

@@ -16,5 +16,5 @@ DLGCODES vprobe_edit_hlr(FORM& form, unsigned msg, unsigned wparam, long lparam)
 DLGCODES iprobe_edit_hlr(FORM& form, unsigned msg, unsigned wparam, long lparam);
 DLGCODES tape_edit_hlr(FORM& form, unsigned msg, unsigned wparam, long lparam);
 
-// The module's probe dialogs, installed for the probes; the previous ones.
-tavi::IPROBEDIALOGS* installprobedialogs();
+// The module's probe dialogs, for the probes (objects/modelservices.h).
+tavi::IPROBEDIALOGS* probedialogforms();

@@ -10,16 +10,15 @@
 #include "schematic/graphs/audiowave.h"
 #include "schematic/objects/editcmdinfo.h"
 #include "schematic/objects/modelfaults.h"
+#include "schematic/objects/modelservices.h"
 
 namespace tavi {
 
 namespace {
 
-IAUDIOOUTPUT* output = nullptr;
-
 void tell(const std::string& text)
 {
-    if (output)
+    if (IAUDIOOUTPUT* output = modelservices().audiooutput)
         output->status(text);
 }
 
@@ -49,13 +48,6 @@ std::string formatted(const char* format, const std::string& path)
 }
 
 } // namespace
-
-IAUDIOOUTPUT* setaudiooutput(IAUDIOOUTPUT* installed)
-{
-    IAUDIOOUTPUT* previous = output;
-    output = installed;
-    return previous;
-}
 
 AUDIO::AUDIO(const BOX& box)
     : TRANSIENT(box, "AUDIO ANALYSIS", "TIME", 0, 1, 1, 0)
@@ -147,7 +139,7 @@ int AUDIO::play(int remake)
         }
     }
     tell(MSG_PLAYINGWAVE);
-    if (output)
+    if (IAUDIOOUTPUT* output = modelservices().audiooutput)
         output->play(wavepath.c_str());
     return 1;
 }

@@ -12,7 +12,8 @@
 namespace tavi {
 
 // Where the audio graph's sound goes, as the model sees it: the module installs the status line and
-// the sound device of the window layer.
+// the sound device of the window layer among the model's services (objects/modelservices.h); with
+// none installed nothing is played.
 class IAUDIOOUTPUT {
 public:
     virtual void status(const std::string& text) = 0;
@@ -23,9 +24,6 @@ public:
 protected:
     ~IAUDIOOUTPUT() = default;
 };
-
-// The installed output; null when none (nothing is played). Returns the previous one.
-IAUDIOOUTPUT* setaudiooutput(IAUDIOOUTPUT* output);
 
 // Which traces make the sound: the mean of all (MONO), of the left axis (INPUT) or of the right
 // axis (OUTPUT), or the two axes as the two channels (STEREO).

@@ -1,8 +1,9 @@
 #pragma once
 
 // The graphs' edit dialogs as the model sees them. The module installs its dialogs (the graph
-// window's library); a graph's edit calls them, then applies the rules of a confirmed edit itself
-// (GRAPH::confirmedit), so that the rules hold without a window.
+// window's library) among the model's services (schematic/objects/modelservices.h); a graph's edit
+// calls them, then applies the rules of a confirmed edit itself (GRAPH::confirmedit), so that the
+// rules hold without a window.
 
 class GRAPH;
 struct TRACEFIELDS;
@@ -21,7 +22,3 @@ public:
 protected:
     ~IGRAPHDIALOGS() = default;
 };
-
-// The installed dialogs; null when none. setgraphdialogs returns the previous ones.
-IGRAPHDIALOGS* getgraphdialogs();
-IGRAPHDIALOGS* setgraphdialogs(IGRAPHDIALOGS* dialogs);

@@ -3,29 +3,12 @@
 
 #include "schematic/graphs/graphdialogs.h"
 #include "schematic/graphs/graphkinds.h"
+#include "schematic/objects/modelservices.h"
 #include "schematic/objects/objectdialogs.h"
-
-namespace {
-
-IGRAPHDIALOGS* installed = nullptr;
-
-} // namespace
-
-IGRAPHDIALOGS* getgraphdialogs()
-{
-    return installed;
-}
-
-IGRAPHDIALOGS* setgraphdialogs(IGRAPHDIALOGS* dialogs)
-{
-    IGRAPHDIALOGS* previous = installed;
-    installed = dialogs;
-    return previous;
-}
 
 int GRAPH::edit(POINT at, LABEL* label)
 {
-    IGRAPHDIALOGS* dialogs = getgraphdialogs();
+    IGRAPHDIALOGS* dialogs = modelservices().graphdialogs;
     double from = start;
     double to = stop;
     if (!dialogs || !dialogs->editgraph(*this, from, to))

@@ -6,6 +6,7 @@
 #include "schematic/graphs/graph.h"
 #include "schematic/graphs/graphdialogs.h"
 #include "schematic/objects/editcmdinfo.h"
+#include "schematic/objects/modelservices.h"
 
 TRACEFIELDS TRACE::getfields() const
 {
@@ -34,7 +35,7 @@ int TRACE::takefields(const TRACEFIELDS& fields)
 
 int GRAPH::edittrace(TRACE* trace)
 {
-    IGRAPHDIALOGS* dialogs = getgraphdialogs();
+    IGRAPHDIALOGS* dialogs = modelservices().graphdialogs;
     if (traceindex(trace) < 0 || !dialogs)
         return 0;
     TRACEFIELDS fields = trace->getfields();

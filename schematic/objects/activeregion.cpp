@@ -13,6 +13,7 @@
 #include "platform/kelmar/primitives.h"
 #include "platform/ombrel/geomfile.h"
 #include "schematic/objects/classrecords.h"
+#include "schematic/objects/modelservices.h"
 #include "schematic/objects/netlistwords.h"
 #include "schematic/objects/objectdialogs.h"
 #include "schematic/objects/styletables.h"
@@ -103,7 +104,7 @@ void ACTIVEREGION::updatestyles()
 
 int ACTIVEREGION::edit(POINT at, LABEL* label)
 {
-    if (IOBJECTDIALOGS* dialogs = getobjectdialogs())
+    if (IOBJECTDIALOGS* dialogs = modelservices().objectdialogs)
         dialogs->editlabel("EDIT ANIMATION REGION", LABELKIND_VALUE, &caption, nullptr, nullptr);
     changed();
     return 1;

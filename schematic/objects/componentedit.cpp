@@ -12,6 +12,7 @@
 #include "platform/hulvane/pinout.h"
 #include "schematic/objects/component.h"
 #include "schematic/objects/device.h"
+#include "schematic/objects/modelservices.h"
 #include "schematic/objects/objectdialogs.h"
 #include "schematic/objects/objectlist.h"
 
@@ -141,7 +142,7 @@ void COMPONENT::elementchoices(std::vector<std::string>& choices)
 
 int COMPONENT::edit(POINT at, LABEL* label)
 {
-    IOBJECTDIALOGS* dialogs = getobjectdialogs();
+    IOBJECTDIALOGS* dialogs = modelservices().objectdialogs;
     if (!dialogs)
         return 0;
     if (label && label != &module) {

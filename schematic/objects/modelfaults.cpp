@@ -1,17 +1,17 @@
 #include "schematic/objects/modelfaults.h"
 
-#include <atomic>
 #include <cstdarg>
 #include <cstdio>
+
+#include "schematic/objects/modelservices.h"
 
 namespace {
 
 thread_local FAULTCOLLECTOR* innermost = nullptr;
-std::atomic<FAULTHANDLER> handler { nullptr };
 
 void unclaimed(const MODELFAULT& fault)
 {
-    if (const FAULTHANDLER installed = handler.load()) {
+    if (const FAULTHANDLER installed = modelservices().faulthandler) {
         installed(fault);
         return;
     }
@@ -56,9 +56,4 @@ MODELFAULTS FAULTCOLLECTOR::take()
     MODELFAULTS taken;
     taken.swap(collected);
     return taken;
-}
-
-FAULTHANDLER setfaulthandler(FAULTHANDLER installed)
-{
-    return handler.exchange(installed);
 }

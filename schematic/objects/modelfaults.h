@@ -7,7 +7,8 @@
 //
 // A caller that wants the faults of a piece of work opens a FAULTCOLLECTOR around it and takes them
 // when the work is done. A fault reported while no collector is open goes to the fault handler the
-// module installed, else to standard error. Faults are reported on the user-interface thread.
+// module installed (objects/modelservices.h), else to standard error. Faults are reported on the
+// user-interface thread.
 
 #include <string>
 #include <vector>
@@ -46,8 +47,3 @@ private:
     MODELFAULTS collected;
     FAULTCOLLECTOR* outer;
 };
-
-// Takes the faults reported outside any collector; returns the handler installed before (null:
-// none, the faults then going to standard error).
-using FAULTHANDLER = void (*)(const MODELFAULT& fault);
-FAULTHANDLER setfaulthandler(FAULTHANDLER handler);

@@ -3,37 +3,23 @@
 #include <cstdarg>
 #include <cstdio>
 
-namespace {
-
-IOBJECTDIALOGS* installed = nullptr;
-
-} // namespace
-
-IOBJECTDIALOGS* getobjectdialogs()
-{
-    return installed;
-}
-
-IOBJECTDIALOGS* setobjectdialogs(IOBJECTDIALOGS* dialogs)
-{
-    IOBJECTDIALOGS* previous = installed;
-    installed = dialogs;
-    return previous;
-}
+#include "schematic/objects/modelservices.h"
 
 int tellmessage(unsigned long id, int question)
 {
-    return installed ? installed->tell(id, nullptr, question) : 0;
+    IOBJECTDIALOGS* dialogs = modelservices().objectdialogs;
+    return dialogs ? dialogs->tell(id, nullptr, question) : 0;
 }
 
 int telltext(int question, const char* format, ...)
 {
-    if (!installed)
+    IOBJECTDIALOGS* dialogs = modelservices().objectdialogs;
+    if (!dialogs)
         return 0;
     char text[1024];
     va_list arguments;
     va_start(arguments, format);
     std::vsnprintf(text, sizeof text, format, arguments);
     va_end(arguments);
-    return installed->tell(0, text, question);
+    return dialogs->tell(0, text, question);
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // What editing an object asks of the user: the edit dialogs, the style and primitive editors and
-// the messages and questions of the edits. The module installs its dialogs (schematic/dialogs);
-// the objects' edit and assign call them through this interface, so that the model holds the
+// the messages and questions of the edits. The module installs its dialogs (schematic/dialogs)
+// among the model's services (modelservices.h); the objects' edit and assign call them through this
+// interface, so that the model holds the
 // rules of every edit and no window. Without dialogs installed an edit changes nothing.
 
 #include <cstdint>
@@ -97,10 +98,6 @@ public:
 protected:
     ~IOBJECTDIALOGS() = default;
 };
-
-// The installed dialogs; null when none. setobjectdialogs returns the previous ones.
-IOBJECTDIALOGS* getobjectdialogs();
-IOBJECTDIALOGS* setobjectdialogs(IOBJECTDIALOGS* dialogs);
 
 // Tells the message of the module's table (a question: 1 for Yes); 0 without dialogs.
 int tellmessage(unsigned long id, int question = 0);

@@ -3,6 +3,7 @@
 #include "platform/kelmar/primitive.h"
 #include "platform/kelmar/symbol.h"
 #include "schematic/objects/graphic.h"
+#include "schematic/objects/modelservices.h"
 #include "schematic/objects/objectdialogs.h"
 #include "schematic/objects/pinobj.h"
 #include "schematic/objects/script.h"
@@ -15,13 +16,13 @@ namespace {
 // The label dialog; 1 when confirmed.
 int labeldialog(const char* title, int kind, LABEL* label, WIRE* wire = nullptr)
 {
-    IOBJECTDIALOGS* dialogs = getobjectdialogs();
+    IOBJECTDIALOGS* dialogs = modelservices().objectdialogs;
     return dialogs && dialogs->editlabel(title, kind, label, nullptr, wire) ? 1 : 0;
 }
 
 int blockdialog(const char* title, TEXTBLOCK* block)
 {
-    IOBJECTDIALOGS* dialogs = getobjectdialogs();
+    IOBJECTDIALOGS* dialogs = modelservices().objectdialogs;
     return dialogs && dialogs->editblock(title, block) ? 1 : 0;
 }
 
@@ -35,7 +36,7 @@ int BASE::edit(POINT at, LABEL* label)
 
 int WIRE::edit(POINT at, LABEL* label)
 {
-    IOBJECTDIALOGS* dialogs = getobjectdialogs();
+    IOBJECTDIALOGS* dialogs = modelservices().objectdialogs;
     if (label) {
         // A label left empty (a new one cancelled too) goes.
         const int done = labeldialog("EDIT WIRE LABEL", LABELKIND_NETNAME, label, this);
@@ -72,7 +73,7 @@ int SUBCIRCUIT::edit(POINT at, LABEL* label)
         done = labeldialog("EDIT SUBCIRCUIT CIRCUIT", LABELKIND_PARTNAME, &circuit);
     else if (label)
         done = blockdialog("EDIT SUBCIRCUIT PROPERTIES", &props);
-    else if (IOBJECTDIALOGS* dialogs = getobjectdialogs()) {
+    else if (IOBJECTDIALOGS* dialogs = modelservices().objectdialogs) {
         std::string newname = name.gettext();
         std::string newcircuit = circuit.gettext();
         std::string text = props.gettext();
@@ -100,7 +101,7 @@ int SCRIPT::edit(POINT at, LABEL* label)
 
 int GRAPHIC::edit(POINT at, LABEL* label)
 {
-    IOBJECTDIALOGS* dialogs = getobjectdialogs();
+    IOBJECTDIALOGS* dialogs = modelservices().objectdialogs;
     if (!dialogs || !primitive)
         return 0;
     // The dialog shows the primitive where it stands on the sheet.
@@ -120,7 +121,7 @@ int GRAPHIC::edit(POINT at, LABEL* label)
 
 int PINOBJ::edit(POINT at, LABEL* label)
 {
-    IOBJECTDIALOGS* dialogs = getobjectdialogs();
+    IOBJECTDIALOGS* dialogs = modelservices().objectdialogs;
     if (!dialogs || !dialogs->editpin(*this))
         return 0;
     changed();

@@ -4,14 +4,13 @@
 #include <vector>
 
 #include "schematic/objects/dot.h"
+#include "schematic/objects/modelservices.h"
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/objectops.h"
 #include "schematic/objects/pinconn.h"
 #include "schematic/objects/wire.h"
 
 namespace {
-
-DOTFACTORY dotfactory = nullptr;
 
 // A wire started at the object's pin on the node is a bus.
 bool buspin(OBJECT* object, POINT node)
@@ -22,14 +21,10 @@ bool buspin(OBJECT* object, POINT node)
 
 } // namespace
 
-void setdotfactory(DOTFACTORY factory)
-{
-    dotfactory = factory;
-}
-
 OBJECT* newjunctiondot(POINT at)
 {
-    return dotfactory ? dotfactory(at) : new DOT(at);
+    const DOTFACTORY factory = modelservices().dotfactory;
+    return factory ? factory(at) : new DOT(at);
 }
 
 int OBJECT::checkplacement(int final)

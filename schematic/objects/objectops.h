@@ -5,11 +5,8 @@
 
 #include "schematic/objects/object.h"
 
-using DOTFACTORY = OBJECT* (*)(POINT at);
-
-// Junction dots of another class (the tests'); null: DOT again.
-void setdotfactory(DOTFACTORY factory);
-// A new junction dot at the point, on no list.
+// A new junction dot at the point, on no list: the installed factory's (objects/modelservices.h;
+// the tests' dots of another class), else a DOT.
 OBJECT* newjunctiondot(POINT at);
 
 class WIRE;

@@ -1,8 +1,9 @@
 #pragma once
 
 // The generator's edit dialog as the model sees it. The module installs its dialog
-// (schematic/simdialogs); GENERATOR::edit fills the values, calls it and applies what came back,
-// so that the rules of a confirmed edit hold without a window.
+// (schematic/simdialogs) among the model's services (schematic/objects/modelservices.h);
+// GENERATOR::edit fills the values, calls it and applies what came back, so that the rules of a
+// confirmed edit hold without a window.
 
 #include <string>
 
@@ -27,9 +28,5 @@ public:
 protected:
     ~IGENERATORDIALOG() = default;
 };
-
-// The installed dialog; null when none. setgeneratordialog returns the previous one.
-IGENERATORDIALOG* getgeneratordialog();
-IGENERATORDIALOG* setgeneratordialog(IGENERATORDIALOG* dialog);
 
 } // namespace tavi

@@ -1,29 +1,12 @@
+#include "schematic/objects/modelservices.h"
 #include "schematic/sim/generator.h"
 #include "schematic/sim/generatordialog.h"
 
 namespace tavi {
 
-namespace {
-
-IGENERATORDIALOG* installed = nullptr;
-
-} // namespace
-
-IGENERATORDIALOG* getgeneratordialog()
-{
-    return installed;
-}
-
-IGENERATORDIALOG* setgeneratordialog(IGENERATORDIALOG* dialog)
-{
-    IGENERATORDIALOG* previous = installed;
-    installed = dialog;
-    return previous;
-}
-
 int GENERATOR::edit(POINT at, LABEL* label)
 {
-    IGENERATORDIALOG* dialog = getgeneratordialog();
+    IGENERATORDIALOG* dialog = modelservices().generatordialog;
     if (!dialog)
         return 0;
     GENERATOREDIT values;

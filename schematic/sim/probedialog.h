@@ -1,7 +1,8 @@
 #pragma once
 
 // The probes' edit dialogs as the model sees them. The module installs its forms
-// (schematic/dialogs/probedialogs.h); each probe's edit fills the values, calls its dialog and
+// (schematic/dialogs/probedialogs.h) among the model's services
+// (schematic/objects/modelservices.h); each probe's edit fills the values, calls its dialog and
 // writes back what came back, so that the rules of a confirmed edit hold without a window.
 
 #include <string>
@@ -61,9 +62,5 @@ public:
 protected:
     ~IPROBEDIALOGS() = default;
 };
-
-// The installed dialogs; null when none. setprobedialogs returns the previous ones.
-IPROBEDIALOGS* getprobedialogs();
-IPROBEDIALOGS* setprobedialogs(IPROBEDIALOGS* dialogs);
 
 } // namespace tavi

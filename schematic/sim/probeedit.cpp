@@ -7,14 +7,13 @@
 #include "core/containers/didx.h"
 #include "core/text/format.h"
 #include "core/text/values.h"
+#include "schematic/objects/modelservices.h"
 #include "schematic/sim/probe.h"
 #include "schematic/sim/probedialog.h"
 
 namespace tavi {
 
 namespace {
-
-IPROBEDIALOGS* installed = nullptr;
 
 constexpr const char* BREAKPOINTKEYS[] = { nullptr, "RTDBREAK", "RTVBREAK" };
 
@@ -100,18 +99,6 @@ void writebreakpoint(TEXTBLOCK& block, const VPROBEEDIT& values)
 
 } // namespace
 
-IPROBEDIALOGS* getprobedialogs()
-{
-    return installed;
-}
-
-IPROBEDIALOGS* setprobedialogs(IPROBEDIALOGS* dialogs)
-{
-    IPROBEDIALOGS* previous = installed;
-    installed = dialogs;
-    return previous;
-}
-
 void PROBE::takeedit(const std::string& name)
 {
     if (strcasecmp(name.c_str(), getname()) != 0) {
@@ -124,7 +111,7 @@ void PROBE::takeedit(const std::string& name)
 
 int VPROBE::edit(POINT at, LABEL* label)
 {
-    IPROBEDIALOGS* dialogs = getprobedialogs();
+    IPROBEDIALOGS* dialogs = modelservices().probedialogs;
     if (!dialogs)
         return 0;
     VPROBEEDIT values;
@@ -167,7 +154,7 @@ int VPROBE::edit(POINT at, LABEL* label)
 
 int IPROBE::edit(POINT at, LABEL* label)
 {
-    IPROBEDIALOGS* dialogs = getprobedialogs();
+    IPROBEDIALOGS* dialogs = modelservices().probedialogs;
     if (!dialogs)
         return 0;
     IPROBEEDIT values;
@@ -182,7 +169,7 @@ int IPROBE::edit(POINT at, LABEL* label)
 
 int TAPE::edit(POINT at, LABEL* label)
 {
-    IPROBEDIALOGS* dialogs = getprobedialogs();
+    IPROBEDIALOGS* dialogs = modelservices().probedialogs;
     if (!dialogs)
         return 0;
     static constexpr const char* FILEKEYS[] = { nullptr, "PLAY", "RECORD" };

@@ -16,6 +16,7 @@
 #include "schematic/editing/editmodes.h"
 #include "schematic/editing/tests/placefixture.h"
 #include "schematic/objects/component.h"
+#include "schematic/objects/modelservices.h"
 #include "schematic/objects/objectdialogs.h"
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/tests/editsheet.h"
@@ -73,12 +74,12 @@ inline void withcircuit(
         WINDOWED window(process, tavi);
         APPLNPROJECT project;
         getdesign().setproject(&project);
-        IOBJECTDIALOGS* installed = setobjectdialogs(&dialogs);
+        MODELSERVICESCOPE installed;
+        installed->objectdialogs = &dialogs;
         CIRCUIT circuit = drawcircuit(symbols, tavi);
         EXPECT_TRUE(circuit.left && circuit.right && circuit.wire);
         if (circuit.wire)
             script(tavi, circuit, dialogs);
-        setobjectdialogs(installed);
         project.resetundostacks();
         getdesign().setproject(nullptr);
     });

@@ -27,6 +27,7 @@
 #include "schematic/design/designdefaults.h"
 #include "schematic/design/tests/netlistfixture.h"
 #include "schematic/objects/drawsettings.h"
+#include "schematic/objects/modelservices.h"
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/tests/editsheet.h"
 
@@ -253,13 +254,13 @@ TEST_F(FindEdit, AReferenceOnlyOnAnotherBoardIsEditedOnItsSheet)
             editedon = design->getcurrentsheet();
             return int(values.reference == "R7");
         };
-        IOBJECTDIALOGS* previous = setobjectdialogs(&dialogs);
+        MODELSERVICESCOPE installed;
+        installed->objectdialogs = &dialogs;
         tavi.pushcontext();
         tavi.geteditstatus().command = CMD_FINDEDIT;
         answerfind("R7");
         EXPECT_EQ(tavi.edit_findedit(), 1) << "the edit's answer";
         tavi.popcontext();
-        setobjectdialogs(previous);
         EXPECT_EQ(dialogs.asked, std::vector<std::string> { "comp_edit" });
         EXPECT_EQ(editedon, other) << "the other board's sheet, before the edit";
         EXPECT_EQ(design->getcurrentsheet(), other);

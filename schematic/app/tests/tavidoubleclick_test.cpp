@@ -13,6 +13,7 @@
 #include "schematic/graphs/graphdialogs.h"
 #include "schematic/graphs/graphkinds.h"
 #include "schematic/graphs/trace.h"
+#include "schematic/objects/modelservices.h"
 #include "schematic/sim/generator.h"
 #include "schematic/sim/generatordialog.h"
 #include "schematic/sim/probe.h"
@@ -26,16 +27,10 @@ constexpr int G = tavitest::G;
 struct ASKEDDIALOGS final : IGRAPHDIALOGS, tavi::IGENERATORDIALOG, tavi::IPROBEDIALOGS {
     explicit ASKEDDIALOGS(std::vector<std::string>& asked)
         : asked(asked)
-        , graphs(setgraphdialogs(this))
-        , generators(tavi::setgeneratordialog(this))
-        , probes(tavi::setprobedialogs(this))
     {
-    }
-    ~ASKEDDIALOGS()
-    {
-        setgraphdialogs(graphs);
-        tavi::setgeneratordialog(generators);
-        tavi::setprobedialogs(probes);
+        installed->graphdialogs = this;
+        installed->generatordialog = this;
+        installed->probedialogs = this;
     }
     int editgraph(GRAPH&, double&, double&) override { return ask("graph"); }
     int edittrace(TRACEFIELDS&) override { return ask("trace"); }
@@ -50,9 +45,7 @@ struct ASKEDDIALOGS final : IGRAPHDIALOGS, tavi::IGENERATORDIALOG, tavi::IPROBED
     }
 
     std::vector<std::string>& asked;
-    IGRAPHDIALOGS* graphs;
-    tavi::IGENERATORDIALOG* generators;
-    tavi::IPROBEDIALOGS* probes;
+    MODELSERVICESCOPE installed;
 };
 
 // The left button's messages at the point, queued together and delivered through the view.
@@ -86,7 +79,8 @@ TEST(TaviDoubleClick, OpensTheDialogOfWhatItIsOnWhereAClickOnlyTags)
         ASKEDDIALOGS others(objectdialogs.asked); // over the module's own, installed as it loaded
         APPLNPROJECT project;
         getdesign().setproject(&project);
-        IOBJECTDIALOGS* installed = setobjectdialogs(&objectdialogs);
+        MODELSERVICESCOPE installed;
+        installed->objectdialogs = &objectdialogs;
         tavitest::CIRCUIT circuit = tavitest::drawcircuit(symbols, tavi);
         ASSERT_NE(circuit.right, nullptr);
         auto* source = new tavi::GENERATOR(CTS(POINT(-16 * G, 6 * G)), "SINE");
@@ -140,7 +134,6 @@ TEST(TaviDoubleClick, OpensTheDialogOfWhatItIsOnWhereAClickOnlyTags)
                     way.opens ? std::vector<std::string> { target.dialog } : std::vector<std::string> {});
                 EXPECT_EQ(dynamic_cast<OBJECT*>(target.object)->getplacement().offset(), placed) << "not moved";
             }
-        setobjectdialogs(installed);
         project.resetundostacks();
         getdesign().setproject(nullptr);
     });

@@ -29,6 +29,7 @@
 #include "schematic/app/tests/withtavi.h"
 #include "schematic/graphs/graphdialogs.h"
 #include "schematic/graphs/graphkinds.h"
+#include "schematic/objects/modelservices.h"
 #include "schematic/objects/objectlist.h"
 #include "schematic/sim/generator.h"
 #include "schematic/sim/probe.h"
@@ -80,14 +81,13 @@ struct SAMPLEDGRAPH {
 struct EDITANSWER final : IGRAPHDIALOGS {
     explicit EDITANSWER(int answer)
         : answer(answer)
-        , previous(setgraphdialogs(this))
     {
+        installed->graphdialogs = this;
     }
-    ~EDITANSWER() { setgraphdialogs(previous); }
     int editgraph(GRAPH&, double&, double&) override { return answer; }
     int edittrace(TRACEFIELDS&) override { return answer; }
     int answer;
-    IGRAPHDIALOGS* previous;
+    MODELSERVICESCOPE installed;
 };
 
 // A handler run as the dispatcher runs it: with the module's context current, so that its

@@ -31,6 +31,7 @@
 #include "schematic/editing/editmodes.h"
 #include "schematic/editing/tests/placefixture.h"
 #include "schematic/objects/dot.h"
+#include "schematic/objects/modelservices.h"
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/tests/editsheet.h"
 #include "schematic/objects/tests/symbolfixture.h"
@@ -188,7 +189,8 @@ TEST(TaviUndo, AClickWhoseEditFailsLeavesTheDesignAsItWas)
         tavi.refresh(0);
         HISTORY history(tavi);
         schematictest::SCRIPTEDDIALOGS dialogs;
-        IOBJECTDIALOGS* previous = setobjectdialogs(&dialogs);
+        MODELSERVICESCOPE installed;
+        installed->objectdialogs = &dialogs;
 
         tavi.setmode(MODE_WIRELABEL);
         const std::string before = designbytes(design);
@@ -212,7 +214,6 @@ TEST(TaviUndo, AClickWhoseEditFailsLeavesTheDesignAsItWas)
         EXPECT_EQ(firstdifference(designbytes(design), before), std::string::npos) << "undone";
         tavi.docommand(CMD_REDO);
         EXPECT_EQ(firstdifference(designbytes(design), labelled), std::string::npos) << "redone";
-        setobjectdialogs(previous);
     });
 }
 

@@ -10,10 +10,11 @@
 #include "schematic/design/design.h"
 #include "schematic/design/tests/realdesign.h"
 #include "schematic/objects/modelfaults.h"
+#include "schematic/objects/modelservices.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    setfaulthandler([](const MODELFAULT&) {});
+    static const MODELSERVICESCOPE quiet(MODELSERVICES { .faulthandler = [](const MODELFAULT&) {} });
     DESIGN& design = realdesign::make();
     std::istringstream input(std::string(reinterpret_cast<const char*>(data), size));
     std::ostringstream errors;

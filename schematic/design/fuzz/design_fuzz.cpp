@@ -12,10 +12,11 @@
 #include "schematic/design/editorstate.h"
 #include "schematic/objects/fileflags.h"
 #include "schematic/objects/modelfaults.h"
+#include "schematic/objects/modelservices.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    setfaulthandler([](const MODELFAULT&) {});
+    static const MODELSERVICESCOPE quiet(MODELSERVICES { .faulthandler = [](const MODELFAULT&) {} });
     std::vector<uint8_t> bytes(data, data + size);
     DESIGN& design = getdesign();
     for (const char* name : { "FUZZ.DSN", "FUZZ.DTF" }) {

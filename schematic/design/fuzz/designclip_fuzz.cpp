@@ -11,11 +11,12 @@
 #include "schematic/design/movedobjects.h"
 #include "schematic/objects/device.h"
 #include "schematic/objects/modelfaults.h"
+#include "schematic/objects/modelservices.h"
 #include "schematic/objects/styletables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    setfaulthandler([](const MODELFAULT&) {});
+    static const MODELSERVICESCOPE quiet(MODELSERVICES { .faulthandler = [](const MODELFAULT&) {} });
     std::vector<uint8_t> bytes(data, data + size);
     DESIGN& design = getdesign();
     {

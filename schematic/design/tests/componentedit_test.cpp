@@ -5,6 +5,7 @@
 
 #include "platform/hulvane/cdbcore.h"
 #include "schematic/design/tests/netlistfixture.h"
+#include "schematic/objects/modelservices.h"
 #include "schematic/objects/tests/editsheet.h"
 
 namespace {
@@ -14,16 +15,11 @@ protected:
     void SetUp() override
     {
         NetlistDesign::SetUp();
-        previous = setobjectdialogs(&dialogs);
-    }
-    void TearDown() override
-    {
-        setobjectdialogs(previous);
-        NetlistDesign::TearDown();
+        installed->objectdialogs = &dialogs;
     }
 
     schematictest::SCRIPTEDDIALOGS dialogs;
-    IOBJECTDIALOGS* previous = nullptr;
+    MODELSERVICESCOPE installed;
 };
 
 TEST_F(BoardReferences, AReferenceAnotherSheetOfTheBoardHoldsIsTakenOnlyWhenTheUserAgrees)

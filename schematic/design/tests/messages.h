@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "schematic/objects/modelfaults.h"
+#include "schematic/objects/modelservices.h"
 
 struct MESSAGES {
     MESSAGES()
     {
         current = this;
-        previous = setfaulthandler([](const MODELFAULT& fault) { current->texts.push_back(fault.text); });
+        installed->faulthandler = [](const MODELFAULT& fault) { current->texts.push_back(fault.text); };
     }
-    ~MESSAGES() { setfaulthandler(previous); }
     std::vector<std::string> texts;
     static inline MESSAGES* current = nullptr;
-    FAULTHANDLER previous;
+    MODELSERVICESCOPE installed;
 };

@@ -20,9 +20,9 @@
 #include "platform/win/window.h"
 #include "schematic/design/tests/netlistfixture.h"
 #include "schematic/dialogs/objecteditdialogs.h"
-#include "schematic/objects/objectdialogs.h"
 #include "schematic/dialogs/templatepage.h"
 #include "schematic/dialogs/tests/shownform.h"
+#include "schematic/objects/modelservices.h"
 #include "testsupport/temp_folder.h"
 
 using namespace drelmtest;
@@ -59,10 +59,10 @@ protected:
     {
         ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under scripts/underxvfb with the xcb platform";
         NetlistDesign::SetUp();
-        setobjectdialogs(nullptr);
-        installobjectdialogs();
+        installed->objectdialogs = objectdialogforms();
     }
     Started started;
+    MODELSERVICESCOPE installed;
 };
 
 TEST_F(Screenshots, TheComponentDialogIsKept)

@@ -6,23 +6,17 @@
 #include "platform/drelm/tests/drelmtest.h"
 #include "schematic/design/tests/netlistfixture.h"
 #include "schematic/dialogs/objecteditdialogs.h"
-#include "schematic/objects/objectdialogs.h"
+#include "schematic/objects/modelservices.h"
 
 class DialogDesign : public NetlistDesign {
 protected:
     void SetUp() override
     {
         NetlistDesign::SetUp();
-        previous = setobjectdialogs(nullptr);
-        installobjectdialogs();
-    }
-    void TearDown() override
-    {
-        setobjectdialogs(previous);
-        NetlistDesign::TearDown();
+        installed->objectdialogs = objectdialogforms();
     }
 
     drelmtest::Started started;
     drelmtest::RecordedBoxes recorded;
-    IOBJECTDIALOGS* previous = nullptr;
+    MODELSERVICESCOPE installed;
 };

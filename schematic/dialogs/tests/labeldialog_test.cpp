@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         EditSheet::SetUp();
-        setobjectdialogs(nullptr);
+        installed->objectdialogs = nullptr;
         JUNCTION* dot = dotat(POINT(4 * G, 0));
         w1 = wire(pinat(POINT(0, 0)), dot, { { 0, 0 }, { 4 * G, 0 } });
         w2 = wire(dot, pinat(POINT(8 * G, 0)), { { 4 * G, 0 }, { 8 * G, 0 } });

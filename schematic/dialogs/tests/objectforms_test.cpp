@@ -39,8 +39,7 @@ protected:
     void SetUp() override
     {
         EditSheet::SetUp();
-        setobjectdialogs(nullptr);
-        installobjectdialogs();
+        installed->objectdialogs = objectdialogforms();
     }
 
     Started started;

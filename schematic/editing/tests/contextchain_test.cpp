@@ -15,8 +15,8 @@
 #include "schematic/editing/editorpopup.h"
 #include "schematic/editing/hover.h"
 #include "schematic/objects/dot.h"
+#include "schematic/objects/modelservices.h"
 #include "schematic/objects/objectlist.h"
-#include "schematic/objects/objectops.h"
 #include "schematic/objects/subcircuit.h"
 #include "schematic/objects/tests/testobjects.h"
 #include "schematic/objects/wire.h"
@@ -132,7 +132,7 @@ public:
         , view(view)
     {
         setcurrentlists(&objects, &wires);
-        setdotfactory([](POINT at) -> OBJECT* { return new JUNCTION(at); });
+        installed->dotfactory = newjunction;
         table.addcommand(CTXMENU_MODES, MODECOMMANDFIRST, "Selection Mode", "");
         table.addcommand(CTXMENU_MODES, MODECOMMANDFIRST + MODE_COMPONENT, "Component Mode", "");
         table.addcommand(CTXMENU_MODES, MODECOMMANDFIRST + MODE_DOT, "Junction Dot Mode", "");
@@ -150,7 +150,6 @@ public:
     ~FAKEHOST()
     {
         demo.cleartags();
-        setdotfactory(nullptr);
         setcurrentlists(nullptr, nullptr);
     }
 
@@ -274,6 +273,7 @@ public:
     std::vector<unsigned short> shownin;
     OBJECTLIST objects;
     OBJECTLIST wires;
+    MODELSERVICESCOPE installed;
     int mode = MODE_SELECTION;
     int ctrl = 0;
     int valid = 1;

@@ -7,8 +7,8 @@
 #include "schematic/editing/routeinputloop.h"
 #include "schematic/editing/tests/placefixture.h"
 #include "schematic/objects/component.h"
+#include "schematic/objects/modelservices.h"
 #include "schematic/objects/objectlist.h"
-#include "schematic/objects/objectops.h"
 #include "schematic/objects/router.h"
 #include "schematic/objects/tests/testobjects.h"
 #include "schematic/objects/wire.h"
@@ -32,13 +32,9 @@ public:
         POINT origin;
         device.setsnap(origin, G, G, 1);
         setcurrentlists(&objects, &wires);
-        setdotfactory([](POINT at) -> OBJECT* { return new JUNCTION(at); });
+        installed->dotfactory = newjunction;
     }
-    ~WIRING()
-    {
-        setdotfactory(nullptr);
-        setcurrentlists(nullptr, nullptr);
-    }
+    ~WIRING() { setcurrentlists(nullptr, nullptr); }
 
     BLOCK* pinat(POINT at)
     {
@@ -77,6 +73,7 @@ public:
     WIRINGSTATE state;
     OBJECTLIST objects;
     OBJECTLIST wires;
+    MODELSERVICESCOPE installed;
     int frames = 0;
 };
 

@@ -18,6 +18,7 @@
 #include "schematic/graphs/audiowave.h"
 #include "schematic/graphs/tests/graphfixture.h"
 #include "schematic/objects/modelfaults.h"
+#include "schematic/objects/modelservices.h"
 #include "simulator/models/builtin/wavfile.h"
 #include "testsupport/linked_place.h"
 #include "testsupport/temp_folder.h"
@@ -74,9 +75,10 @@ WAVE readwave(const std::string& path)
     return wave;
 }
 
-// What the graph told the status line and asked to play.
+// What the graph told the status line and asked to play; the graphs' output for its life.
 class RECORDEDOUTPUT final : public IAUDIOOUTPUT {
 public:
+    RECORDEDOUTPUT() { installed->audiooutput = this; }
     void status(const std::string& text) override { said.push_back(text); }
     int play(const char* path) override
     {
@@ -86,6 +88,9 @@ public:
 
     std::vector<std::string> said;
     std::vector<std::string> played;
+
+private:
+    MODELSERVICESCOPE installed;
 };
 
 class AudioGraph : public testing::Test {
@@ -218,7 +223,6 @@ TEST_F(AudioGraph, NoWaveIsMadeWithoutAudioData)
 TEST_F(AudioGraph, AWaveLongerThanAWaveFileHoldsIsRefusedNamingTheLimit)
 {
     RECORDEDOUTPUT output;
-    IAUDIOOUTPUT* previous = setaudiooutput(&output);
     setenv("RESULTS", folder.c_str(), 1);
     analog(graph, "IN", sine(100, 1, 0, 0.5));
     const struct {
@@ -250,7 +254,6 @@ TEST_F(AudioGraph, AWaveLongerThanAWaveFileHoldsIsRefusedNamingTheLimit)
     }
     EXPECT_TRUE(std::filesystem::is_empty(folder)) << "no wave, no temporary";
     unsetenv("RESULTS");
-    setaudiooutput(previous);
 }
 
 TEST_F(AudioGraph, ACopyMakesAWaveOfItsOwn)
@@ -289,7 +292,6 @@ TEST_F(AudioGraph, AnRcLowPassSoundsAsTheArtifact)
 TEST_F(AudioGraph, AfterARunTheWaveIsMadeInTheResultsFolderAndPlayed)
 {
     RECORDEDOUTPUT output;
-    IAUDIOOUTPUT* previous = setaudiooutput(&output);
     setenv("RESULTS", folder.c_str(), 1);
     UISTATE state;
     {
@@ -333,7 +335,6 @@ TEST_F(AudioGraph, AfterARunTheWaveIsMadeInTheResultsFolderAndPlayed)
     }
     EXPECT_FALSE(std::filesystem::exists(last)) << "the graph takes its wave with it";
     unsetenv("RESULTS");
-    setaudiooutput(previous);
 }
 
 TEST_F(AudioGraph, TheWaveTemporaryReplacesALinkAtItsNameWhereAnExportWritesThroughTheUsersLink)
@@ -355,7 +356,6 @@ TEST_F(AudioGraph, TheWaveTemporaryReplacesALinkAtItsNameWhereAnExportWritesThro
 TEST_F(AudioGraph, WavesThatAKilledRunLeftAreRemovedWhenTheNextIsMade)
 {
     RECORDEDOUTPUT output;
-    IAUDIOOUTPUT* previous = setaudiooutput(&output);
     setenv("RESULTS", folder.c_str(), 1);
     const pid_t killed = fork();
     if (killed == 0)
@@ -381,13 +381,11 @@ TEST_F(AudioGraph, WavesThatAKilledRunLeftAreRemovedWhenTheNextIsMade)
     EXPECT_EQ(std::filesystem::path(graph.wavepath).filename().string().rfind("WAV" + std::to_string(getpid()) + "-", 0), 0u);
     graph.dropwave();
     unsetenv("RESULTS");
-    setaudiooutput(previous);
 }
 
 TEST_F(AudioGraph, AWaveThatCannotBeWrittenIsReportedAndNothingPlays)
 {
     RECORDEDOUTPUT output;
-    IAUDIOOUTPUT* previous = setaudiooutput(&output);
     analog(graph, "IN", sine(100, 1, 0, 0.5));
     const std::string path = (folder / "missing" / "out.wav").string();
     FAULTCOLLECTOR faults;
@@ -405,5 +403,4 @@ TEST_F(AudioGraph, AWaveThatCannotBeWrittenIsReportedAndNothingPlays)
         << faults.faults()[1].text;
     EXPECT_TRUE(graph.wavepath.empty());
     unsetenv("RESULTS");
-    setaudiooutput(previous);
 }

@@ -4,6 +4,7 @@
 
 #include "schematic/graphs/graphdialogs.h"
 #include "schematic/graphs/tests/graphfixture.h"
+#include "schematic/objects/modelservices.h"
 #include "schematic/objects/objectdialogs.h"
 
 using namespace graphtest;
@@ -35,14 +36,9 @@ public:
 class EditDialogs final : public IGRAPHDIALOGS {
 public:
     EditDialogs()
-        : previous(setgraphdialogs(this))
-        , previousobjects(setobjectdialogs(&told))
     {
-    }
-    ~EditDialogs()
-    {
-        setgraphdialogs(previous);
-        setobjectdialogs(previousobjects);
+        installed->graphdialogs = this;
+        installed->objectdialogs = &told;
     }
     int editgraph(GRAPH& graph, double& start, double& stop) override
     {
@@ -55,8 +51,7 @@ public:
     Told told;
 
 private:
-    IGRAPHDIALOGS* previous;
-    IOBJECTDIALOGS* previousobjects;
+    MODELSERVICESCOPE installed;
 };
 
 const BOX BOX6X4(0, 0, 6 * INCH, 4 * INCH);

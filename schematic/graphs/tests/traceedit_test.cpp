@@ -9,6 +9,7 @@
 #include "schematic/graphs/graphdialogs.h"
 #include "schematic/graphs/tests/graphfixture.h"
 #include "schematic/objects/editcmdinfo.h"
+#include "schematic/objects/modelservices.h"
 
 using namespace graphtest;
 using namespace tavi;
@@ -18,11 +19,7 @@ namespace {
 // Trace dialogs that answer as the test scripts them, installed for the test's life.
 class TraceDialogs final : public IGRAPHDIALOGS {
 public:
-    TraceDialogs()
-        : previous(setgraphdialogs(this))
-    {
-    }
-    ~TraceDialogs() { setgraphdialogs(previous); }
+    TraceDialogs() { installed->graphdialogs = this; }
     int editgraph(GRAPH&, double&, double&) override { return 0; }
     int edittrace(TRACEFIELDS& fields) override
     {
@@ -34,7 +31,7 @@ public:
     TRACEFIELDS shown;
 
 private:
-    IGRAPHDIALOGS* previous;
+    MODELSERVICESCOPE installed;
 };
 
 const BOX BOX6X4(0, 0, 6 * INCH, 4 * INCH);

@@ -576,8 +576,8 @@ int editgraphoptions(GRAPH& graph, int always)
     return confirmed;
 }
 
-IGRAPHDIALOGS* installgraphdialogs()
+IGRAPHDIALOGS* graphdialogforms()
 {
     static GRAPHDIALOGS dialogs;
-    return setgraphdialogs(&dialogs);
+    return &dialogs;
 }

@@ -30,5 +30,5 @@ int editgraphform(GRAPH& graph, double& start, double& stop);
 // section takes the options back on OK, or whatever the answer with always (normalised then).
 int editgraphoptions(GRAPH& graph, int always);
 
-// Installs the forms as the graphs' edit dialogs; the previous ones.
-IGRAPHDIALOGS* installgraphdialogs();
+// The forms as the graphs' edit dialogs (objects/modelservices.h).
+IGRAPHDIALOGS* graphdialogforms();

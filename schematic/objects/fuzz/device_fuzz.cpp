@@ -11,6 +11,7 @@
 #include "platform/kelmar/symbol.h"
 #include "schematic/objects/device.h"
 #include "schematic/objects/modelfaults.h"
+#include "schematic/objects/modelservices.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ SYMBOL* anysymbol(const char*)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     setsymbolfinder(anysymbol);
-    setfaulthandler([](const MODELFAULT&) {});
+    static const MODELSERVICESCOPE quiet(MODELSERVICES { .faulthandler = [](const MODELFAULT&) {} });
     for (DPKB_MODE mode : { DPKB_WORD32, DPKB_WORD16 }) {
         DPKB buffer(static_cast<unsigned>(size), mode);
         if (size)

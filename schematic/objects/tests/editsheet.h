@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "schematic/objects/component.h"
+#include "schematic/objects/modelservices.h"
 #include "schematic/objects/objectdialogs.h"
 #include "schematic/objects/objectlist.h"
-#include "schematic/objects/objectops.h"
 #include "schematic/objects/styletables.h"
 #include "schematic/objects/tests/devicefixture.h"
 #include "schematic/objects/tests/testobjects.h"
@@ -80,13 +80,11 @@ protected:
     {
         resetstyles();
         setcurrentlists(&objects, &wires);
-        setdotfactory([](POINT at) -> OBJECT* { return new JUNCTION(at); });
-        previous = setobjectdialogs(&dialogs);
+        installed->dotfactory = newjunction;
+        installed->objectdialogs = &dialogs;
     }
     void TearDown() override
     {
-        setobjectdialogs(previous);
-        setdotfactory(nullptr);
         setcurrentlists(nullptr, nullptr);
         wires.clear();
         objects.clear();
@@ -145,7 +143,7 @@ protected:
     OBJECTLIST objects;
     OBJECTLIST wires;
     SCRIPTEDDIALOGS dialogs;
-    IOBJECTDIALOGS* previous = nullptr;
+    MODELSERVICESCOPE installed;
 };
 
 } // namespace schematictest

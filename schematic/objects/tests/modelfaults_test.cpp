@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "schematic/objects/modelservices.h"
+
 namespace {
 
 std::vector<std::string> handled;
@@ -20,8 +22,8 @@ std::vector<std::string> texts(const MODELFAULTS& faults)
 TEST(ModelFaults, TheInnermostCollectorTakesThemAndWhatItLeavesGoesOutwardThenToTheHandler)
 {
     handled.clear();
-    const FAULTHANDLER previous
-        = setfaulthandler([](const MODELFAULT& fault) { handled.push_back(fault.text); });
+    MODELSERVICESCOPE installed;
+    installed->faulthandler = [](const MODELFAULT& fault) { handled.push_back(fault.text); };
     reportfault(1, "alone %d", 1);
     {
         FAULTCOLLECTOR outer;
@@ -36,7 +38,6 @@ TEST(ModelFaults, TheInnermostCollectorTakesThemAndWhatItLeavesGoesOutwardThenTo
         EXPECT_EQ(handled, std::vector<std::string> { "alone 1" });
     }
     EXPECT_EQ(handled, (std::vector<std::string> { "alone 1", "outer first", "inner left" }));
-    setfaulthandler(previous);
 }
 
 } // namespace

@@ -27,7 +27,7 @@ TEST_F(ObjectOps, AddDotPutsAJunctionBetweenThePinAndItsWire)
     EXPECT_EQ(objects.last(), dot);
     EXPECT_EQ(a->getpin(0)->isconnected(b->getpin(0)), 1);
 
-    setdotfactory(nullptr);
+    installed->dotfactory = nullptr;
     auto* real = dynamic_cast<DOT*>(b->adddot(0));
     ASSERT_NE(real, nullptr) << "the design's junction dot";
     EXPECT_EQ(real->countwires(), 2);

@@ -21,6 +21,7 @@
 #include "platform/kelmar/symbol.h"
 #include "platform/kelmar/xstyles.h"
 #include "schematic/objects/modelfaults.h"
+#include "schematic/objects/modelservices.h"
 
 namespace schematictest {
 
@@ -41,8 +42,7 @@ public:
     {
         current = this;
         previousfinder = setsymbolfinder(&SYMBOLFIXTURE::find);
-        previoushandler
-            = setfaulthandler([](const MODELFAULT& fault) { current->messages.push_back(fault.text); });
+        installed->faulthandler = [](const MODELFAULT& fault) { current->messages.push_back(fault.text); };
         marker("$MKRNODE");
         marker("$MKRBUSNODE");
         marker("$MKRPINNAME");
@@ -60,7 +60,6 @@ public:
         // tests in the process find their symbols.
         if (const SYMBOLFINDER set = setsymbolfinder(previousfinder); set != &SYMBOLFIXTURE::find)
             setsymbolfinder(set);
-        setfaulthandler(previoushandler);
         current = nullptr;
     }
 
@@ -107,7 +106,7 @@ private:
     inline static SYMBOLFIXTURE* current = nullptr;
     std::map<std::string, std::unique_ptr<SYMBOL>> symbols;
     SYMBOLFINDER previousfinder = nullptr;
-    FAULTHANDLER previoushandler = nullptr;
+    MODELSERVICESCOPE installed;
 };
 
 } // namespace schematictest

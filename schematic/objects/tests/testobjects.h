@@ -193,3 +193,9 @@ public:
 protected:
     OBJECT* copy() const override { return new JUNCTION(*this); }
 };
+
+// The tests' junction dots as the model's factory makes them (objects/modelservices.h).
+inline OBJECT* newjunction(POINT at)
+{
+    return new JUNCTION(at);
+}

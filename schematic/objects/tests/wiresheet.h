@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "schematic/objects/modelservices.h"
 #include "schematic/objects/objectlist.h"
-#include "schematic/objects/objectops.h"
 #include "schematic/objects/tests/testobjects.h"
 #include "schematic/objects/wire.h"
 
@@ -17,11 +17,10 @@ protected:
     void SetUp() override
     {
         setcurrentlists(&objects, &wires);
-        setdotfactory([](POINT at) -> OBJECT* { return new JUNCTION(at); });
+        installed->dotfactory = newjunction;
     }
     void TearDown() override
     {
-        setdotfactory(nullptr);
         setcurrentlists(nullptr, nullptr);
         wires.clear();
         objects.clear();
@@ -68,4 +67,5 @@ protected:
 
     OBJECTLIST objects;
     OBJECTLIST wires;
+    MODELSERVICESCOPE installed;
 };

@@ -15,6 +15,7 @@
 #include "platform/kelmar/symbol.h"
 #include "schematic/objects/device.h"
 #include "schematic/objects/editcmdinfo.h"
+#include "schematic/objects/modelservices.h"
 #include "schematic/objects/netlistwords.h"
 #include "schematic/objects/objectflags.h"
 #include "schematic/objects/styletables.h"
@@ -53,14 +54,7 @@ bool samekey(uint32_t one, uint32_t other)
     return (one & 0xFF) == (other & 0xFF) && modifiers(one) == modifiers(other);
 }
 
-ACTUATORKEYS* actuatorkeys = nullptr; // the module's; not owned
-
 } // namespace
-
-void setactuatorkeys(ACTUATORKEYS* keys)
-{
-    actuatorkeys = keys;
-}
 
 STATEDATA statedata(const ANIMSTATE& state)
 {
@@ -241,6 +235,7 @@ int ACTIVECOMPONENT::actuate(unsigned short command, int repeat, APPLNVIEWDVC* v
     const int leftheld = viewdevice().isleftbuttondown(view);
     int answer = 0;
     if (id == CMD_ACTUATORKEY) {
+        ACTUATORKEYS* actuatorkeys = modelservices().actuatorkeys;
         const unsigned long key = actuatorkeys ? actuatorkeys->boundkey(command) : 0;
         const int held = key && actuatorkeys->iskeydown(key);
         answer = held;

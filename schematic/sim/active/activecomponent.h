@@ -211,6 +211,7 @@ private:
 };
 
 // What the module tells the parts of the actuator keys: its key context of the actuator commands.
+// Installed among the model's services (schematic/objects/modelservices.h); none: no key is bound.
 class ACTUATORKEYS {
 public:
     // The key word bound to the command; 0 when none is.
@@ -221,8 +222,6 @@ public:
 protected:
     ~ACTUATORKEYS() = default;
 };
-// Installs the module's (borrowed; null: none, no key is bound).
-void setactuatorkeys(ACTUATORKEYS* keys);
 
 // Registers the active kind with the object factories: placement, cloning and the file reader
 // (class byte 8) make ACTIVECOMPONENTs for active devices.

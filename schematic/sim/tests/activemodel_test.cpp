@@ -88,7 +88,6 @@ protected:
     }
     void TearDown() override
     {
-        setactuatorkeys(nullptr);
         ActiveParts::TearDown();
         FreeLibrary(lamplibrary);
         strnzcpy(module_paths, kept.c_str(), sizeof module_paths - 1);
@@ -159,7 +158,8 @@ TEST_F(ActiveModels, EachCallReachesItsSlotOfTheModel)
 
     // An actuator key the part binds to none of its markers goes to the model with every held key.
     HELDKEYS keys({ 2, 5 });
-    setactuatorkeys(&keys);
+    MODELSERVICESCOPE installed;
+    installed->actuatorkeys = &keys;
     part->actuate(static_cast<unsigned short>(7 * 4096 + 3), 0, nullptr);
     EXPECT_EQ(calls(), "actuate 107 0 0 02400000\n");
 

@@ -11,6 +11,7 @@
 #include "platform/kelmar/symbol.h"
 #include "schematic/design/designfile.h"
 #include "schematic/objects/fileflags.h"
+#include "schematic/objects/modelservices.h"
 #include "schematic/objects/tests/editsheet.h"
 #include "schematic/sim/generatordialog.h"
 #include "schematic/sim/tests/probesheet.h"
@@ -209,9 +210,9 @@ TEST_F(ProbeObject, AGeneratorsTypeReplacesItsPropertiesByTheKindsDefaults)
 
     ASSERT_TRUE(tool.define("TYPE=NOISE", PA_SET));
     schematictest::SCRIPTEDDIALOGS dialogs;
-    IOBJECTDIALOGS* previous = setobjectdialogs(&dialogs);
+    MODELSERVICESCOPE installed;
+    installed->objectdialogs = &dialogs;
     EXPECT_EQ(source.assign(tool, nullptr), 0);
-    setobjectdialogs(previous);
     EXPECT_EQ(source.getkind(), 57) << "an unknown kind changes nothing";
     EXPECT_STREQ(source.getprops().getproptext()["AMP"], "1");
     EXPECT_EQ(dialogs.told, std::vector<std::string> { "Type NOISE not recognized by generator." });
@@ -252,7 +253,8 @@ TEST_F(ProbeObject, TheEditDialogSetsKindPropertiesAndFlagsAndAChangedNameIsTheU
     source.getscript().settext("REM mine");
     EXPECT_EQ(source.edit(POINT(0, 0), nullptr), 0) << "no dialog installed";
     ANSWERINGDIALOG dialog;
-    IGENERATORDIALOG* previous = setgeneratordialog(&dialog);
+    MODELSERVICESCOPE installed;
+    installed->generatordialog = &dialog;
     dialog.answer = { "?", 184, "INIT=HIGH\n", 0, 1, "REM new" };
     dialog.confirm = 0;
     EXPECT_EQ(source.edit(POINT(0, 0), nullptr), 0);
@@ -273,16 +275,15 @@ TEST_F(ProbeObject, TheEditDialogSetsKindPropertiesAndFlagsAndAChangedNameIsTheU
     EXPECT_EQ(source.edit(POINT(0, 0), nullptr), 1);
     EXPECT_STREQ(source.getname(), "CLK");
     EXPECT_EQ(source.manualname, 1);
-    setgeneratordialog(previous);
 }
 
 TEST_F(ProbeObject, AGeneratorWhoseSymbolIsMissingGetsThePlaceholder)
 {
     library.remove("$SFFMGEN");
     schematictest::SCRIPTEDDIALOGS dialogs;
-    IOBJECTDIALOGS* previous = setobjectdialogs(&dialogs);
+    MODELSERVICESCOPE installed;
+    installed->objectdialogs = &dialogs;
     GENERATOR source(CTS(), "SFFM");
-    setobjectdialogs(previous);
     ASSERT_NE(source.getsymbol(), nullptr);
     EXPECT_STREQ(source.getsymbol()->name, "$NULLGEN");
     EXPECT_EQ(dialogs.told,

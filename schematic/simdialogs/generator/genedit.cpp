@@ -339,8 +339,8 @@ int editgeneratorform(GENERATOREDIT& values)
     return 1;
 }
 
-IGENERATORDIALOG* installgeneratordialog()
+IGENERATORDIALOG* generatordialogform()
 {
     static GENERATORDIALOG dialog;
-    return setgeneratordialog(&dialog);
+    return &dialog;
 }

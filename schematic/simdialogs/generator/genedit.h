@@ -33,5 +33,5 @@ std::vector<std::string> generatorscripts();
 // The dialog on the values; 1 when confirmed, the values then holding what was entered.
 int editgeneratorform(tavi::GENERATOREDIT& values);
 
-// Installs the dialog as the generators' edit; the previous one.
-tavi::IGENERATORDIALOG* installgeneratordialog();
+// The dialog as the generators' edit (objects/modelservices.h).
+tavi::IGENERATORDIALOG* generatordialogform();

@@ -15,6 +15,7 @@
 #include "schematic/graphs/audio.h"
 #include "schematic/graphs/graphkinds.h"
 #include "schematic/graphs/window/grapheditdialog.h"
+#include "schematic/objects/modelservices.h"
 #include "schematic/objects/objectdialogs.h"
 #include "testsupport/temp_folder.h"
 
@@ -53,8 +54,8 @@ struct EDITFORM {
 
 // The graphs' edit goes through the forms for the test's life.
 struct Installed {
-    IGRAPHDIALOGS* previous = installgraphdialogs();
-    ~Installed() { setgraphdialogs(previous); }
+    Installed() { scope->graphdialogs = graphdialogforms(); }
+    MODELSERVICESCOPE scope;
 };
 
 // The form of the graph, driven by the action; what edit answered.
@@ -276,7 +277,8 @@ TEST(GraphEditForm, FourierAndTransferKeepTheirRules)
         }
         std::vector<std::string> told;
     } told;
-    IOBJECTDIALOGS* previous = setobjectdialogs(&told);
+    MODELSERVICESCOPE telling;
+    telling->objectdialogs = &told;
 
     FOURIER fourier(PLACE);
     ASSERT_EQ(edit(fourier,
@@ -310,7 +312,6 @@ TEST(GraphEditForm, FourierAndTransferKeepTheirRules)
     EXPECT_EQ(transfer.getstart(), 1);
     EXPECT_EQ(transfer.getstop(), 5);
     setgeneratorlist(nullptr);
-    setobjectdialogs(previous);
 }
 
 TEST(GraphEditForm, ConformanceButtonsStoreAndResetAtOnce)

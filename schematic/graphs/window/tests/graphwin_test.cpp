@@ -25,6 +25,7 @@
 #include "schematic/graphs/graphkinds.h"
 #include "schematic/graphs/window/grapheditdialog.h"
 #include "schematic/graphs/window/graphwin.h"
+#include "schematic/objects/modelservices.h"
 
 namespace {
 
@@ -249,7 +250,8 @@ TEST(GraphWindow, TheGraphsOwnSimulatorOptionsAreEdited)
 TEST(GraphWindow, EditingTheGraphOpensItsKindsFormWhoseOptionsButtonEditsTheGraphsOptions)
 {
     demotest::runwithdemo(10, [](auto& process, DEMOEDITOR& demo, APPLNVIEWDVC&) {
-        IGRAPHDIALOGS* previous = installgraphdialogs();
+        MODELSERVICESCOPE installed;
+        installed->graphdialogs = graphdialogforms();
         auto graph = makegraph();
         graph->properties().putblock("OPTIONS", "RELTOL=0.01\n");
         GRAPHWIN* window = openwindow(graph.get(), &demo, process.getframe(0));
@@ -284,14 +286,14 @@ TEST(GraphWindow, EditingTheGraphOpensItsKindsFormWhoseOptionsButtonEditsTheGrap
         const std::string options = block.str();
         EXPECT_NE(options.find("RELTOL=0.01"), std::string::npos);
         EXPECT_GT(std::count(options.begin(), options.end(), '\n'), 5) << "written back from the dialog";
-        setgraphdialogs(previous);
     });
 }
 
 TEST(GraphWindow, ADoubleClickOnATraceLabelOpensTheTracesDialog)
 {
     demotest::runwithdemo(10, [](auto& process, DEMOEDITOR& demo, APPLNVIEWDVC&) {
-        IGRAPHDIALOGS* previous = installgraphdialogs();
+        MODELSERVICESCOPE installed;
+        installed->graphdialogs = graphdialogforms();
         auto graph = makegraph();
         GRAPHWIN* window = openwindow(graph.get(), &demo, process.getframe(0));
         ASSERT_NE(window, nullptr);
@@ -339,7 +341,6 @@ TEST(GraphWindow, ADoubleClickOnATraceLabelOpensTheTracesDialog)
         EXPECT_EQ(shown, "Edit Graph Trace|V|expression");
         EXPECT_STREQ(v->getname(), "OUT");
         EXPECT_EQ(v->showpoints, 1);
-        setgraphdialogs(previous);
     });
 }
 
