@@ -49,6 +49,10 @@ class OBJSELECTOR;
 class PARTITION;
 class WIRE;
 
+// A new sheet's zoom in pixels to the inch: a resistor of the starter library (0.4 inch with its
+// pins) 80 pixels long, a tenth-inch grid step 20 pixels.
+constexpr int TAVIWORKINGSCALE = 200;
+
 // The snap choices in sheet units (2,540,000 to the inch): the 10th, 50th, 100th and 500th grid.
 constexpr int TAVISNAPS[4] = { 25400, 127000, 254000, 1270000 };
 
@@ -565,9 +569,9 @@ private:
     // The graphs of the sheet become the module's graph list; the current graph stays when it is
     // among them, else the first is current.
     void findgraphs();
-    // Fits the view to the sheet, its border whole as the whole-drawing zoom shows it, and remembers
-    // the fit.
-    void fitsheet();
+    // Fits the view to the sheet and remembers the fit; with working, a sheet with nothing drawn on
+    // it yet is shown about its centre at no less than TAVIWORKINGSCALE, where parts are wired.
+    void fitsheet(int working = 1);
     // After the design was reset or read: the view on its sheet, the library pages on its devices
     // and symbols.
     void followdesign();

@@ -235,7 +235,7 @@ LRESULT TAVIAPP::msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             BOX zoom = *area;
             zoomarea(zoom);
         } else {
-            fitsheet();
+            fitsheet(0);
         }
         return 0;
     }
@@ -278,9 +278,17 @@ void TAVIAPP::applydesigncolours()
     gridcolour = designdefaults().grid.colour();
 }
 
-void TAVIAPP::fitsheet()
+void TAVIAPP::fitsheet(int working)
 {
-    setscale(VOIDBOX, 1);
+    const OBJECTLIST* objects = getobjectlist();
+    const OBJECTLIST* wires = getwirelist();
+    const bool empty = (!objects || !objects->count()) && (!wires || !wires->count());
+    if (working && empty) {
+        setscale(VOIDBOX, 0);
+        setscale(editstatus.viewcentre, std::max(editstatus.scale, TAVIWORKINGSCALE), 1);
+    } else {
+        setscale(VOIDBOX, 1);
+    }
     fittedscale = editstatus.scale;
     fittedcentre = editstatus.viewcentre;
 }

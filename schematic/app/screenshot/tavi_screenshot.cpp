@@ -25,7 +25,7 @@ TEST(XvfbScreenshot, TheSchematicWindowShowsItsMenusToolBarsAndAnEmptySheet)
     ASSERT_EQ(run.snapshots.size(), 1u) << run.output;
     EXPECT_EQ(value(run.snapshots[0], "screenshot"), "saved");
     EXPECT_EQ(value(run.snapshots[0], "activemodule"), "TAVI");
-    EXPECT_EQ(value(run.snapshots[0], "drawinginview"), "1") << "a new sheet opens with its border whole";
+    EXPECT_EQ(value(run.snapshots[0], "drawinginview"), "0") << "an empty sheet opens at a working zoom, not whole";
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// Where the schematic window looks: undo and redo leave the view where the user put it, and every
-// sheet opens whole.
+// Where the schematic window looks: undo and redo leave the view where the user put it, a new
+// empty sheet opens at a zoom to work at, and a drawn sheet opens whole.
 
 #include <gtest/gtest.h>
 
@@ -35,28 +35,25 @@ TEST(TaviView, UndoAndRedoKeepTheViewWhereTheUserPutIt)
     });
 }
 
-// A new design's sheet, a sheet added and a drawn sheet each open with the border whole in view.
-TEST(TaviView, EverySheetOpensWithItsBorderWhole)
+TEST(TaviView, AnEmptySheetOpensAtAWorkingZoomAndADrawnOneWhole)
 {
     schematictest::SYMBOLFIXTURE symbols;
     withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
         WINDOWED window(process, tavi);
         APPLNEDITSTATUS& status = tavi.geteditstatus();
-        auto wholeinview
-            = [&tavi] { return tavi.getmaindevice()->getvisiblearea().contains(getdesign().getsheetbox()); };
-        EXPECT_TRUE(wholeinview()) << "a new design's sheet";
+        EXPECT_EQ(status.scale, TAVIWORKINGSCALE) << "a new design's sheet";
         EXPECT_EQ(status.viewcentre, getdesign().getsheetbox().centre());
         ASSERT_TRUE(tavitest::drawcircuit(symbols, tavi).wire);
-        tavi.setscale(POINT(0, 0), 400, 1);
 
         tavi.docommand(CMD_NEWSHEET);
         tavi.editor_preamble();
         EXPECT_EQ(getobjectlist()->count(), 0);
-        EXPECT_TRUE(wholeinview()) << "a sheet added";
+        EXPECT_EQ(status.scale, TAVIWORKINGSCALE) << "a sheet added";
         tavi.docommand(CMD_PREVIOUSSHEET);
         tavi.editor_preamble();
         EXPECT_EQ(getobjectlist()->count(), 2);
-        EXPECT_TRUE(wholeinview()) << "the drawn sheet";
+        EXPECT_LT(status.scale, TAVIWORKINGSCALE) << "the drawn sheet is shown whole";
+        EXPECT_TRUE(tavi.getmaindevice()->getvisiblearea().contains(getdesign().getsheetbox()));
     });
 }
 
