@@ -11,6 +11,12 @@ function(vkt_add_qt_test_suite name label)
   vkt_add_suite_with_main(${name} ${label} vkt_test_main_qt ${ARGN})
 endfunction()
 
+# The same for a folder whose code draws (Qt's painter and fonts need a QGuiApplication) but opens
+# no widget: without a QApplication a widget it opened would fail its test.
+function(vkt_add_gui_test_suite name label)
+  vkt_add_suite_with_main(${name} ${label} vkt_test_main_gui ${ARGN})
+endfunction()
+
 function(vkt_add_suite_with_main name label main)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
   add_executable(${name} ${sources})
