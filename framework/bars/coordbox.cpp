@@ -5,6 +5,7 @@
 #include "core/text/strutil.h"
 #include "framework/bars/screendpi.h"
 #include "framework/context/applncontext.h"
+#include "platform/tirsk/drawhelpers.h"
 #include "platform/win/gdi.h"
 #include "platform/win/messagequeue.h"
 #include "platform/win/paint.h"
@@ -16,13 +17,6 @@ const char* const sample = "x: +9999.999 y: +9999.999 dist: +9999.999 ";
 const char* const numberroom = " +9999.999";
 constexpr COLORREF distcolour = RGB(0, 0, 192);
 constexpr COLORREF unitcolour = RGB(0, 0, 128);
-
-SIZE extent(HDC dc, const char* text)
-{
-    SIZE size {};
-    GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
-    return size;
-}
 
 // Copies a field; true when that changed what is shown.
 bool setfield(char* field, int size, const char* text, bool always)
@@ -53,7 +47,7 @@ int COORDBOX::gettextwidth(const char* text)
     if (!dc)
         return 0;
     HGDIOBJ old = SelectObject(dc, font);
-    int width = extent(dc, text).cx;
+    int width = measuretext(dc, text).cx;
     SelectObject(dc, old);
     ReleaseDC(hwnd, dc);
     return width;
@@ -97,7 +91,7 @@ BOX COORDBOX::resize()
     HDC dc = GetDC(hwnd);
     if (dc) {
         HGDIOBJ old = SelectObject(dc, font);
-        SIZE size = extent(dc, sample);
+        SIZE size = measuretext(dc, sample);
         SelectObject(dc, old);
         ReleaseDC(hwnd, dc);
         sizeto(unitwidth + static_cast<int>(gap * 8 * static_cast<unsigned>(screendpi()) / 96) + size.cx,
@@ -113,8 +107,8 @@ void COORDBOX::onpaint(HDC dc)
     HGDIOBJ old = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
     const int g = static_cast<int>(gap * static_cast<unsigned>(screendpi()) / 96);
-    const int numberwidth = extent(dc, numberroom).cx;
-    const int spacewidth = extent(dc, " ").cx;
+    const int numberwidth = measuretext(dc, numberroom).cx;
+    const int spacewidth = measuretext(dc, " ").cx;
     const struct {
         const char* text;
         const char* label;
@@ -130,7 +124,7 @@ void COORDBOX::onpaint(HDC dc)
             continue;
         const int left = right + g;
         SetTextColor(dc, field.colour);
-        RECT label { left, client.top, left + extent(dc, field.label).cx, client.bottom };
+        RECT label { left, client.top, left + measuretext(dc, field.label).cx, client.bottom };
         DrawTextA(dc, field.label, -1, &label, format | DT_SINGLELINE | DT_VCENTER);
         RECT number { left, client.top, label.right + numberwidth, client.bottom };
         DrawTextA(dc, field.text, -1, &number, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);

@@ -8,31 +8,21 @@
 #include "framework/bars/offscreen.h"
 #include "framework/bars/rebar.h"
 #include "platform/drelm/dialoglook.h"
+#include "platform/tirsk/drawhelpers.h"
 #include "platform/win/gdi.h"
 #include "platform/win/messagequeue.h"
 #include "platform/win/window.h"
-
-namespace {
-
-void fill(HDC dc, const RECT& area, COLORREF colour)
-{
-    HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc, &area, brush);
-    DeleteObject(brush);
-}
-
-} // namespace
 
 void REBAR::paintbackground(HDC dc, const RECT& client)
 {
     const auto style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
     const bool vertical = style & CCS_VERT;
     if (isempty()) {
-        fill(dc, client, grad_4colour);
+        fillsolid(dc, client, grad_4colour);
         return;
     }
     if (vertical)
-        fill(dc, client, (style & CCS_BOTTOM) == CCS_BOTTOM ? gradb_1colour : gradb_4colour);
+        fillsolid(dc, client, (style & CCS_BOTTOM) == CCS_BOTTOM ? gradb_1colour : gradb_4colour);
     else
         GradientFillRect(dc, &client, 4, 0, 0);
     HPEN outline = CreatePen(PS_SOLID, 1, grad_4colour);

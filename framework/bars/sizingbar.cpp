@@ -3,6 +3,7 @@
 #include "core/text/strutil.h"
 #include "framework/bars/userhive.h"
 #include "platform/drelm/dialoglook.h"
+#include "platform/tirsk/drawhelpers.h"
 #include "platform/win/gdi.h"
 #include "platform/win/input.h"
 #include "platform/win/messagequeue.h"
@@ -89,9 +90,7 @@ LRESULT SIZINGBAR::msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_ERASEBKGND: {
         RECT client {};
         GetClientRect(window, &client);
-        HBRUSH brush = CreateSolidBrush(grad_4colour);
-        FillRect(reinterpret_cast<HDC>(wParam), &client, brush);
-        DeleteObject(brush);
+        fillsolid(reinterpret_cast<HDC>(wParam), client, grad_4colour);
         return 1;
     }
     case WM_SETCURSOR:

@@ -17,13 +17,6 @@ namespace {
 
 constexpr COLORREF progresscolour = RGB(0, 0, 192);
 
-void fill(HDC dc, const RECT& area, COLORREF colour)
-{
-    HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc, &area, brush);
-    DeleteObject(brush);
-}
-
 } // namespace
 
 // The percentage is held to 0..100 for the fill; its text is shown as given.
@@ -31,8 +24,8 @@ void STATUSBAR::paintprogress(HDC dc, const RECT& box, int width, const std::str
 {
     const int percent = std::clamp(std::atoi(part.c_str()), 0, 100);
     const LONG filled = std::min<LONG>(box.left + 1 + width * percent / 100, box.right - 1);
-    fill(dc, RECT { box.left + 1, box.top + 1, filled, box.bottom }, progresscolour);
-    fill(dc, RECT { filled, box.top + 1, box.right - 1, box.bottom }, back);
+    fillsolid(dc, RECT { box.left + 1, box.top + 1, filled, box.bottom }, progresscolour);
+    fillsolid(dc, RECT { filled, box.top + 1, box.right - 1, box.bottom }, back);
     const COLORREF oldcolour = SetTextColor(dc, RGB(255, 255, 255));
     const int oldmode = SetBkMode(dc, TRANSPARENT);
     RECT label = box;

@@ -14,6 +14,7 @@
 #include "framework/menus/menu.h"
 #include "platform/drelm/dialoglook.h"
 #include "platform/drelm/selector.h"
+#include "platform/tirsk/drawhelpers.h"
 #include "platform/win/gdi.h"
 #include "platform/win/images.h"
 #include "platform/win/input.h"
@@ -179,9 +180,7 @@ void OBJSELECTOR::erasebackground(HDC dc)
 {
     RECT client {};
     GetClientRect(hwnd, &client);
-    HBRUSH caption = CreateSolidBrush(GetSysColor(COLOR_INACTIVECAPTION));
-    FillRect(dc, &client, caption);
-    DeleteObject(caption);
+    fillsolid(dc, client, GetSysColor(COLOR_INACTIVECAPTION));
     const RECT strip { 0, 0, client.right, captionrect.bottom };
     GradientFillRect(dc, &strip, 0, 1, 0);
 }
@@ -351,9 +350,7 @@ int OBJSELECTOR::ondrawitem(DRAWITEMSTRUCT* draw)
 {
     const int selected = (draw->itemState & ODS_SELECTED) != 0;
     const int item = int(draw->itemID);
-    HBRUSH background = CreateSolidBrush(getitembkcolour(item, selected));
-    FillRect(draw->hDC, &draw->rcItem, background);
-    DeleteObject(background);
+    fillsolid(draw->hDC, draw->rcItem, getitembkcolour(item, selected));
     SetTextColor(draw->hDC, getitemfgcolour(item, selected));
     SetBkColor(draw->hDC, getitembkcolour(item, selected));
     SetBkMode(draw->hDC, OPAQUE);

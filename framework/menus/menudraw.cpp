@@ -9,6 +9,7 @@
 #include "framework/menus/menu.h"
 #include "framework/menus/menubar.h"
 #include "platform/drelm/dialoglook.h"
+#include "platform/tirsk/drawhelpers.h"
 #include "platform/win/gdi.h"
 #include "platform/win/menu.h"
 #include "platform/win/messages.h"
@@ -89,8 +90,7 @@ int positionof(HMENU menu, UINT id)
 void line(HDC dc, int x1, int y1, int x2, int y2)
 {
     HGDIOBJ old = SelectObject(dc, dlg_lolitepen);
-    MoveToEx(dc, x1, y1, nullptr);
-    LineTo(dc, x2, y2);
+    drawsegment(dc, x1, y1, x2, y2);
     SelectObject(dc, old);
 }
 
@@ -184,9 +184,7 @@ void MENU::draw_item(HMENU menu, DRAWITEMSTRUCT* draw)
     if (selected) {
         GradientFillRect(dc, &text, greyed ? greyedgradient : facegradient, greyed ? 0 : 1, 0);
         if (!greyed) {
-            HBRUSH border = CreateSolidBrush(grad_4colour);
-            FrameRect(dc, &text, border);
-            DeleteObject(border);
+            framesolid(dc, text, grad_4colour);
         }
     } else {
         FillRect(dc, &text, GetSysColorBrush(COLOR_MENU));

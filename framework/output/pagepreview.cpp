@@ -9,6 +9,7 @@
 #include "framework/context/applncontext.h"
 #include "framework/output/outputmessages.h"
 #include "platform/drelm/messageboxes.h"
+#include "platform/tirsk/drawhelpers.h"
 #include "platform/win/gdi.h"
 #include "platform/win/input.h"
 #include "platform/win/menu.h"
@@ -25,26 +26,6 @@ constexpr COLORREF OUTLINECOLOUR = RGB(128, 0, 0);
 constexpr int BARWIDTH = 8;
 constexpr COLORREF TRACKCOLOUR = 0xE0E0E0;
 constexpr COLORREF THUMBCOLOUR = 0x808080;
-
-void fillbox(HDC dc, const RECT& box, COLORREF colour)
-{
-    HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc, &box, brush);
-    DeleteObject(brush);
-}
-
-void framebox(HDC dc, const RECT& box, COLORREF colour)
-{
-    HBRUSH brush = CreateSolidBrush(colour);
-    FrameRect(dc, &box, brush);
-    DeleteObject(brush);
-}
-
-void line(HDC dc, int x1, int y1, int x2, int y2)
-{
-    MoveToEx(dc, x1, y1, nullptr);
-    LineTo(dc, x2, y2);
-}
 
 } // namespace
 
@@ -171,8 +152,8 @@ void PAGEPREVIEW::paint(HDC dc)
     RECT page { from.x, from.y, to.x, to.y };
     bool enabled = isenabled();
     if (enabled)
-        fillbox(dc, page, papercolour);
-    framebox(dc, page, 0);
+        fillsolid(dc, page, papercolour);
+    framesolid(dc, page, 0);
     if (!enabled) {
         const char* text = "Preview\nNot\nAvailable";
         RECT measured = page;
@@ -189,18 +170,18 @@ void PAGEPREVIEW::paint(HDC dc)
     HPEN pen = CreatePen(PS_SOLID, 1, MARGINCOLOUR);
     HGDIOBJ old = SelectObject(dc, pen);
     if (m.left > 0)
-        line(dc, inner.x, page.top + 1, inner.x, page.bottom - 1);
+        drawsegment(dc, inner.x, page.top + 1, inner.x, page.bottom - 1);
     if (m.right > 0)
-        line(dc, outer.x, page.top + 1, outer.x, page.bottom - 1);
+        drawsegment(dc, outer.x, page.top + 1, outer.x, page.bottom - 1);
     if (m.top > 0)
-        line(dc, page.left + 1, inner.y, page.right - 1, inner.y);
+        drawsegment(dc, page.left + 1, inner.y, page.right - 1, inner.y);
     if (m.bottom > 0)
-        line(dc, page.left + 1, outer.y, page.right - 1, outer.y);
+        drawsegment(dc, page.left + 1, outer.y, page.right - 1, outer.y);
     SelectObject(dc, old);
     DeleteObject(pen);
     RECT box = outputbox();
     paintimage(dc, box);
-    framebox(dc, box, dragging ? OUTLINECOLOUR : 0);
+    framesolid(dc, box, dragging ? OUTLINECOLOUR : 0);
     paintscrollbars(dc);
 }
 
@@ -237,8 +218,8 @@ void PAGEPREVIEW::paintscrollbars(HDC dc)
         RECT bar = scrollbar(axis);
         if (IsRectEmpty(&bar))
             continue;
-        fillbox(dc, bar, TRACKCOLOUR);
-        fillbox(dc, scrollthumb(axis), THUMBCOLOUR);
+        fillsolid(dc, bar, TRACKCOLOUR);
+        fillsolid(dc, scrollthumb(axis), THUMBCOLOUR);
     }
 }
 

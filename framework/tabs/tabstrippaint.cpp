@@ -5,6 +5,7 @@
 #include "framework/tabs/tablook.h"
 #include "framework/tabs/tabstrip.h"
 #include "platform/drelm/dialoglook.h"
+#include "platform/tirsk/drawhelpers.h"
 #include "platform/win/images.h"
 #include "platform/win/menu.h"
 #include "platform/win/messagequeue.h"
@@ -137,9 +138,7 @@ void TABSTRIP::painttab(HDC dc, const RECT& client, int index, int x)
     SetRect(&tab.closebox, left, top, left + closesize, top + closesize);
     if (tab.hot) {
         GradientFillRect(dc, &tab.closebox, 0, 1, 0);
-        HBRUSH border = CreateSolidBrush(tb_hotborder_colour);
-        FrameRect(dc, &tab.closebox, border);
-        DeleteObject(border);
+        framesolid(dc, tab.closebox, tb_hotborder_colour);
     }
     if (closeicon)
         DrawIconEx(dc, left + (closesize - smallicon[0]) / 2, top + (closesize - smallicon[1]) / 2, closeicon,

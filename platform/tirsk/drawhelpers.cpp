@@ -66,11 +66,8 @@ char* drawfilepath(HDC dc, char* path, int width)
 {
     if (!path)
         return path;
-    const std::string shortened = shortenpath(path, width, [dc](const std::string& text) {
-        SIZE size { 0, 0 };
-        GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
-        return static_cast<int>(size.cx);
-    });
+    const std::string shortened = shortenpath(
+        path, width, [dc](const std::string& text) { return static_cast<int>(measuretext(dc, text).cx); });
     // The shortened path is never longer, unless the width takes not even "...".
     const size_t length = std::min(shortened.size(), std::strlen(path));
     std::memcpy(path, shortened.data(), length);
@@ -95,11 +92,8 @@ void drawfftext(HDC dc, const char* text, const RECT* rect, int format)
 {
     if (!rect)
         return;
-    if (GetBkMode(dc) != TRANSPARENT) {
-        const HBRUSH background = CreateSolidBrush(GetBkColor(dc));
-        FillRect(dc, rect, background);
-        DeleteObject(background);
-    }
+    if (GetBkMode(dc) != TRANSPARENT)
+        fillsolid(dc, *rect, GetBkColor(dc));
     if (!text)
         return;
     RECT box = *rect;
@@ -107,4 +101,44 @@ void drawfftext(HDC dc, const char* text, const RECT* rect, int format)
     const int mode = SetBkMode(dc, TRANSPARENT);
     DrawTextA(dc, text, -1, &box, align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     SetBkMode(dc, mode);
+}
+
+void fillsolid(HDC dc, const RECT& box, COLORREF colour)
+{
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &box, brush);
+    DeleteObject(brush);
+}
+
+void framesolid(HDC dc, const RECT& box, COLORREF colour)
+{
+    HBRUSH brush = CreateSolidBrush(colour);
+    FrameRect(dc, &box, brush);
+    DeleteObject(brush);
+}
+
+void drawsegment(HDC dc, int x1, int y1, int x2, int y2)
+{
+    MoveToEx(dc, x1, y1, nullptr);
+    LineTo(dc, x2, y2);
+}
+
+SIZE measuretext(HDC dc, const std::string& text)
+{
+    SIZE size { 0, 0 };
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    return size;
+}
+
+SELECTEDPEN::SELECTEDPEN(HDC dc, int style, COLORREF colour)
+    : dc(dc)
+    , pen(CreatePen(style, 1, colour))
+    , old(SelectObject(dc, pen))
+{
+}
+
+SELECTEDPEN::~SELECTEDPEN()
+{
+    SelectObject(dc, old);
+    DeleteObject(pen);
 }

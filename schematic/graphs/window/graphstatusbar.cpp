@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/drelm/dialoglook.h"
+#include "platform/tirsk/drawhelpers.h"
 #include "platform/win/gdi.h"
 #include "platform/win/window.h"
 #include "schematic/graphs/graph.h"
@@ -35,9 +36,7 @@ void GRAPHSTATUSBAR::onpaint(HDC dc)
     }
     RECT client {};
     GetClientRect(gethwnd(), &client);
-    HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
-    FillRect(dc, &client, black);
-    DeleteObject(black);
+    fillsolid(dc, client, RGB(0, 0, 0));
     const READOUTLINE line = readoutline(window->getgraph()->getreadout());
     HGDIOBJ oldfont = SelectObject(dc, boldfont);
     const int oldmode = SetBkMode(dc, TRANSPARENT);
