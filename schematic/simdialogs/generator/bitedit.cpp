@@ -3,18 +3,17 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <cstring>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/drelm/form.h"
 #include "platform/drelm/messageboxes.h"
+#include "platform/tirsk/drawhelpers.h"
 #include "platform/win/gdi.h"
 #include "platform/win/input.h"
 #include "platform/win/messagebox.h"
-#include "platform/win/messageparams.h"
 #include "platform/win/messages.h"
-#include "platform/win/paint.h"
 #include "platform/win/window.h"
 
 namespace {
@@ -45,56 +44,11 @@ COLOURS colours(HDC dc)
         return { RGB(192, 192, 192), RGB(255, 255, 255), RGB(192, 192, 192) };
     return { RGB(208, 208, 192), RGB(224, 224, 208), RGB(208, 208, 192) };
 }
-
-SIZE extent(HDC dc, const char* text)
-{
-    SIZE size {};
-    GetTextExtentPoint32A(dc, text, int(std::strlen(text)), &size);
-    return size;
-}
-
-void fill(HDC dc, const RECT& box, COLORREF colour)
-{
-    HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc, &box, brush);
-    DeleteObject(brush);
-}
-
-void line(HDC dc, int x1, int y1, int x2, int y2)
-{
-    MoveToEx(dc, x1, y1, nullptr);
-    LineTo(dc, x2, y2);
-}
-
-// A pen selected for the lifetime of the scope.
-class PEN {
-public:
-    PEN(HDC dc, int style, COLORREF colour)
-        : dc(dc)
-        , pen(CreatePen(style, 1, colour))
-        , old(SelectObject(dc, pen))
-    {
-    }
-    ~PEN()
-    {
-        SelectObject(dc, old);
-        DeleteObject(pen);
-    }
-    PEN(const PEN&) = delete;
-    PEN& operator=(const PEN&) = delete;
-
-private:
-    HDC dc;
-    HPEN pen;
-    HGDIOBJ old;
-};
-
 } // namespace
 
 BITEDIT::BITEDIT(FORM& form, HWND window, const char* text)
-    : CONTROL(form, window, text)
+    : PLOTEDIT(form, window, text, 10, DIALOGCODE)
 {
-    font = CreateFontA(10, 0, 0, 0, 400, 0, 0, 0, 255, 0, 0, 0, 49, "Arial");
     if (text && std::isdigit(static_cast<unsigned char>(text[0]))) {
         pattern.setlimit(std::atoi(text));
         fixedlimit = true;
@@ -108,13 +62,7 @@ BITEDIT::BITEDIT(FORM& form, HWND window, const char* text)
         if (given)
             pattern.settext(given);
     }
-    computelayout();
-}
-
-BITEDIT::~BITEDIT()
-{
-    if (font)
-        DeleteObject(font);
+    relayout();
 }
 
 void BITEDIT::setpattern(const char* text, int limit)
@@ -122,45 +70,31 @@ void BITEDIT::setpattern(const char* text, int limit)
     fixedlimit = true;
     pattern.setlimit(limit);
     pattern.settext(text ? text : "");
-    computelayout();
+    relayout();
     repaint();
 }
 
-void BITEDIT::repaint()
+void BITEDIT::computelayout(const RECT& client, HDC dc)
 {
-    if (gethwnd())
-        InvalidateRect(gethwnd(), nullptr, FALSE);
-}
-
-void BITEDIT::computelayout()
-{
-    RECT client {};
-    GetClientRect(gethwnd(), &client);
-    HDC dc = GetDC(gethwnd());
-    HGDIOBJ old = dc ? SelectObject(dc, font) : nullptr;
-    const SIZE weak = dc ? extent(dc, "(Weak)") : SIZE { 36, 10 };
-    const SIZE digits = dc ? extent(dc, "00") : SIZE { 12, 10 };
+    const SIZE weak = dc ? measuretext(dc, "(Weak)") : SIZE { 36, 10 };
+    const SIZE digits = dc ? measuretext(dc, "00") : SIZE { 12, 10 };
     layout.textheight = std::max<int>(weak.cy, 1);
-    layout.left = client.left + weak.cx + 5;
-    layout.top = client.top + 5;
-    layout.right = std::max<int>(client.right - 5, layout.left + SMALLESTBIT);
-    layout.bottom = std::max<int>(client.bottom - weak.cy - 5, layout.top + 3);
-    layout.middle = layout.top + (layout.bottom - layout.top) / 2;
-    layout.spacing = std::max(1, (layout.bottom - layout.top) / 3);
+    plot.left = client.left + weak.cx + 5;
+    plot.top = client.top + 5;
+    plot.right = std::max<int>(client.right - 5, plot.left + SMALLESTBIT);
+    plot.bottom = std::max<int>(client.bottom - weak.cy - 5, plot.top + 3);
+    layout.middle = plot.top + (plot.bottom - plot.top) / 2;
+    layout.spacing = std::max(1, (plot.bottom - plot.top) / 3);
     const int limit = pattern.getlimit();
-    layout.bitwidth = fixedlimit ? std::max(SMALLESTBIT, (layout.right - layout.left - 5) / (limit + 1))
+    layout.bitwidth = fixedlimit ? std::max(SMALLESTBIT, (plot.right - plot.left - 5) / (limit + 1))
                                  : std::max(1, int(digits.cx) * 5 / 4);
     // The widest bit number over the cells that fit, with room around it.
-    const int fit = std::max(1, (layout.right - layout.left) / layout.bitwidth);
+    const int fit = std::max(1, (plot.right - plot.left) / layout.bitwidth);
     const std::string widest = std::to_string(fixedlimit ? std::min(fit, std::max(limit, 1)) : fit);
-    layout.labelwidth = (dc ? int(extent(dc, widest.c_str()).cx) : int(widest.size()) * 6) * 6 / 4;
+    layout.labelwidth = (dc ? int(measuretext(dc, widest).cx) : int(widest.size()) * 6) * 6 / 4;
     if (!fixedlimit) {
         layout.bitwidth = std::max(1, layout.labelwidth);
-        pattern.setlimit((layout.right - layout.left) / layout.bitwidth);
-    }
-    if (dc) {
-        SelectObject(dc, old);
-        ReleaseDC(gethwnd(), dc);
+        pattern.setlimit((plot.right - plot.left) / layout.bitwidth);
     }
 }
 
@@ -171,57 +105,62 @@ int BITEDIT::levely(char character) const
 
 tagPOINT BITEDIT::cellpixel(int bit, char level) const
 {
-    return { LONG(layout.left + bit * layout.bitwidth + layout.bitwidth / 2), LONG(levely(level)) };
+    return { LONG(plot.left + bit * layout.bitwidth + layout.bitwidth / 2), LONG(levely(level)) };
 }
 
 tagPOINT BITEDIT::edgepixel(int bit) const
 {
     const int y = (levely(pattern.at(bit - 1)) + levely(pattern.at(bit))) / 2;
-    return { LONG(layout.left + bit * layout.bitwidth), LONG(y) };
-}
-
-bool BITEDIT::insideplot(int px, int py) const
-{
-    return px >= layout.left && px <= layout.right && py >= layout.top && py <= layout.bottom;
+    return { LONG(plot.left + bit * layout.bitwidth), LONG(y) };
 }
 
 int BITEDIT::bitat(int px) const
 {
-    const int offset = px - layout.left;
+    const int offset = px - plot.left;
     return offset < 0 ? -1 : offset / layout.bitwidth;
 }
 
 int BITEDIT::edgeat(int px, int py) const
 {
-    const int boundary = (px - layout.left + layout.bitwidth / 2) / layout.bitwidth;
-    if (px < layout.left - layout.bitwidth / 4 || boundary >= pattern.length())
+    const int boundary = (px - plot.left + layout.bitwidth / 2) / layout.bitwidth;
+    if (px < plot.left - layout.bitwidth / 4 || boundary >= pattern.length())
         return -1;
-    if (std::abs(px - (layout.left + boundary * layout.bitwidth)) > layout.bitwidth / 4)
+    if (std::abs(px - (plot.left + boundary * layout.bitwidth)) > layout.bitwidth / 4)
         return -1;
     const int before = levely(pattern.at(boundary - 1)), after = levely(pattern.at(boundary));
     return py > std::min(before, after) && py < std::max(before, after) ? boundary : -1;
 }
 
-void BITEDIT::startdrag(int px, int py, bool weak)
+void BITEDIT::startdrag(int px, int py, WPARAM keys)
 {
     const int offset = py - layout.middle;
     paintcharacter = 2 * std::abs(offset) < layout.spacing ? 'F' : offset < 0 ? 'H' : 'L';
-    if (weak && paintcharacter != 'F')
+    if ((keys & MK_SHIFT) && paintcharacter != 'F')
         paintcharacter = char(std::tolower(paintcharacter));
-    dragging = true;
-    SetCapture(gethwnd());
     dragged = edgeat(px, py);
     lastbit = -1;
     if (dragged < 0)
-        movedrag(px, py);
+        paintbits(px);
 }
 
-void BITEDIT::movedrag(int px, int py)
+void BITEDIT::pointermoved(int px, int py)
 {
-    if (dragged >= 0) {
+    if (!dragging)
+        SetCursor(LoadCursorA(nullptr, edgeat(px, py) >= 0 ? IDC_SIZEWE : IDC_ARROW));
+    else if (dragged >= 0)
         SetCursor(LoadCursorA(nullptr, insideplot(px, py) ? IDC_SIZEWE : IDC_ARROW));
-        return;
-    }
+    else
+        paintbits(px);
+}
+
+void BITEDIT::released(int px, int py)
+{
+    if (dragged < 0)
+        paintbits(px);
+}
+
+void BITEDIT::paintbits(int px)
+{
     // Every bit the pointer passed since the last move takes the character.
     const int bit = bitat(px);
     const int from = lastbit < 0 ? bit : lastbit;
@@ -233,14 +172,10 @@ void BITEDIT::movedrag(int px, int py)
         repaint();
 }
 
-void BITEDIT::enddrag(int px, int py, bool drop)
+void BITEDIT::dropdrag(int px, int py, bool drop)
 {
-    if (!dragging)
-        return;
-    dragging = false;
-    ReleaseCapture();
     if (drop && dragged >= 0 && insideplot(px, py)) {
-        const int to = std::max(0, (px - layout.left + layout.bitwidth / 2) / layout.bitwidth);
+        const int to = std::max(0, (px - plot.left + layout.bitwidth / 2) / layout.bitwidth);
         const bool moved = pattern.moveedge(dragged, to, [](int lost) {
             char text[sizeof CLIPQUESTION + 16];
             std::snprintf(text, sizeof text, CLIPQUESTION, lost);
@@ -266,13 +201,13 @@ void BITEDIT::rightclick(int px, int py, bool all)
 void BITEDIT::drawlevels(HDC dc)
 {
     {
-        PEN levels(dc, PS_SOLID, LEVELS);
+        SELECTEDPEN levels(dc, PS_SOLID, LEVELS);
         for (const char level : { 'H', 'F', 'L' })
-            line(dc, layout.left, levely(level), layout.right, levely(level));
+            drawsegment(dc, plot.left, levely(level), plot.right, levely(level));
     }
-    const int left = layout.left - 3;
+    const int left = plot.left - 3;
     for (const int y : { levely('H'), levely('F'), levely('L') })
-        line(dc, left, y, layout.left, y);
+        drawsegment(dc, left, y, plot.left, y);
     SetBkMode(dc, TRANSPARENT);
     const struct {
         const char* text;
@@ -296,16 +231,16 @@ void BITEDIT::drawaxis(HDC dc)
 {
     SetTextColor(dc, BLACK);
     int lastx = -100000;
-    for (int bit = 0; layout.left + bit * layout.bitwidth <= layout.right; ++bit) {
-        const int x = layout.left + bit * layout.bitwidth;
-        line(dc, x, layout.bottom, x, layout.bottom + 3);
+    for (int bit = 0; plot.left + bit * layout.bitwidth <= plot.right; ++bit) {
+        const int x = plot.left + bit * layout.bitwidth;
+        drawsegment(dc, x, plot.bottom, x, plot.bottom + 3);
         const int centre = x + layout.bitwidth / 2;
         const std::string text = std::to_string(bit + 1);
-        const int width = int(extent(dc, text.c_str()).cx);
-        if (centre - lastx < layout.labelwidth || centre + width / 2 > layout.right)
+        const int width = int(measuretext(dc, text).cx);
+        if (centre - lastx < layout.labelwidth || centre + width / 2 > plot.right)
             continue;
-        RECT box { centre - width / 2 - 1, layout.bottom + 3, centre + width / 2 + 2,
-            layout.bottom + 3 + layout.textheight };
+        RECT box { centre - width / 2 - 1, plot.bottom + 3, centre + width / 2 + 2,
+            plot.bottom + 3 + layout.textheight };
         DrawTextA(dc, text.c_str(), int(text.size()), &box, DT_CENTER | DT_SINGLELINE);
         lastx = centre;
     }
@@ -313,13 +248,13 @@ void BITEDIT::drawaxis(HDC dc)
 
 void BITEDIT::drawwave(HDC dc)
 {
-    IntersectClipRect(dc, layout.left, layout.top, layout.right + 1, layout.bottom + 1);
+    IntersectClipRect(dc, plot.left, plot.top, plot.right + 1, plot.bottom + 1);
     // Runs of one pen colour are one polyline: each bit at its level, changes as steps at the
     // cell boundaries.
-    std::vector<tagPOINT> run { { LONG(layout.left), LONG(levely(BITPATTERN::INITIAL)) } };
+    std::vector<tagPOINT> run { { LONG(plot.left), LONG(levely(BITPATTERN::INITIAL)) } };
     bool weakrun = BITPATTERN::weak(pattern.at(0));
     const auto flush = [&] {
-        PEN pen(dc, PS_SOLID, weakrun ? WHITE : BLACK);
+        SELECTEDPEN pen(dc, PS_SOLID, weakrun ? WHITE : BLACK);
         if (run.size() > 1)
             Polyline(dc, run.data(), int(run.size()));
         const tagPOINT end = run.back();
@@ -327,7 +262,7 @@ void BITEDIT::drawwave(HDC dc)
     };
     for (int bit = 0; bit < pattern.length(); ++bit) {
         const char character = pattern.text()[size_t(bit)];
-        const LONG x = layout.left + bit * layout.bitwidth;
+        const LONG x = plot.left + bit * layout.bitwidth;
         if (BITPATTERN::weak(character) != weakrun) {
             flush();
             weakrun = !weakrun;
@@ -337,89 +272,41 @@ void BITEDIT::drawwave(HDC dc)
     }
     flush();
     if (pattern.length() > 0) {
-        PEN dotted(dc, PS_DOT, BLACK);
+        SELECTEDPEN dotted(dc, PS_DOT, BLACK);
         const int y = levely(pattern.at(pattern.length() - 1));
-        line(dc, layout.left + pattern.length() * layout.bitwidth, y, layout.right, y);
+        drawsegment(dc, plot.left + pattern.length() * layout.bitwidth, y, plot.right, y);
     }
 }
 
 void BITEDIT::paint(HDC dc)
 {
     const COLOURS colour = colours(dc);
-    RECT client {};
-    GetClientRect(gethwnd(), &client);
-    fill(dc, client, colour.window);
-    const RECT plot { layout.left, layout.top, layout.right + 1, layout.bottom + 1 };
-    fill(dc, plot, colour.plot);
-    const int beyond = layout.left + pattern.getlimit() * layout.bitwidth + 1;
-    if (layout.right - beyond >= layout.bitwidth)
-        fill(dc, RECT { beyond, layout.top + 1, layout.right, layout.bottom }, colour.beyond);
-    HGDIOBJ oldfont = SelectObject(dc, font);
+    fillbackground(dc, colour.window, colour.plot);
+    const int beyond = plot.left + pattern.getlimit() * layout.bitwidth + 1;
+    if (plot.right - beyond >= layout.bitwidth)
+        fillsolid(dc, RECT { beyond, plot.top + 1, plot.right, plot.bottom }, colour.beyond);
     {
-        PEN grid(dc, PS_SOLID, GRID);
-        for (int x = layout.left; x <= layout.right; x += layout.bitwidth)
-            line(dc, x, layout.top, x, layout.bottom);
+        SELECTEDPEN grid(dc, PS_SOLID, GRID);
+        for (int x = plot.left; x <= plot.right; x += layout.bitwidth)
+            drawsegment(dc, x, plot.top, x, plot.bottom);
     }
     drawlevels(dc);
     SelectObject(dc, GetStockObject(BLACK_PEN));
     HGDIOBJ oldbrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-    Rectangle(dc, plot.left, plot.top, plot.right, plot.bottom);
+    const RECT box = plotrect();
+    Rectangle(dc, box.left, box.top, box.right, box.bottom);
     drawaxis(dc);
     drawwave(dc);
     SelectObject(dc, oldbrush);
-    SelectObject(dc, oldfont);
 }
 
 LRESULT BITEDIT::msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const int px = GET_X_LPARAM(lParam), py = GET_Y_LPARAM(lParam);
-    switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        if (HDC dc = BeginPaint(window, &ps))
-            paint(dc);
-        EndPaint(window, &ps);
-        return 0;
-    }
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_GETDLGCODE:
-        return DIALOGCODE;
-    case WM_SIZE:
-        computelayout();
+    if (message != WM_CHAR || wParam != CTRLZ)
+        return PLOTEDIT::msghlr(window, message, wParam, lParam);
+    if (pattern.undo())
         repaint();
-        break;
-    case WM_LBUTTONDOWN:
-        if (insideplot(px, py))
-            startdrag(px, py, wParam & MK_SHIFT);
-        return 0;
-    case WM_MOUSEMOVE:
-        if (dragging)
-            movedrag(px, py);
-        else
-            SetCursor(LoadCursorA(nullptr, edgeat(px, py) >= 0 ? IDC_SIZEWE : IDC_ARROW));
-        return 0;
-    case WM_LBUTTONUP:
-        if (dragging && dragged < 0)
-            movedrag(px, py);
-        enddrag(px, py, true);
-        return 0;
-    case WM_CANCELMODE:
-        enddrag(px, py, false);
-        return 0;
-    case WM_RBUTTONUP:
-        rightclick(px, py, wParam & MK_CONTROL);
-        return 0;
-    case WM_CHAR:
-        if (wParam != CTRLZ)
-            break;
-        if (pattern.undo())
-            repaint();
-        else
-            MessageBeep(0);
-        return 0;
-    default:
-        break;
-    }
-    return CONTROL::msghlr(window, message, wParam, lParam);
+    else
+        MessageBeep(0);
+    return 0;
 }

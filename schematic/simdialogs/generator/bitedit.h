@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "platform/drelm/control.h"
 #include "schematic/simdialogs/generator/bitpattern.h"
+#include "schematic/simdialogs/generator/plotedit.h"
 
 // The form control type of the bit editor.
 constexpr int CTRLTYPE_BITEDIT = 4;
@@ -18,14 +18,13 @@ constexpr int CTRLTYPE_BITEDIT = 4;
 // The module's message 17154.
 constexpr const char* MSG_REMOVEALLBITS = "Remove all bits?";
 
-class BITEDIT : public CONTROL {
+class BITEDIT : public PLOTEDIT {
 public:
     // Over the placeholder window a form made for it. A control text of digits is the bit limit
     // with an empty pattern; one starting with '*' takes the limit and the pattern from the form's
     // arguments (an int* and a const char*); without either as many bits as fit the width are
     // allowed.
     BITEDIT(FORM& form, HWND window, const char* text);
-    ~BITEDIT() override;
 
     // The pattern (cut to the limit), with its limit fixed at that many bits.
     void setpattern(const char* text, int limit);
@@ -43,34 +42,33 @@ public:
 
 private:
     struct LAYOUT {
-        int left = 0, top = 0, right = 0, bottom = 0;
         int middle = 0, spacing = 1; // the floating level's y and the levels' distance
         int bitwidth = 12;
         int textheight = 10;
         int labelwidth = 0;
     };
 
-    void computelayout();
+    void computelayout(const RECT& client, HDC dc) override;
     int levely(char character) const;
-    bool insideplot(int px, int py) const;
     // The bit whose cell holds the x; may lie outside 0 to limit - 1.
     int bitat(int px) const;
     // The draggable edge (boundary 0 to length - 1) under the pixel; -1 for none.
     int edgeat(int px, int py) const;
-    void startdrag(int px, int py, bool weak);
-    void movedrag(int px, int py);
-    void enddrag(int px, int py, bool drop);
-    void rightclick(int px, int py, bool all);
-    void repaint();
-    void paint(HDC dc);
+    // With Shift the bits painted are weak.
+    void startdrag(int px, int py, WPARAM keys) override;
+    void pointermoved(int px, int py) override;
+    void released(int px, int py) override;
+    void dropdrag(int px, int py, bool drop) override;
+    void rightclick(int px, int py, bool all) override;
+    // Paints the bits the pointer passed since the last move.
+    void paintbits(int px);
+    void paint(HDC dc) override;
     void drawlevels(HDC dc);
     void drawaxis(HDC dc);
     void drawwave(HDC dc);
 
     LAYOUT layout;
     bool fixedlimit = false;
-    HFONT font = nullptr;
-    bool dragging = false;
     int dragged = -1; // the edge being dragged; -1 while painting
     char paintcharacter = 'H';
     int lastbit = -1; // the bit painted last in this drag

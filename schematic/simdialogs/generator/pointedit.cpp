@@ -9,11 +9,10 @@
 #include "core/text/format.h"
 #include "platform/drelm/form.h"
 #include "platform/drelm/messageboxes.h"
+#include "platform/tirsk/drawhelpers.h"
 #include "platform/win/gdi.h"
 #include "platform/win/input.h"
-#include "platform/win/messageparams.h"
 #include "platform/win/messages.h"
-#include "platform/win/paint.h"
 #include "platform/win/window.h"
 #include "schematic/graphs/axismath.h"
 
@@ -25,6 +24,8 @@ constexpr COLORREF PLOTAREA = RGB(224, 224, 208);
 constexpr COLORREF GRID = RGB(192, 192, 192);
 constexpr COLORREF LINECOLOUR = RGB(128, 0, 0);
 constexpr COLORREF BANDCOLOUR = RGB(128, 128, 0);
+// The dialog codes answered: the control wants no keys of its own.
+constexpr LRESULT DIALOGCODE = 0x2000;
 
 // Digits of labels over a range: enough to tell its start from its span; none where that cannot
 // be worked out (a start of 0 or an empty span).
@@ -48,34 +49,13 @@ int wholesteps(double range, double step)
     return std::max(1, int(std::floor(range / step + 1e-9)));
 }
 
-int textwidth(HDC dc, const std::string& text)
-{
-    SIZE size {};
-    GetTextExtentPoint32A(dc, text.c_str(), int(text.size()), &size);
-    return size.cx;
-}
-
-void fill(HDC dc, const RECT& box, COLORREF colour)
-{
-    HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc, &box, brush);
-    DeleteObject(brush);
-}
-
-void line(HDC dc, int x1, int y1, int x2, int y2)
-{
-    MoveToEx(dc, x1, y1, nullptr);
-    LineTo(dc, x2, y2);
-}
-
 } // namespace
 
 POINTEDIT::POINTEDIT(FORM& form, HWND window, const char* text)
-    : CONTROL(form, window, text)
+    : PLOTEDIT(form, window, text, 9, DIALOGCODE)
 {
     if (!text || text[0] != '-')
         errbox("Argument passing not supported by POINTEDIT class!");
-    font = CreateFontA(9, 0, 0, 0, 400, 0, 0, 0, 255, 0, 0, 0, 49, "Arial");
     points.addpoint(0, 0);
     if (const char* comma = text ? std::strchr(text, ',') : nullptr; comma && comma[1] == '*') {
         double* ranges[4];
@@ -90,19 +70,7 @@ POINTEDIT::POINTEDIT(FORM& form, HWND window, const char* text)
         }
     }
     points.snapsteps();
-    computelayout();
-}
-
-POINTEDIT::~POINTEDIT()
-{
-    if (font)
-        DeleteObject(font);
-}
-
-void POINTEDIT::repaint()
-{
-    if (gethwnd())
-        InvalidateRect(gethwnd(), nullptr, FALSE);
+    relayout();
 }
 
 void POINTEDIT::setranges(double xmin, double xmax, double ymin, double ymax, int flag)
@@ -115,7 +83,7 @@ void POINTEDIT::setranges(double xmin, double xmax, double ymin, double ymax, in
     points.xmax = xmax;
     points.ymin = ymin;
     points.ymax = ymax;
-    computelayout();
+    relayout();
     points.tidy(flag, flag);
     repaint();
 }
@@ -123,27 +91,21 @@ void POINTEDIT::setranges(double xmin, double xmax, double ymin, double ymax, in
 void POINTEDIT::copyfrom(const POINTEDIT& other)
 {
     points = other.points;
-    computelayout();
+    relayout();
     points.tidy(false, false);
     repaint();
 }
 
-void POINTEDIT::computelayout()
+void POINTEDIT::computelayout(const RECT& client, HDC dc)
 {
-    RECT client {};
-    GetClientRect(gethwnd(), &client);
-    HDC dc = GetDC(gethwnd());
-    HGDIOBJ old = dc ? SelectObject(dc, font) : nullptr;
-    SIZE zero {};
-    if (dc)
-        GetTextExtentPoint32A(dc, "0", 1, &zero);
+    const SIZE zero = dc ? measuretext(dc, "0") : SIZE { 0, 0 };
     layout.textheight = zero.cy > 0 ? int(zero.cy) : 9;
-    layout.top = client.top + 5;
-    layout.bottom = std::max<int>(client.bottom - layout.textheight - 5, layout.top + 1);
+    plot.top = client.top + 5;
+    plot.bottom = std::max<int>(client.bottom - layout.textheight - 5, plot.top + 1);
     // The plot spans the ranges exactly; the grid takes the 1-2-5 step whose rows stay a text
     // height apart and whose columns 8 pixels.
     const double xrange = points.xmax - points.xmin, yrange = points.ymax - points.ymin;
-    const int height = layout.bottom - 1 - layout.top;
+    const int height = plot.bottom - 1 - plot.top;
     const int ygrid = layout.textheight < 7 ? 6 : layout.textheight;
     layout.ystep = align125(yrange / std::max(1, height / ygrid));
     layout.rows = wholesteps(yrange, layout.ystep);
@@ -151,32 +113,29 @@ void POINTEDIT::computelayout()
     layout.ydigits = labeldigits(points.ymin, points.ymax);
     int widest = 0;
     for (int row = 0; row <= layout.rows && dc; ++row)
-        widest = std::max(widest, textwidth(dc, label(points.ymin + row * layout.ystep, layout.ydigits)));
-    layout.left = client.left + widest + 5;
-    layout.right = std::max<int>(client.right - 5, layout.left + COLUMN + 5);
-    const int width = layout.right - layout.left;
+        widest = std::max(
+            widest, int(measuretext(dc, label(points.ymin + row * layout.ystep, layout.ydigits)).cx));
+    plot.left = client.left + widest + 5;
+    plot.right = std::max<int>(client.right - 5, plot.left + COLUMN + 5);
+    const int width = plot.right - plot.left;
     layout.xstep = align125(xrange / std::max(1, width / COLUMN));
     layout.columns = wholesteps(xrange, layout.xstep);
     layout.xscale = width / xrange;
     layout.xdigits = labeldigits(points.xmin, points.xmax);
-    if (dc) {
-        SelectObject(dc, old);
-        ReleaseDC(gethwnd(), dc);
-    }
 }
 
 tagPOINT POINTEDIT::topixel(double x, double y) const
 {
     tagPOINT at;
-    at.x = LONG(std::lround((x - points.xmin) * layout.xscale) + layout.left);
-    at.y = LONG(layout.bottom - 1 - std::lround((y - points.ymin) * layout.yscale));
+    at.x = LONG(std::lround((x - points.xmin) * layout.xscale) + plot.left);
+    at.y = LONG(plot.bottom - 1 - std::lround((y - points.ymin) * layout.yscale));
     return at;
 }
 
 int POINTEDIT::hittest(int px, int py) const
 {
-    const double x = double(px - layout.left) / layout.xscale + points.xmin;
-    const double y = double(layout.bottom - py - 1) / layout.yscale + points.ymin;
+    const double x = double(px - plot.left) / layout.xscale + points.xmin;
+    const double y = double(plot.bottom - py - 1) / layout.yscale + points.ymin;
     double xlimit = layout.xstep / 4, ylimit = layout.ystep / 4;
     int found = -1;
     for (int i = 0; i < points.count; ++i) {
@@ -191,24 +150,29 @@ int POINTEDIT::hittest(int px, int py) const
     return found;
 }
 
-bool POINTEDIT::insideplot(int px, int py) const
-{
-    return px >= layout.left && px <= layout.right && py >= layout.top && py <= layout.bottom;
-}
-
 void POINTEDIT::snap(int px, int py, double& x, double& y) const
 {
-    const double column = double(px - layout.left) / layout.xscale / layout.xstep;
-    const double row = double(layout.bottom - py - 1) / layout.yscale / layout.ystep;
+    const double column = double(px - plot.left) / layout.xscale / layout.xstep;
+    const double row = double(plot.bottom - py - 1) / layout.yscale / layout.ystep;
     x = std::clamp(int(std::lround(column)), 0, layout.columns) * layout.xstep + points.xmin;
     y = std::clamp(int(std::lround(row)), 0, layout.rows) * layout.ystep + points.ymin;
 }
 
-void POINTEDIT::startdrag(int px, int py)
+void POINTEDIT::startdrag(int px, int py, WPARAM)
 {
     dragged = hittest(px, py);
-    dragging = true;
-    SetCapture(gethwnd());
+    movedrag(px, py);
+}
+
+void POINTEDIT::pointermoved(int px, int py)
+{
+    if (dragging)
+        movedrag(px, py);
+    SetCursor(LoadCursorA(nullptr, dragging || hittest(px, py) >= 0 ? IDC_SIZEALL : IDC_ARROW));
+}
+
+void POINTEDIT::released(int px, int py)
+{
     movedrag(px, py);
 }
 
@@ -226,12 +190,8 @@ void POINTEDIT::movedrag(int px, int py)
     repaint();
 }
 
-void POINTEDIT::enddrag(bool drop)
+void POINTEDIT::dropdrag(int, int, bool drop)
 {
-    if (!dragging)
-        return;
-    dragging = false;
-    ReleaseCapture();
     if (drop && dragged < 0) {
         int at = 0;
         while (at < points.count && points.points[size_t(at)].x <= dragx)
@@ -266,18 +226,18 @@ void POINTEDIT::drawlabels(HDC dc)
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0, 0, 0));
     // A label is drawn only clear of the one before it by a space's width.
-    const int gap = textwidth(dc, " ");
+    const int gap = int(measuretext(dc, " ").cx);
     int lastright = -100000;
     for (int column = 0; column <= layout.columns; ++column) {
         const double value = points.xmin + column * layout.xstep;
         const int x = topixel(value, points.ymin).x;
         const std::string text = label(value, layout.xdigits);
-        const int width = textwidth(dc, text);
-        line(dc, x, layout.bottom, x, layout.bottom + 3);
-        if (x - width / 2 < lastright + gap || x + width / 2 > layout.right + 5)
+        const int width = int(measuretext(dc, text).cx);
+        drawsegment(dc, x, plot.bottom, x, plot.bottom + 3);
+        if (x - width / 2 < lastright + gap || x + width / 2 > plot.right + 5)
             continue;
-        RECT box { x - width / 2 - 1, layout.bottom + 3, x + width / 2 + 2,
-            layout.bottom + 3 + layout.textheight };
+        RECT box { x - width / 2 - 1, plot.bottom + 3, x + width / 2 + 2,
+            plot.bottom + 3 + layout.textheight };
         DrawTextA(dc, text.c_str(), int(text.size()), &box, DT_CENTER | DT_SINGLELINE);
         lastright = box.right;
     }
@@ -288,117 +248,67 @@ void POINTEDIT::drawlabels(HDC dc)
         if (y + layout.textheight / 2 + 1 > lasttop)
             continue;
         const std::string text = label(value, layout.ydigits);
-        RECT box { 0, y - layout.textheight / 2, layout.left - 3, y + layout.textheight / 2 + 1 };
+        RECT box { 0, y - layout.textheight / 2, plot.left - 3, y + layout.textheight / 2 + 1 };
         DrawTextA(dc, text.c_str(), int(text.size()), &box, DT_RIGHT | DT_SINGLELINE);
         lasttop = box.top;
     }
 }
 
+void POINTEDIT::drawband(HDC dc)
+{
+    SELECTEDPEN band(dc, PS_SOLID, BANDCOLOUR);
+    const tagPOINT at = topixel(dragx, dragy);
+    int before = dragged >= 0 ? dragged - 1 : -1, after = dragged >= 0 ? dragged + 1 : points.count;
+    if (dragged < 0) {
+        after = 0;
+        while (after < points.count && points.points[size_t(after)].x <= dragx)
+            ++after;
+        before = after - 1;
+    }
+    for (int neighbour : { before, after }) {
+        if (neighbour < 0 || neighbour >= points.count)
+            continue;
+        const tagPOINT from = topixel(points.points[size_t(neighbour)].x, points.points[size_t(neighbour)].y);
+        drawsegment(dc, from.x, from.y, at.x, at.y);
+    }
+}
+
 void POINTEDIT::paint(HDC dc)
 {
-    RECT client {};
-    GetClientRect(gethwnd(), &client);
-    fill(dc, client, BACKGROUND);
-    const RECT plot { layout.left, layout.top, layout.right + 1, layout.bottom + 1 };
-    fill(dc, plot, PLOTAREA);
-    HGDIOBJ oldfont = SelectObject(dc, font);
-    HPEN grid = CreatePen(PS_SOLID, 1, GRID);
-    HGDIOBJ oldpen = SelectObject(dc, grid);
-    for (int column = 0; column <= layout.columns; ++column) {
-        const int x = topixel(points.xmin + column * layout.xstep, points.ymin).x;
-        line(dc, x, layout.top, x, layout.bottom);
+    fillbackground(dc, BACKGROUND, PLOTAREA);
+    {
+        SELECTEDPEN grid(dc, PS_SOLID, GRID);
+        for (int column = 0; column <= layout.columns; ++column) {
+            const int x = topixel(points.xmin + column * layout.xstep, points.ymin).x;
+            drawsegment(dc, x, plot.top, x, plot.bottom);
+        }
+        for (int row = 0; row <= layout.rows; ++row) {
+            const int y = topixel(points.xmin, points.ymin + row * layout.ystep).y;
+            drawsegment(dc, plot.left, y, plot.right, y);
+        }
     }
-    for (int row = 0; row <= layout.rows; ++row) {
-        const int y = topixel(points.xmin, points.ymin + row * layout.ystep).y;
-        line(dc, layout.left, y, layout.right, y);
-    }
-    SelectObject(dc, GetStockObject(BLACK_PEN));
+    HGDIOBJ oldpen = SelectObject(dc, GetStockObject(BLACK_PEN));
     HGDIOBJ oldbrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-    Rectangle(dc, plot.left, plot.top, plot.right, plot.bottom);
+    const RECT box = plotrect();
+    Rectangle(dc, box.left, box.top, box.right, box.bottom);
     drawlabels(dc);
 
-    IntersectClipRect(dc, plot.left, plot.top, plot.right, plot.bottom);
+    IntersectClipRect(dc, box.left, box.top, box.right, box.bottom);
     std::vector<tagPOINT> vertices;
     for (int i = 0; i < points.count; ++i) {
         const tagPOINT at = topixel(points.points[size_t(i)].x, points.points[size_t(i)].y);
         Rectangle(dc, at.x - 2, at.y - 2, at.x + 3, at.y + 3);
         vertices.push_back(at);
     }
-    if (points.extend && !vertices.empty() && vertices.back().x < layout.right)
-        vertices.push_back({ layout.right, vertices.back().y });
-    HPEN trace = CreatePen(PS_SOLID, 1, LINECOLOUR);
-    SelectObject(dc, trace);
-    if (vertices.size() > 1)
+    if (points.extend && !vertices.empty() && vertices.back().x < plot.right)
+        vertices.push_back({ plot.right, vertices.back().y });
+    if (vertices.size() > 1) {
+        SELECTEDPEN trace(dc, PS_SOLID, LINECOLOUR);
         Polyline(dc, vertices.data(), int(vertices.size()));
+    }
     // While a point is dragged, lines from its neighbours follow the pointer.
-    HPEN band = CreatePen(PS_SOLID, 1, BANDCOLOUR);
-    if (dragging) {
-        SelectObject(dc, band);
-        const tagPOINT at = topixel(dragx, dragy);
-        int before = dragged >= 0 ? dragged - 1 : -1, after = dragged >= 0 ? dragged + 1 : points.count;
-        if (dragged < 0) {
-            after = 0;
-            while (after < points.count && points.points[size_t(after)].x <= dragx)
-                ++after;
-            before = after - 1;
-        }
-        for (int neighbour : { before, after }) {
-            if (neighbour < 0 || neighbour >= points.count)
-                continue;
-            const tagPOINT from
-                = topixel(points.points[size_t(neighbour)].x, points.points[size_t(neighbour)].y);
-            line(dc, from.x, from.y, at.x, at.y);
-        }
-    }
-    SelectObject(dc, oldpen);
+    if (dragging)
+        drawband(dc);
     SelectObject(dc, oldbrush);
-    SelectObject(dc, oldfont);
-    DeleteObject(grid);
-    DeleteObject(trace);
-    DeleteObject(band);
-}
-
-LRESULT POINTEDIT::msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    const int px = GET_X_LPARAM(lParam), py = GET_Y_LPARAM(lParam);
-    switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        if (HDC dc = BeginPaint(window, &ps))
-            paint(dc);
-        EndPaint(window, &ps);
-        return 0;
-    }
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_GETDLGCODE:
-        return 0x2000;
-    case WM_SIZE:
-        computelayout();
-        repaint();
-        break;
-    case WM_LBUTTONDOWN:
-        if (insideplot(px, py))
-            startdrag(px, py);
-        return 0;
-    case WM_MOUSEMOVE:
-        if (dragging)
-            movedrag(px, py);
-        SetCursor(LoadCursorA(nullptr, dragging || hittest(px, py) >= 0 ? IDC_SIZEALL : IDC_ARROW));
-        return 0;
-    case WM_LBUTTONUP:
-        if (dragging)
-            movedrag(px, py);
-        enddrag(true);
-        return 0;
-    case WM_CANCELMODE:
-        enddrag(false);
-        return 0;
-    case WM_RBUTTONUP:
-        rightclick(px, py, wParam & MK_CONTROL);
-        return 0;
-    default:
-        break;
-    }
-    return CONTROL::msghlr(window, message, wParam, lParam);
+    SelectObject(dc, oldpen);
 }

@@ -9,7 +9,7 @@
 // Callers: the piecewise-linear page and its enlarged copy; the module's form factory makes it for
 // form control type 3.
 
-#include "platform/drelm/control.h"
+#include "schematic/simdialogs/generator/plotedit.h"
 #include "schematic/simdialogs/generator/pwlpoints.h"
 
 // The form control type of the point editor.
@@ -18,13 +18,12 @@ constexpr int CTRLTYPE_POINTEDIT = 3;
 // The module's message 17153.
 constexpr const char* MSG_DELETEALLPOINTS = "Delete all points?";
 
-class POINTEDIT : public CONTROL {
+class POINTEDIT : public PLOTEDIT {
 public:
     // Over the placeholder window a form made for it. The control text must start with '-'; after
     // a comma, '*' takes the ranges from the form's arguments: four double* (x min, x max, y min,
     // y max).
     POINTEDIT(FORM& form, HWND window, const char* text);
-    ~POINTEDIT() override;
 
     int addpoint(double x, double y) { return points.addpoint(x, y); }
     // New ranges (ignored when the same, empty or not numbers): the points tidied, clipped and
@@ -34,20 +33,16 @@ public:
     void copyfrom(const POINTEDIT& other);
     void snapsteps() { points.snapsteps(); }
     void separatesteps() { points.separatesteps(); }
-    void repaint();
 
     // The pixel of a value pair and the values of a pixel, in the present layout.
     tagPOINT topixel(double x, double y) const;
     // The point under a pixel; -1 for none.
     int hittest(int px, int py) const;
 
-    LRESULT msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
-
     PWLPOINTS points;
 
 private:
     struct LAYOUT {
-        int left = 0, top = 0, right = 0, bottom = 0;
         double xstep = 1, ystep = 1; // value per column and row
         double xscale = 1, yscale = 1; // pixels per unit of value
         int xdigits = 0, ydigits = 0;
@@ -55,20 +50,22 @@ private:
         int columns = 1, rows = 1; // whole grid steps in the ranges
     };
 
-    void computelayout();
-    void paint(HDC dc);
+    void computelayout(const RECT& client, HDC dc) override;
+    void paint(HDC dc) override;
     void drawlabels(HDC dc);
-    bool insideplot(int px, int py) const;
+    // Lines from the dragged point's neighbours to where it would go.
+    void drawband(HDC dc);
     // The grid position nearest a pixel, as values.
     void snap(int px, int py, double& x, double& y) const;
-    void startdrag(int px, int py);
+    void startdrag(int px, int py, WPARAM keys) override;
+    void pointermoved(int px, int py) override;
+    void released(int px, int py) override;
+    void dropdrag(int px, int py, bool drop) override;
+    void rightclick(int px, int py, bool all) override;
+    // Where the dragged point would go, snapped and kept between its neighbours.
     void movedrag(int px, int py);
-    void enddrag(bool drop);
-    void rightclick(int px, int py, bool all);
 
     LAYOUT layout;
-    HFONT font = nullptr;
-    bool dragging = false;
     int dragged = -1; // the point being dragged; -1 a new one
     double dragx = 0, dragy = 0; // where it would go
 };
