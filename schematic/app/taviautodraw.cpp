@@ -116,10 +116,8 @@ int TAVIAUTODRAW::enddrawing()
 
 BOX TAVIAUTODRAW::link(OBJECT* object)
 {
-    if (!object->link()) {
-        delete object;
+    if (!linkordelete(object))
         return VOIDBOX;
-    }
     last = object;
     return object->getarea(AREACODES(AREA_ALL));
 }
@@ -130,11 +128,9 @@ BOX TAVIAUTODRAW::placecomponent(const char* reference, const char* value, const
     auto* device = static_cast<DEVICE*>(app.getdevices().get(name, nullptr, 0));
     if (!device)
         return VOIDBOX;
-    COMPONENT* component = newcomponent(at, device, 0);
-    if (!component->link()) {
-        delete component;
+    COMPONENT* component = linkordelete(newcomponent(at, device, 0));
+    if (!component)
         return VOIDBOX;
-    }
     last = component;
     std::string bare;
     if (reference) {
@@ -157,11 +153,9 @@ BOX TAVIAUTODRAW::placecomponent(const char* reference, const char* value, const
 BOX TAVIAUTODRAW::placesubcircuit(const char* name, const char* circuit, const BOX& box)
 {
     MODULESCOPE scope(&app);
-    auto* sub = new SUBCIRCUIT(box);
-    if (!sub->link()) {
-        delete sub;
+    auto* sub = linkordelete(new SUBCIRCUIT(box));
+    if (!sub)
         return VOIDBOX;
-    }
     sub->getname().settext(upper(name).c_str());
     sub->getcircuit().settext(upper(circuit).c_str());
     last = sub;
@@ -225,12 +219,7 @@ OBJECT* TAVIAUTODRAW::endobject(POINT& point, int pointonly, OBJECT* skip)
         candidate->getpinpos(&point, candidatepin);
         return candidate->adddot(candidatepin);
     }
-    auto* dot = new DOT(point);
-    if (!dot->link()) {
-        delete dot;
-        return nullptr;
-    }
-    return dot;
+    return linkordelete(new DOT(point));
 }
 
 int TAVIAUTODRAW::placewire(

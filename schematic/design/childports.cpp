@@ -41,10 +41,8 @@ int placechildports(const SUBCIRCUIT& sub)
         const POINT at(left ? -SIDE : SIDE, ongrid(port->getplacement().y - middle));
         auto* terminal = new TERMINAL(CTS(at, 0, left ? 1 : 0), symbol, left ? ET_INPUTTERM : ET_OUTPUTTERM);
         terminal->getlabel().settext(name);
-        if (!terminal->link()) {
-            delete terminal;
+        if (!linkordelete(terminal))
             continue;
-        }
         ++placed;
     }
     return placed;

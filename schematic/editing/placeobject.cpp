@@ -331,11 +331,9 @@ int PLACER::drop(PASS& pass)
     UNDOGUARD edit(host, UNDO_VIEW);
     if (pass.newcomponent && replacepart(pass))
         return edit.done(1);
-    OBJECT* object = pass.object.release();
-    if (!object->link()) {
-        delete object;
+    OBJECT* object = linkordelete(pass.object.release());
+    if (!object)
         return 0;
-    }
     if (mode == MODE_GRAPH)
         host.ongraph(static_cast<GRAPH*>(object));
     host.onplaced(object);

@@ -62,13 +62,9 @@ unsigned long placewire(WIRINGSTATE& wiring, APPLNVIEWDVC* view, int bus, const 
     for (WIREEND& end : ends) {
         if (!end.needsdot)
             continue;
-        OBJECT* dot = newjunctiondot(end.at);
-        if (!dot || !dot->link()) {
-            delete dot;
-            dot = nullptr;
-        } else {
+        OBJECT* dot = linkordelete(newjunctiondot(end.at));
+        if (dot)
             dots.push_back(dot);
-        }
         end.object = dot;
     }
     auto* wire = new WIRE(ends[0].object, ends[0].at.x, ends[0].at.y, ends[1].object, ends[1].at.x, ends[1].at.y,

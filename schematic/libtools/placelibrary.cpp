@@ -108,8 +108,7 @@ PLACELIBRARY placelibrary(DESIGN& design, DLIB& library, int showproperties)
             continue;
         }
         placer.place(*object, result);
-        if (!object->link()) {
-            delete object;
+        if (!linkordelete(object)) {
             result.faults.push_back(std::string(library.entry(i)->name) + ": it cannot be placed");
             continue;
         }

@@ -169,3 +169,13 @@ inline BASE* tobase(DLINK_BASE* node)
 {
     return static_cast<BASE*>(node);
 }
+
+// Enters a newly made item (null: none) into the sheet; an item the sheet refuses is deleted.
+// The item, or null when there was none or it was refused, so that no caller keeps a deleted one.
+template <class ITEM> ITEM* linkordelete(ITEM* made)
+{
+    if (!made || made->link())
+        return made;
+    delete made;
+    return nullptr;
+}

@@ -183,11 +183,9 @@ int DOT::linkpin(int i, GDPA<OBJECT>& candidates)
             }
             if (!pin->isfree())
                 continue;
-            auto* joining = new WIRE(this, at.x, at.y, other, at.x, at.y, 0);
-            if (!joining->link()) {
-                delete joining;
+            auto* joining = linkordelete(new WIRE(this, at.x, at.y, other, at.x, at.y, 0));
+            if (!joining)
                 continue;
-            }
             joining->setpoints(nullptr, 2);
             last = joining->getstartpin();
         }

@@ -285,8 +285,7 @@ void WIRE::cloneend(PINCONN* pin, OBJECT* clone, int dx, int dy)
         label.move(offset);
         copy->labels.push_back(label);
     }
-    if (!copy->link())
-        delete copy;
+    linkordelete(copy);
 }
 
 BOX WIRE::endsegmentbox(PINCONN* pin) const

@@ -54,8 +54,7 @@ void WIRE::replaceby(WIRE* head, WIRE* tail)
         (spannedby(label, tail->points) ? tail : head)->labels.push_back(label);
     discard();
     for (WIRE* part : { head, tail })
-        if (!part->link())
-            delete part;
+        linkordelete(part);
 }
 
 int WIRE::split(OBJECT* object, POINT at)
@@ -155,10 +154,8 @@ int joinwires(OBJECT* junction, WIRE* a, WIRE* b)
             result->style = a->style;
         a->discard();
         b->discard();
-        if (!result->link()) {
-            delete result;
+        if (!linkordelete(result))
             return 1;
-        }
     }
     result->labels = std::move(labels);
     if (paths)

@@ -153,10 +153,8 @@ void BUILDER::part(const SOURCELINE& line)
         component->setprop(nullptr, "VALUE", line.words[3].c_str(), 0);
     for (const auto& [key, value] : assignments(line, next))
         component->setprop(nullptr, key.c_str(), value.c_str(), 0);
-    if (!component->link()) {
-        delete component;
+    if (!linkordelete(component))
         throw source.fault(line.line, "the part could not be placed");
-    }
     interactive = interactive || device->isactive();
     name(line, reference, component);
 }
@@ -182,10 +180,8 @@ void BUILDER::terminal(const SOURCELINE& line)
         }
         made->getlabel().settext(value.c_str());
     }
-    if (!made->link()) {
-        delete made;
+    if (!linkordelete(made))
         throw source.fault(line.line, "the terminal could not be placed");
-    }
     name(line, line.words[1], made);
 }
 
@@ -200,10 +196,8 @@ void BUILDER::generator(const SOURCELINE& line)
     auto* made = new tavi::GENERATOR(placement(line, 3, next), line.words[2].c_str());
     for (const auto& [key, value] : assignments(line, next))
         made->getprops().getproptext().add(nullptr, key.c_str(), value.c_str(), 4);
-    if (!made->link()) {
-        delete made;
+    if (!linkordelete(made))
         throw source.fault(line.line, "the generator could not be placed");
-    }
     nameprobe(line, made);
 }
 
@@ -213,11 +207,9 @@ void BUILDER::dot(const SOURCELINE& line)
     if (line.words.size() != 4)
         throw source.fault(line.line, "dot ID X Y");
     size_t next = 0;
-    auto* made = new DOT(placement(line, 2, next).offset());
-    if (!made->link()) {
-        delete made;
+    auto* made = linkordelete(new DOT(placement(line, 2, next).offset()));
+    if (!made)
         throw source.fault(line.line, "the junction could not be placed");
-    }
     name(line, line.words[1], made);
 }
 
@@ -246,11 +238,9 @@ void BUILDER::wire(const SOURCELINE& line)
     const auto [to, j] = end(line, line.words[2]);
     const POINT a = from->pinnode(i);
     const POINT b = to->pinnode(j);
-    auto* made = new WIRE(from, a.x, a.y, to, b.x, b.y, 0);
-    if (made->link() != 1) {
-        delete made;
+    auto* made = linkordelete(new WIRE(from, a.x, a.y, to, b.x, b.y, 0));
+    if (!made)
         throw source.fault(line.line, "the wire's ends did not connect (a pin already taken?)");
-    }
     // Routed around the parts within a margin of the ends, else one square corner.
     BOX within(a, b);
     within.x1 = std::min(a.x, b.x) - 20 * GRID;
@@ -301,8 +291,8 @@ void BUILDER::probe(const SOURCELINE& line)
         auto snap = [](int v) { return int(std::lround(double(v) / GRID)) * GRID; };
         drop = a.x == b.x ? POINT(a.x, snap((a.y + b.y) / 2)) : POINT(snap((a.x + b.x) / 2), a.y);
     }
-    auto* made = new tavi::VPROBE(CTS(drop));
-    if (!made->link() || made->getpin(0)->isfree() || made->getpin(1)->isfree()) {
+    auto* made = linkordelete(new tavi::VPROBE(CTS(drop)));
+    if (!made || made->getpin(0)->isfree() || made->getpin(1)->isfree()) {
         delete made;
         throw source.fault(line.line, "the probe did not land on the wire");
     }
@@ -356,10 +346,8 @@ void BUILDER::graph(const SOURCELINE& line)
             throw source.fault(line.line, "the " + line.words[1] + " graph takes no " + key);
         }
     }
-    if (!made->link()) {
-        delete made;
+    if (!linkordelete(made))
         throw source.fault(line.line, "the graph could not be placed");
-    }
     graphs.push_back({ made, {}, {} });
 }
 
