@@ -35,7 +35,7 @@ unsigned char wordclass(const SYNTAXFILE& syntax, std::string word)
 
 } // namespace
 
-std::vector<unsigned char> syntaxhighlight(const SYNTAXFILE& syntax, const std::string& text)
+std::vector<unsigned char> syntaxhighlight(const SYNTAXFILE& syntax, const std::string& text, int& state)
 {
     std::vector<unsigned char> codes(text.size(), SC_PLAIN);
     size_t at = 0;
@@ -43,6 +43,17 @@ std::vector<unsigned char> syntaxhighlight(const SYNTAXFILE& syntax, const std::
         for (; at < end; ++at)
             codes[at] = code;
     };
+    // The block comment open from before, or opened here, runs to its close or the end of the text.
+    auto blockcomment = [&](size_t from, int comment) {
+        const std::string& close = syntax.blockcomments[size_t(comment)].second;
+        const size_t end = text.find(close, from);
+        state = end == std::string::npos ? comment + 1 : 0;
+        mark(end == std::string::npos ? text.size() : end + close.size(), SC_BLOCKCOMMENT);
+    };
+    if (state > 0 && size_t(state) <= syntax.blockcomments.size())
+        blockcomment(0, state - 1);
+    else
+        state = 0;
     while (at < text.size()) {
         const unsigned char c = static_cast<unsigned char>(text[at]);
         bool taken = false;
@@ -52,10 +63,9 @@ std::vector<unsigned char> syntaxhighlight(const SYNTAXFILE& syntax, const std::
                 mark(end == std::string::npos ? text.size() : end, SC_LINECOMMENT);
                 taken = true;
             }
-        for (const auto& [open, close] : syntax.blockcomments)
-            if (!taken && startsat(text, at, open)) {
-                const size_t end = text.find(close, at + open.size());
-                mark(end == std::string::npos ? text.size() : end + close.size(), SC_BLOCKCOMMENT);
+        for (size_t k = 0; k < syntax.blockcomments.size() && !taken; ++k)
+            if (startsat(text, at, syntax.blockcomments[k].first)) {
+                blockcomment(at + syntax.blockcomments[k].first.size(), int(k));
                 taken = true;
             }
         if (taken)
@@ -75,6 +85,12 @@ std::vector<unsigned char> syntaxhighlight(const SYNTAXFILE& syntax, const std::
         }
     }
     return codes;
+}
+
+std::vector<unsigned char> syntaxhighlight(const SYNTAXFILE& syntax, const std::string& text)
+{
+    int state = 0;
+    return syntaxhighlight(syntax, text, state);
 }
 
 std::vector<unsigned char> syntaxhighlight(const std::string& syntaxpath, const std::string& text)

@@ -2,7 +2,7 @@
 
 // The syntax colouring of the script editor: one class code per byte of a UTF-8 text, as the
 // language's syntax file (syntaxfile.h) classes it.
-// Callers: the schematic's script editor control (HDLEDIT).
+// Callers: the schematic's script editor control (HDLEDIT), line by line.
 
 #include <string>
 #include <vector>
@@ -26,3 +26,7 @@ std::vector<unsigned char> syntaxhighlight(const std::string& syntaxpath, const 
 struct SYNTAXFILE;
 // The same with a syntax file already read.
 std::vector<unsigned char> syntaxhighlight(const SYNTAXFILE& syntax, const std::string& text);
+// The same for a piece of text (a line of an editor) that starts in state, where the piece before
+// it ended: 0 outside any block comment, k + 1 inside the file's k-th block comment. Answers in
+// state where this piece ends.
+std::vector<unsigned char> syntaxhighlight(const SYNTAXFILE& syntax, const std::string& text, int& state);

@@ -1,12 +1,12 @@
 #pragma once
 
-// HDLEDIT, the script editor: a rich-text editor whose text is coloured on every change as the
-// firmware IDE's syntax file classes it (platform/istrel): comments, strings, constants, keywords,
-// registers and macros in the colours of the module's settings "Popup\Styles\Source", the rest
-// in the text colour. Without the syntax file (the IDE is not installed) the text stays
-// uncoloured. Only runs whose colour changed are formatted again, and the colouring joins the
-// edit that caused it, so one undo takes back both. The template text "T" binds the form's next
-// argument (a std::string): shown when made, stored when the form ends with OK.
+// HDLEDIT, the script editor: a plain-text editor whose text is coloured as the firmware IDE's
+// syntax file classes it (platform/istrel, through SCRIPTHIGHLIGHTER): comments, strings,
+// constants, keywords, registers and macros in the colours of the module's settings
+// "Popup\Styles\Source", the rest in the text colour. Without the syntax file (the IDE is not
+// installed) the text stays uncoloured, and so does a disabled editor's. The template text "T"
+// binds the form's next argument (a std::string): shown when made, stored when the form ends with
+// OK.
 // Callers: the module's form factory (form control type 5).
 
 #include <memory>
@@ -15,6 +15,7 @@
 #include "platform/drelm/control.h"
 
 class HOSTEDCONTROL;
+class SCRIPTHIGHLIGHTER;
 
 constexpr int CTRLTYPE_HDLEDIT = 5;
 
@@ -23,11 +24,6 @@ constexpr const char* HDLSYNTAXFILE = "ZMV Studio\\SYNTAX\\TRIVOLA.SYN";
 
 class HDLEDIT : public CONTROL {
 public:
-    // The colours of the classes, in the settings' order, and their names and defaults.
-    enum { COMMENT, STRING, CONSTANT, KEYWORD, REGISTER, MACRO, COLOURS };
-    static const char* const COLOURNAMES[COLOURS];
-    static const COLORREF DEFAULTCOLOURS[COLOURS];
-
     HDLEDIT(FORM& form, HWND window, const char* text);
     ~HDLEDIT() override;
 
@@ -35,10 +31,6 @@ public:
     void settext(const char* text);
     // Another syntax file (a Windows path); coloured again.
     void setsyntaxfile(const char* path);
-    // Colours the text again; the number of runs whose format it set.
-    int highlight();
-    // The runs formatted by the last colouring.
-    int getformatted() const { return formatted; }
     // The text's editor (a QPlainTextEdit).
     CONTROL& geteditor() const;
     void update(int direction) override;
@@ -47,9 +39,6 @@ public:
 
 private:
     std::unique_ptr<HOSTEDCONTROL> editor;
-    COLORREF colours[COLOURS] {};
-    std::string syntaxfile;
+    SCRIPTHIGHLIGHTER* highlighter = nullptr; // owned by the editor's document
     std::string* bound = nullptr;
-    int formatted = 0;
-    bool colouring = false;
 };

@@ -56,6 +56,43 @@ TEST(SyntaxHighlight, ClassesEveryByte)
         EXPECT_EQ(letters(syntaxhighlight(syntax, row.text)), row.codes) << row.text;
 }
 
+// An editor classes its text line by line, each from the state the line before ended in: the
+// same classes as the whole text, but for the line ends.
+TEST(SyntaxHighlight, LineByLineAsTheWholeText)
+{
+    SYNTAXFILE syntax;
+    std::string error;
+    ASSERT_TRUE(syntax.parse(std::string(assembler) + "BLOCKCOMMENT (* *)\n", error)) << error;
+    const char* const texts[] = {
+        "/* a\nb */acc",
+        "mov /* one\ntwo\nthree */ r0 ; x\njmp",
+        "(* /* *)\nmov\n/* (* */ acc",
+        "/* open\n\nto the end",
+        "\"open\nmov ; /* remark\nr0",
+    };
+    for (const char* text : texts) {
+        const std::string whole = letters(syntaxhighlight(syntax, text));
+        std::string expected;
+        for (size_t i = 0; text[i]; ++i)
+            if (text[i] != '\n')
+                expected += whole[i];
+        std::string lines;
+        int state = 0;
+        for (std::string rest = text;;) {
+            const size_t end = rest.find('\n');
+            lines += letters(syntaxhighlight(syntax, rest.substr(0, end), state));
+            if (end == std::string::npos)
+                break;
+            rest.erase(0, end + 1);
+        }
+        EXPECT_EQ(lines, expected) << text;
+    }
+    // A state no block comment of the file has starts outside any.
+    int state = 7;
+    EXPECT_EQ(letters(syntaxhighlight(syntax, "mov", state)), "kkk");
+    EXPECT_EQ(state, 0);
+}
+
 TEST(SyntaxHighlight, DamagedOrMissingFilesLeaveTheTextUncoloured)
 {
     const char* const damaged[] = {

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 
 #include "platform/drelm/form.h"
 #include "platform/drelm/tests/drelmtest.h"
@@ -168,19 +172,39 @@ TEST_F(DialogControls, ThePackagePickerIsTheLayoutModules)
     EXPECT_EQ(selector->gettext(), "SO8");
 }
 
-TEST_F(DialogControls, TheScriptEditorRecoloursOnlyTheRunsThatChanged)
+// The colours the script editor shows, a letter a character and the lines as they are: c
+// comment, k keyword, r register, . the text colour.
+std::string colouring(QPlainTextEdit& edit)
+{
+    const struct {
+        char letter;
+        QColor colour;
+    } classes[] = { { 'c', QColor(0, 0x80, 0) }, { 'k', QColor(0, 0, 0xC0) }, { 'r', QColor(0xC0, 0, 0xC0) } };
+    std::string shown;
+    for (QTextBlock block = edit.document()->begin(); block.isValid(); block = block.next()) {
+        std::string line(size_t(block.length() - 1), '.');
+        for (const QTextLayout::FormatRange& range : block.layout()->formats())
+            for (const auto& kind : classes)
+                if (range.format.foreground().color() == kind.colour)
+                    std::fill_n(line.begin() + range.start, range.length, kind.letter);
+        shown += line + (block.next().isValid() ? "\n" : "");
+    }
+    return shown;
+}
+
+TEST_F(DialogControls, TheScriptEditorColoursWhatTheSyntaxFileClassesAsItIsTyped)
 {
     script = "mov r0";
     open(0, 0, 0);
     auto* editor = control<HDLEDIT>("HDL");
     ASSERT_TRUE(editor);
-    // Without the firmware IDE's syntax file the text stays uncoloured.
-    EXPECT_EQ(editor->getformatted(), 0);
-    editor->setsyntaxfile((std::string(VKT_TEST_SOURCE_DIR) + "/fixtures/test.syn").c_str());
-    EXPECT_EQ(editor->getformatted(), 3); // "mov", " ", "r0"
-
     auto* edit = qobject_cast<QPlainTextEdit*>(editor->geteditor().getwidget());
     ASSERT_TRUE(edit);
+    // Without the firmware IDE's syntax file the text stays uncoloured.
+    EXPECT_EQ(colouring(*edit), "......");
+    editor->setsyntaxfile((std::string(VKT_TEST_SOURCE_DIR) + "/fixtures/test.syn").c_str());
+    EXPECT_EQ(colouring(*edit), "kkk.rr");
+
     edit->setTextCursor([&] {
         QTextCursor cursor(edit->document());
         cursor.setPosition(2);
@@ -190,27 +214,35 @@ TEST_F(DialogControls, TheScriptEditorRecoloursOnlyTheRunsThatChanged)
     const struct {
         int at;
         const char* typed;
-        int formatted;
+        const char* shown;
     } steps[] = {
-        { 6, " ; note", 2 }, // the blank after the register and the comment
-        { 13, "s", 0 }, // inside the comment
-        { 1, "x", 1 }, // "mxov" is no keyword
+        { 6, " ; note", "kkk.rr.cccccc" },
+        { 13, "s", "kkk.rr.ccccccc" },
+        { 1, "x", ".....rr.ccccccc" }, // "mxov" is no keyword
+        // A block comment opened on one line runs on through the next, until it is closed there.
+        { 0, "/* \n", "ccc\nccccccccccccccc" },
+        { 4, "*/", "ccc\ncc.....rr.ccccccc" },
     };
     for (const auto& step : steps) {
         QTextCursor cursor(edit->document());
         cursor.setPosition(step.at);
         cursor.insertText(step.typed);
-        EXPECT_EQ(editor->getformatted(), step.formatted) << step.typed;
+        EXPECT_EQ(colouring(*edit), step.shown) << step.typed;
     }
-    EXPECT_EQ(edit->toPlainText(), "mxov r0 ; notes");
+    EXPECT_EQ(edit->toPlainText(), "/* \n*/mxov r0 ; notes");
     // The selection stays where the user left it.
     EXPECT_EQ(edit->textCursor().selectedText(), "v");
-    // Disabled, the text takes the automatic colour.
+    // The colouring takes no step of the undo: one undo takes back what was typed last.
+    edit->undo();
+    EXPECT_EQ(edit->toPlainText(), "/* \nmxov r0 ; notes");
+    EXPECT_EQ(colouring(*edit), "ccc\nccccccccccccccc");
+    // Disabled, the text takes the automatic colour; enabled, its colours again.
     EnableWindow(editor->gethwnd(), FALSE);
-    const QTextCharFormat format = QTextCursor(edit->document()).charFormat();
-    EXPECT_FALSE(format.hasProperty(QTextFormat::ForegroundBrush));
+    EXPECT_EQ(colouring(*edit), "...\n...............");
+    EnableWindow(editor->gethwnd(), TRUE);
+    EXPECT_EQ(colouring(*edit), "ccc\nccccccccccccccc");
     form->pressbutton(IDOK);
-    EXPECT_EQ(script, "mxov r0 ; notes");
+    EXPECT_EQ(script, "/* \nmxov r0 ; notes");
 }
 
 } // namespace
