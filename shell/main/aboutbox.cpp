@@ -11,10 +11,10 @@
 #include "platform/drelm/control.h"
 #include "platform/drelm/form.h"
 #include "platform/win/system.h"
+#include "shell/main/vktcommandids.h"
 
 namespace {
 
-constexpr unsigned long STR_RELEASE = 133;
 constexpr COLORREF highlight = 0xC00000;
 constexpr const char* website = "https://www.venthorne.example/corvane";
 

@@ -2,6 +2,7 @@
 // windows and help; a button whose command may not run now is greyed.
 
 #include "framework/bars/toolbar.h"
+#include "shell/main/vktcommandids.h"
 #include "shell/main/vktprocess.h"
 
 namespace {
@@ -13,17 +14,17 @@ constexpr TBBUTTON button(int image, int command)
 
 constexpr TBBUTTON separator { 0, 0, TBSTATE_ENABLED, BTNS_SEP, {}, 0, 0 };
 
-// The module buttons are command 319 with the module's number in the argument bits.
+// The module buttons are the module command with the module's number in the argument bits.
 constexpr int module(int number)
 {
-    return 319 | number << 12;
+    return CMD_MODULE | number << 12;
 }
 
 constexpr TBBUTTON buttons[] = {
-    button(0, 512),
-    button(1, 514),
-    button(2, 516),
-    button(3, 518),
+    button(0, CMD_NEWPROJECT),
+    button(1, CMD_OPENPROJECT),
+    button(2, CMD_SAVEPROJECT),
+    button(3, CMD_CLOSEPROJECT),
     separator,
     button(8, module(1)),
     button(9, module(2)),
@@ -35,7 +36,7 @@ constexpr TBBUTTON buttons[] = {
     button(15, module(8)),
     button(16, module(9)),
     separator,
-    button(4, 544),
+    button(4, CMD_HELP),
 };
 
 } // namespace

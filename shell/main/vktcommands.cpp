@@ -18,37 +18,12 @@
 #include "shell/main/aboutbox.h"
 #include "shell/main/outsidemodules.h"
 #include "shell/main/settingsdialog.h"
+#include "shell/main/vktcommandids.h"
 #include "shell/main/vktprocess.h"
 #include "shell/wizards/legacyimportwizard.h"
 #include "shell/wizards/newprojectwizard.h"
 
 namespace {
-
-enum : unsigned short {
-    CMD_EXIT = 315,
-    CMD_MODULE = 319,
-    CMD_LAYOUTCOMMAND = 352,
-    CMD_MRUFILE = 373,
-    CMD_NEWPROJECT = 512,
-    CMD_IMPORTLEGACY = 513,
-    CMD_OPENPROJECT = 514,
-    CMD_OPENSAMPLE = 515,
-    CMD_SAVEPROJECT = 516,
-    CMD_SAVEPROJECTAS = 517,
-    CMD_CLOSEPROJECT = 518,
-    CMD_EXPLORE = 519,
-    CMD_DESCRIPTION = 520,
-    CMD_NEWFLOWCHART = 523,
-    CMD_IMPORTECAD = 524,
-    CMD_SETTINGS = 528,
-    CMD_SAMPLE = 536,
-    CMD_HELP = 544,
-    CMD_ABOUT = 545,
-    CMD_ABOUTQT = 546,
-    CMD_SIMULATION = 564,
-    CMD_VARIANT = 593,
-    CMD_BOARD = 594,
-};
 
 constexpr unsigned long STR_LOADTITLE = 128;
 constexpr unsigned long STR_LOADFILTER = 129;

@@ -17,17 +17,12 @@
 #include "platform/win/messagebox.h"
 #include "platform/win/pathboundary.h"
 #include "platform/win/userfolders.h"
+#include "shell/main/vktcommandids.h"
 #include "shell/project/projectentries.h"
 #include "shell/project/projectmessages.h"
 
 const char project_filename[] = "PROJECT.XML";
 const char firmware_filename[] = "FIRMWARE.XML";
-
-namespace {
-
-constexpr unsigned short savecommand = 516;
-
-} // namespace
 
 VKTPROJECT::VKTPROJECT()
     : process(getapplnprocess())
@@ -404,7 +399,7 @@ int VKTPROJECT::closequery(int quitpending)
         if (answer == IDCANCEL)
             return 0;
         if (answer == IDYES) {
-            process->docommand(savecommand);
+            process->docommand(CMD_SAVEPROJECT);
             settled = !isdirty();
         }
     }

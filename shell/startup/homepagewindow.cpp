@@ -14,12 +14,10 @@
 #include "platform/win/messages.h"
 #include "platform/win/pathboundary.h"
 #include "platform/win/system.h"
+#include "shell/main/vktcommandids.h"
 #include "ui_HomePage.h"
 
 namespace {
-
-// The program's release line in its string table.
-constexpr unsigned long STR_RELEASE = 133;
 
 struct ENTRY {
     QCommandLinkButton* Ui::HomePage::*button;
@@ -27,10 +25,10 @@ struct ENTRY {
 };
 
 constexpr ENTRY entries[] = {
-    { &Ui::HomePage::newProjectButton, HOMEPAGEWINDOW::CMD_NEWPROJECT },
-    { &Ui::HomePage::openProjectButton, HOMEPAGEWINDOW::CMD_OPENPROJECT },
-    { &Ui::HomePage::sampleProjectButton, HOMEPAGEWINDOW::CMD_OPENSAMPLE },
-    { &Ui::HomePage::legacyImportButton, HOMEPAGEWINDOW::CMD_IMPORTLEGACY },
+    { &Ui::HomePage::newProjectButton, CMD_NEWPROJECT },
+    { &Ui::HomePage::openProjectButton, CMD_OPENPROJECT },
+    { &Ui::HomePage::sampleProjectButton, CMD_OPENSAMPLE },
+    { &Ui::HomePage::legacyImportButton, CMD_IMPORTLEGACY },
 };
 
 } // namespace

@@ -19,11 +19,6 @@ class QCommandLinkButton;
 
 class HOMEPAGEWINDOW : public APPLNWIDGET {
 public:
-    static constexpr unsigned short CMD_MRUFILE = 373; // with the entry's index as its argument
-    static constexpr unsigned short CMD_NEWPROJECT = 512;
-    static constexpr unsigned short CMD_IMPORTLEGACY = 513;
-    static constexpr unsigned short CMD_OPENPROJECT = 514;
-    static constexpr unsigned short CMD_OPENSAMPLE = 515;
     // The help of the schematic editor's tutorial.
     static constexpr const char* TUTORIALHELP = "TAVITUT";
 

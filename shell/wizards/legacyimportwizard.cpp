@@ -9,6 +9,7 @@
 #include "core/containers/proplist.h"
 #include "framework/appln/applnprocess.h"
 #include "platform/win/pathboundary.h"
+#include "shell/main/vktcommandids.h"
 #include "shell/project/ilegacyinfo.h"
 #include "shell/project/vktproject.h"
 #include "shell/wizards/wizardboxes.h"

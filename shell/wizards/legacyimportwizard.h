@@ -24,7 +24,6 @@ class LegacyImportWizard : public APPLNDIALOG {
 
 public:
     static constexpr int HELPID = 7;
-    static constexpr unsigned short CMD_SAVEPROJECT = 516;
 
     explicit LegacyImportWizard(VKTPROJECT& project);
     ~LegacyImportWizard() override;

@@ -10,6 +10,7 @@
 
 #include "framework/appln/applnprocess.h"
 #include "platform/win/pathboundary.h"
+#include "shell/main/vktcommandids.h"
 #include "shell/project/vktproject.h"
 #include "shell/wizards/devboards.h"
 #include "shell/wizards/newprojectpages.h"

@@ -16,8 +16,6 @@ class NewProjectWizard : public ProjectWizard {
     Q_OBJECT
 
 public:
-    static constexpr unsigned short CMD_NEWFLOWCHART = 523;
-
     // command 523 makes a flowchart project; any other a new project.
     NewProjectWizard(VKTPROJECT& project, unsigned short command);
 
