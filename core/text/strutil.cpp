@@ -1,7 +1,6 @@
 #include "core/text/strutil.h"
 
 #include "core/text/ascii.h"
-#include "core/text/csvfield.h"
 
 #include <algorithm>
 #include <iterator>
@@ -377,6 +376,14 @@ int matchkeyword(const char* word, ...)
     va_end(keywords);
     return found;
 }
+}
+
+std::string trimmed(std::string_view text, std::string_view blanks)
+{
+    const size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos)
+        return {};
+    return std::string(text.substr(first, text.find_last_not_of(blanks) - first + 1));
 }
 
 char* heapstrdup(const char* s)

@@ -6,6 +6,9 @@
 
 #include "core/text/alnum.h"
 
+#include <string>
+#include <string_view>
+
 #include <string.h>  // stpcpy(dst, src): unbounded copy returning the NUL written; the C library's
 
 extern "C" {
@@ -63,6 +66,11 @@ unsigned expandtabs(const char* src, unsigned srcmax, char* dst, unsigned dstmax
 // line feed that ends an unquoted field, come out empty. Bound: none, each buffer must hold the
 // longest field of the line (strlen(line) + 1 bytes is always enough).
 void getcsvfields(const char* line, int n, ...);
+// One field as getcsvfields reads each, for lines with any number of fields: reads the field that
+// starts at p into out (quoted with '"', or up to a comma, line feed or the NUL) and returns where
+// reading stopped: on the comma or line feed after the field, or on the NUL.
+// Bound: out needs strlen(p) + 1 bytes.
+const char* getcsvfield(const char* p, char* out);
 // Index of the first entry of the null-terminated table equal to word ignoring case; -1 when word
 // or table is null, the table is empty or nothing matches.
 int keywordp(const char* word, const char* const* table);
@@ -70,6 +78,8 @@ int keywordp(const char* word, const char* const* table);
 int matchkeyword(const char* word, ...);
 }
 
+// The text without the blanks (by default blanks, tabs and line ends) at either end.
+std::string trimmed(std::string_view text, std::string_view blanks = " \t\r\n");
 // A C-heap copy of s (free() releases it); null for null s. Throws std::bad_alloc when the heap
 // is exhausted, so callers never hold a null copy of a real text.
 char* heapstrdup(const char* s);

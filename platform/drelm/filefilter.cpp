@@ -1,16 +1,9 @@
 #include "platform/drelm/filefilter.h"
+#include "core/text/strutil.h"
 
 #include <cstring>
 
 namespace {
-
-std::string trimmed(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return "";
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 std::vector<std::string> split(const std::string& text, char separator)
 {

@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QWidget>
 
+#include "core/text/strutil.h"
 #include "platform/drelm/allowedchars.h"
 #include "platform/drelm/control.h"
 #include "platform/drelm/form.h"
@@ -13,14 +14,6 @@ namespace {
 
 constexpr int ID_UP = 101;
 constexpr int ID_DOWN = 102;
-
-std::string trimmed(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 class NAMEFORM final : public IFORMHANDLER {
 public:

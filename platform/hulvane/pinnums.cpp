@@ -1,17 +1,7 @@
 #include "platform/hulvane/pinnums.h"
+#include "core/text/strutil.h"
 
 #include <strings.h>
-
-namespace {
-
-std::string trimmed(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \t");
-    const size_t last = text.find_last_not_of(" \t");
-    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
-}
-
-} // namespace
 
 int getpinnum(const char* list, const char* name, std::string& number)
 {

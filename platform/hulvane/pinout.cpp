@@ -1,5 +1,6 @@
 #include "platform/hulvane/pinout.h"
 
+#include "core/text/strutil.h"
 #include "platform/hulvane/netlist.h"
 #include "platform/hulvane/refname.h"
 #include "platform/lunder/libbytes.h"
@@ -34,20 +35,13 @@ int typeofname(const std::string& text)
     return type >= ET_PASSIVE && type <= ET_POWER ? type : type == ET_NC ? ET_NC : -1;
 }
 
-std::string trim(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \t");
-    const size_t last = text.find_last_not_of(" \t");
-    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
-}
-
 std::vector<std::string> split(const std::string& text, const char* separators)
 {
     std::vector<std::string> out;
     size_t from = 0;
     for (;;) {
         const size_t at = text.find_first_of(separators, from);
-        out.push_back(trim(text.substr(from, at == std::string::npos ? std::string::npos : at - from)));
+        out.push_back(trimmed(text.substr(from, at == std::string::npos ? std::string::npos : at - from)));
         if (at == std::string::npos)
             return out;
         from = at + 1;
@@ -73,9 +67,9 @@ public:
             return fail("the script does not begin with *PINOUT");
         at += 7;
         const size_t lineend = text.find('\n', at);
-        std::string header = trim(text.substr(at, lineend == std::string::npos ? std::string::npos : lineend - at));
+        std::string header = trimmed(text.substr(at, lineend == std::string::npos ? std::string::npos : lineend - at));
         if (!header.empty() && header.back() == '\r')
-            header = trim(header.substr(0, header.size() - 1));
+            header = trimmed(header.substr(0, header.size() - 1));
         if (header.empty())
             return fail("the pinout has no name");
         if (!pinout.name[0])
@@ -147,8 +141,8 @@ private:
         const size_t equals = equalsoutsidequotes(body);
         if (equals == std::string::npos)
             return fail("'=' expected");
-        const std::string key = trim(body.substr(0, equals));
-        const std::string value = trim(body.substr(equals + 1));
+        const std::string key = trimmed(body.substr(0, equals));
+        const std::string value = trimmed(body.substr(equals + 1));
         if (strcasecmp(key.c_str(), "ELEMENTS") == 0) {
             char* end = nullptr;
             const long count = std::strtol(value.c_str(), &end, 10);
@@ -201,10 +195,10 @@ private:
         const size_t open = key.find_first_of("\"(");
         if (open == std::string::npos)
             return fail("unknown keyword '" + key + "'");
-        const std::string word = trim(key.substr(0, open));
+        const std::string word = trimmed(key.substr(0, open));
         const char close = key[open] == '"' ? '"' : ')';
         const size_t end = key.find(close, open + 1);
-        if (end == std::string::npos || !trim(key.substr(end + 1)).empty())
+        if (end == std::string::npos || !trimmed(key.substr(end + 1)).empty())
             return fail(close == '"' ? "the pin name lacks its closing '\"'" : "the pin name lacks its closing ')'");
         row.name = key.substr(open + 1, end - open - 1);
         if (row.name.empty())

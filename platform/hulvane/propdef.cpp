@@ -2,6 +2,7 @@
 
 #include "core/files/paths.h"
 #include "core/text/proptext.h"
+#include "core/text/strutil.h"
 #include "platform/hulvane/librarypaths.h"
 #include "platform/win/pathboundary.h"
 #include "platform/win/replacefile.h"
@@ -25,13 +26,6 @@ const char* const typenames[PROPDEF::TYPES] = { "STRING", "CHECKBOX", "HIGHLOW",
     "KEYEDIT", "INTEGER", "FLOAT", "FILENAME", "STATE", "PACKAGE", "TRACE" };
 
 const char* const signlimits[] = { "PNZ", "POZ", "NNZ", "NOZ" };
-
-std::string trim(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \t\r");
-    const size_t last = text.find_last_not_of(" \t\r");
-    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
-}
 
 // The text of a line without the braces that hide its parts (outside double quotes), and where
 // each of its characters stands in the line.
@@ -115,7 +109,7 @@ public:
             if (start == std::string::npos || content[start] == ';')
                 continue;
             if (content[start] == '*') {
-                section = trim(content.substr(start + 1));
+                section = trimmed(content.substr(start + 1));
                 continue;
             }
             const bool definitions = strcasecmp(section.c_str(), "PROPDEFS") == 0;
@@ -124,7 +118,7 @@ public:
             const size_t equals = content.find('=');
             if (equals == std::string::npos)
                 return fail(start, "'=' expected");
-            const std::string name = trim(content.substr(start, equals - start));
+            const std::string name = trimmed(content.substr(start, equals - start));
             if (name.empty() || name.size() > PROPDEF::MOSTNAME)
                 return fail(start, "a property name has 1 to 49 characters");
             if (!isname(name))
@@ -150,7 +144,7 @@ public:
                 defs.push_back({ name, name, fallback, 0, 0, {}, {} });
                 def = &defs.back();
             }
-            def->value = trim(content.substr(equals + 1));
+            def->value = trimmed(content.substr(equals + 1));
         }
         out = std::move(defs);
         return 1;
@@ -180,9 +174,9 @@ private:
         std::vector<std::string> parts;
         std::istringstream words(field);
         for (std::string part; std::getline(words, part, ':');)
-            parts.push_back(trim(part));
+            parts.push_back(trimmed(part));
         if (parts.empty() || parts.size() > 3 || (def.type = typeoffield(parts[0])) < 0)
-            return fail(at, "unknown type '" + printable(trim(field)) + "'");
+            return fail(at, "unknown type '" + printable(trimmed(field)) + "'");
         int* const numbers[] = { &def.editmode, &def.visibility };
         const int most[] = { PROPDEF::INDEXMODE, 3 };
         for (size_t i = 1; i < parts.size(); ++i) {
@@ -190,14 +184,14 @@ private:
                 return fail(at, i == 1 ? "the edit mode is a number from 0 to 4" : "the visibility is a number from 0 to 3");
             *numbers[i - 1] = std::atoi(parts[i].c_str());
         }
-        def.args = comma == std::string::npos ? std::string() : trim(content.substr(comma + 1));
+        def.args = comma == std::string::npos ? std::string() : trimmed(content.substr(comma + 1));
         return arguments(def, comma == std::string::npos ? content.size() : comma + 1);
     }
 
     bool arguments(const PROPDEF& def, size_t at)
     {
         if (def.type == PROPDEF::KEYWORD || def.type == PROPDEF::KEYEDIT || def.type == PROPDEF::PACKAGE) {
-            const std::string count = trim(def.args.substr(0, def.args.find(',')));
+            const std::string count = trimmed(def.args.substr(0, def.args.find(',')));
             if (!def.args.empty() && (!isnumber(count, true) || std::atoi(count.c_str()) < 0))
                 return fail(at, "a keyword count expected");
         } else if ((def.type == PROPDEF::INTEGER || def.type == PROPDEF::FLOAT) && !def.args.empty()) {
@@ -207,8 +201,8 @@ private:
             const size_t comma = def.args.find(',');
             const bool integer = def.type == PROPDEF::INTEGER;
             if (!sign
-                && (comma == std::string::npos || !isnumber(trim(def.args.substr(0, comma)), integer)
-                    || !isnumber(trim(def.args.substr(comma + 1)), integer)))
+                && (comma == std::string::npos || !isnumber(trimmed(def.args.substr(0, comma)), integer)
+                    || !isnumber(trimmed(def.args.substr(comma + 1)), integer)))
                 return fail(at, "limits are PNZ, POZ, NNZ, NOZ or a minimum and a maximum");
         }
         return true;

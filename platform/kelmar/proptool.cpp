@@ -1,18 +1,10 @@
 #include "platform/kelmar/proptool.h"
+#include "core/text/strutil.h"
 
 #include <cstring>
 #include <strings.h>
 
 namespace {
-
-std::string trimmed(const std::string& text)
-{
-    size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) {
-        return "";
-    }
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 bool isaction(int action)
 {

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/text/strutil.h"
 #include "platform/hulvane/cdbcore.h"
 #include "platform/ombrel/adi.h"
 #include "schematic/design/design.h"
@@ -21,15 +22,6 @@ namespace {
 
 // The mode the import sets properties in.
 constexpr int ADI_SETMODE = 4;
-
-std::string trimmed(const char* begin, const char* end)
-{
-    while (begin < end && (*begin == ' ' || *begin == '\t'))
-        ++begin;
-    while (end > begin && (end[-1] == ' ' || end[-1] == '\t'))
-        --end;
-    return std::string(begin, end);
-}
 
 std::string upper(std::string text)
 {
@@ -46,8 +38,7 @@ public:
         if (*text != ',')
             return ADI_BASE::readheader(text);
         // The stamp runs to the end of the line: anything else there is no hexadecimal number.
-        const char* end = text + std::strlen(text);
-        const std::string stamptext = trimmed(text + 1, end);
+        const std::string stamptext = trimmed(text + 1);
         if (stamptext.find_first_of(" \t") != std::string::npos)
             return error(ADIERR_HEADERTEXT);
         return adi_hex(stamptext.c_str(), stamp) ? true : error(ADIERR_NOTHEX);
@@ -64,10 +55,10 @@ public:
             return error(ADIERR_BADKEYWORD);
         rest = adi_skipblanks(rest);
         const char* equals = std::strchr(rest, '=');
-        const std::string key = trimmed(rest, equals ? equals : rest + std::strlen(rest));
+        const std::string key = trimmed(std::string_view(rest, equals ? size_t(equals - rest) : std::strlen(rest)));
         if (key.empty())
             return error(ADIERR_NOKEY);
-        const std::string value = equals ? trimmed(equals + 1, equals + std::strlen(equals)) : std::string();
+        const std::string value = equals ? trimmed(equals + 1) : std::string();
         if (equals && value.empty())
             return error(ADIERR_NOKEY);
         if (key.size() > ADI_KEYMAX || value.size() > ADI_VALUEMAX)
@@ -188,12 +179,12 @@ public:
     bool readline(const char* text) override
     {
         const char* comma = std::strchr(text, ',');
-        const std::string reference = trimmed(text, comma ? comma : text + std::strlen(text));
+        const std::string reference = trimmed(std::string_view(text, comma ? size_t(comma - text) : std::strlen(text)));
         if (reference.empty())
             return error(ADIERR_NOKEY);
         if (!comma)
             return error(ADIERR_NOCOMMA);
-        const std::string value = trimmed(comma + 1, comma + std::strlen(comma));
+        const std::string value = trimmed(comma + 1);
         if (value.empty())
             return error(ADIERR_NOVALUE);
         if (reference.size() > ADI_REFERENCEMAX || value.size() > ADI_VALUESVALUEMAX)

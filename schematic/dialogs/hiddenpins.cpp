@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "core/text/proptext.h"
+#include "core/text/strutil.h"
 #include "platform/drelm/control.h"
 #include "platform/drelm/form.h"
 #include "platform/drelm/messageboxes.h"
@@ -17,13 +18,6 @@ using namespace objectdialogs;
 namespace {
 
 constexpr int SHOWNROWS = 8;
-
-std::string trimmed(std::string text)
-{
-    text.erase(0, text.find_first_not_of(" \t"));
-    text.erase(text.find_last_not_of(" \t") + 1);
-    return text;
-}
 
 QTableWidget* tableof(FORM& form)
 {

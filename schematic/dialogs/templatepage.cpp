@@ -34,13 +34,6 @@ struct PAGE {
 };
 PAGE page;
 
-std::string trimmed(std::string text)
-{
-    text.erase(0, text.find_first_not_of(" \t"));
-    text.erase(text.find_last_not_of(" \t") + 1);
-    return text;
-}
-
 // The file name without its extension.
 std::string entryname(const std::string& path)
 {

@@ -9,6 +9,7 @@
 #include <strings.h>
 
 #include "platform/drelm/control.h"
+#include "core/text/strutil.h"
 #include "platform/drelm/fileselector.h"
 #include "platform/drelm/form.h"
 #include "platform/drelm/messageboxes.h"

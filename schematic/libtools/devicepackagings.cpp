@@ -1,4 +1,5 @@
 #include "schematic/libtools/devicepackagings.h"
+#include "core/text/strutil.h"
 #include "schematic/libtools/fieldtext.h"
 
 #include "core/text/proptext.h"

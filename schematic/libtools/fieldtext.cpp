@@ -1,13 +1,5 @@
 #include "schematic/libtools/fieldtext.h"
 
-std::string trimmed(const std::string& text, const char* blanks)
-{
-    const size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
 std::vector<std::string> splitat(const std::string& text, char separator)
 {
     std::vector<std::string> fields;

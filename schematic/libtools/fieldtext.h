@@ -5,7 +5,5 @@
 #include <string>
 #include <vector>
 
-// The text without the blanks (by default blanks, tabs and line ends) at either end.
-std::string trimmed(const std::string& text, const char* blanks = " \t\r\n");
 // The fields between the separators, as they stand (an empty text gives one empty field).
 std::vector<std::string> splitat(const std::string& text, char separator);

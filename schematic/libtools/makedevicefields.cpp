@@ -7,6 +7,7 @@
 
 #include "core/text/encodings.h"
 #include "core/text/proptext.h"
+#include "core/text/strutil.h"
 #include "schematic/libtools/fieldtext.h"
 
 namespace {

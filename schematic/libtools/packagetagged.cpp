@@ -7,6 +7,7 @@
 #include <cctype>
 
 #include "core/containers/dpa.h"
+#include "core/text/strutil.h"
 #include "platform/hulvane/netlist.h"
 #include "platform/hulvane/pinout.h"
 #include "platform/lunder/dlib.h"

@@ -1,7 +1,7 @@
 #include "schematic/libtools/pininfo.h"
 #include "schematic/libtools/fieldtext.h"
 
-#include "core/text/csvfield.h"
+#include "core/text/strutil.h"
 #include "platform/win/files.h"
 #include "schematic/libtools/packagemessages.h"
 

@@ -1,4 +1,5 @@
 #include "schematic/libtools/fieldtext.h"
+#include "core/text/strutil.h"
 #include "schematic/libtools/packagingtable.h"
 
 #include "platform/hulvane/pinout.h"

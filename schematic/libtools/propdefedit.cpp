@@ -9,6 +9,7 @@
 #include <strings.h>
 
 #include "core/text/format.h"
+#include "core/text/strutil.h"
 #include "schematic/libtools/fieldtext.h"
 
 const char* const PROPLIMITNAMES[PL_COUNT] = { "None", "Positive, Non-Zero", "Positive Or Zero",

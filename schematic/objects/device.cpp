@@ -13,6 +13,7 @@
 #include "core/containers/proplist.h"
 #include "core/files/helpplace.h"
 #include "core/files/paths.h"
+#include "core/text/strutil.h"
 #include "platform/hulvane/cdbcore.h"
 #include "platform/kelmar/symbol.h"
 #include "platform/win/pathboundary.h"
@@ -25,20 +26,12 @@ namespace {
 constexpr int MAXELEMENTSYMBOLS = 256;
 constexpr int MAXPACKAGINGNAME = 63;
 
-std::string trim(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 } // namespace
 
 bool getprop(const PROPTEXT& text, const char* section, const char* key, std::string& value)
 {
     const char* found = section ? text.get(section, key) : text[key];
-    value = found ? trim(found) : std::string();
+    value = found ? trimmed(found) : std::string();
     return found != nullptr;
 }
 
@@ -62,7 +55,7 @@ std::vector<std::string> splitfields(const std::string& text, char separator)
     std::stringstream in(text);
     std::string field;
     while (std::getline(in, field, separator))
-        fields.push_back(trim(field));
+        fields.push_back(trimmed(field));
     if (!text.empty() && text.back() == separator)
         fields.emplace_back();
     return fields;
@@ -236,11 +229,11 @@ void DEVICE::compilepinouts()
         // Lines of up to 16384 characters: a longer one is no header.
         const std::string line = text.substr(at, std::min<size_t>(end - at, 16384));
         size_t next = end + 1;
-        std::string header = trim(line);
+        std::string header = trimmed(line);
         if (!header.empty() && header[0] == '*') {
-            header = trim(header.substr(1));
+            header = trimmed(header.substr(1));
             if (strncasecmp(header.c_str(), "PINOUT", 6) == 0 && (header.size() == 6 || isspace(header[6]))) {
-                const std::string packaging = trim(header.substr(6)).substr(0, MAXPACKAGINGNAME);
+                const std::string packaging = trimmed(header.substr(6)).substr(0, MAXPACKAGINGNAME);
                 const std::string script = "*PINOUT " + packaging + "\n" + text.substr(std::min(end + 1, text.size()));
                 const size_t headerlength = packaging.size() + 9;
                 const auto old = std::find_if(previous.begin(), previous.end(),
@@ -279,7 +272,7 @@ int DEVICE::getmodeldll(const char* text, std::string& library) const
     library.clear();
     if (!modeldll || value.empty())
         return 0;
-    library = std::filesystem::path(trim(value.substr(0, value.find(',')))).replace_extension("DLL").string();
+    library = std::filesystem::path(trimmed(value.substr(0, value.find(',')))).replace_extension("DLL").string();
     return 1;
 }
 
@@ -303,7 +296,7 @@ int DEVICE::gethelpfile(std::string& file, int& context, const char* helppath) c
     context = -1;
     const std::string value = getprop(properties, "DEVICE", "HELP");
     const size_t stop = value.find_first_of(",>");
-    const std::string helpfile = trim(value.substr(0, stop)).substr(0, 255);
+    const std::string helpfile = trimmed(value.substr(0, stop)).substr(0, 255);
     std::string window;
     size_t at = stop;
     if (at != std::string::npos && value[at] == '>') {
@@ -481,7 +474,7 @@ std::string describemodel(const PROPTEXT& properties, const std::string& basenam
     if (getprop(properties, "COMPONENT", "PRIMITIVE", value) && !same(firsttoken(value), "NULL")) {
         const std::string kind = same(firsttoken(value), "DIGITAL") ? "Digital" : "Analogue";
         const size_t comma = value.find(',');
-        std::string model = comma != std::string::npos ? trim(value.substr(comma + 1)) : std::string();
+        std::string model = comma != std::string::npos ? trimmed(value.substr(comma + 1)) : std::string();
         if (model.empty())
             model = getprop(properties, "COMPONENT", "PRIMTYPE");
         if (model.empty())

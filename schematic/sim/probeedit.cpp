@@ -39,7 +39,7 @@ std::string valueof(TEXTBLOCK& block, const char* name)
 }
 
 // The text without the blanks at its end.
-std::string trimmed(const std::string& text)
+std::string withoutendblanks(const std::string& text)
 {
     const size_t end = text.find_last_not_of(" \t");
     return end == std::string::npos ? std::string() : text.substr(0, end + 1);
@@ -55,7 +55,7 @@ void showrecording(TEXTBLOCK& block, RECORDING& recording)
 // RECORD while it is asked for with a file name, else none.
 void writerecording(TEXTBLOCK& block, const RECORDING& recording)
 {
-    const std::string file = trimmed(recording.filename);
+    const std::string file = withoutendblanks(recording.filename);
     const bool kept = recording.record && !file.empty();
     block.getproptext().add(nullptr, "RECORD", kept ? file.c_str() : nullptr, uint16_t(recording.visibility));
 }
@@ -83,7 +83,7 @@ void writebreakpoint(TEXTBLOCK& block, const VPROBEEDIT& values)
             continue;
         }
         // A breakpoint without a trigger value is no breakpoint: "AFTER" would read back as one.
-        std::string value = trimmed(values.trigger);
+        std::string value = withoutendblanks(values.trigger);
         if (value.empty()) {
             text.remove(nullptr, BREAKPOINTKEYS[kind]);
             continue;
@@ -188,7 +188,7 @@ int TAPE::edit(POINT at, LABEL* label)
     if (!dialogs->edittape(values))
         return 0;
     props.settext(values.properties.c_str());
-    const std::string file = trimmed(values.filename);
+    const std::string file = withoutendblanks(values.filename);
     if ((values.mode == 1 || values.mode == 2) && !file.empty())
         props.getproptext().add(nullptr, FILEKEYS[values.mode], file.c_str(), uint16_t(visibility));
     tapemode = modeofprops();

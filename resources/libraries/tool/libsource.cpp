@@ -1,4 +1,5 @@
 #include "resources/libraries/tool/libsource.h"
+#include "core/text/strutil.h"
 
 #include <fstream>
 #include <sstream>
@@ -32,19 +33,6 @@ std::vector<std::string> splitwords(const std::string& text, bool& unclosed)
     }
     return words;
 }
-
-namespace {
-
-std::string trimmed(const std::string& text)
-{
-    size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos)
-        return {};
-    size_t last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
-
-} // namespace
 
 LIBSOURCEERROR sourcefault(const std::string& file, int line, const std::string& what)
 {
