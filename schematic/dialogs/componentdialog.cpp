@@ -14,6 +14,7 @@
 #include "schematic/dialogs/dialogforms.h"
 #include "schematic/dialogs/formstate.h"
 #include "schematic/dialogs/hiddenpins.h"
+#include "schematic/objects/device.h"
 #include "shell/project/idataviewer.h"
 
 using namespace objectdialogs;
@@ -170,12 +171,10 @@ void showdata(const COMPONENTEDIT& values)
 // the part's Model Help opens it; the launcher tells when its pages are not installed.
 void showhelp(const COMPONENTEDIT& values)
 {
-    std::string file = values.help.substr(0, values.help.find_first_of(",>"));
-    file.erase(0, file.find_first_not_of(" \t"));
-    file.erase(file.find_last_not_of(" \t") + 1);
+    const HELPREFERENCE reference = parsehelpreference(values.help);
     if (APPLNPROCESS* process = getapplnprocess())
         process->launchhelp(
-            file.c_str(), values.helpcontext > 0 ? unsigned(values.helpcontext) : 0u, nullptr, nullptr);
+            reference.file.c_str(), reference.context > 0 ? unsigned(reference.context) : 0u, nullptr, nullptr);
 }
 
 } // namespace

@@ -185,9 +185,6 @@ int COMPONENT::edit(POINT at, LABEL* label)
         values.datasheet = ::getprop(device->getproperties(), "DEVICE", "DATA");
         values.prefix = ::getprop(device->getproperties(), "DEVICE", "PREFIX");
         values.notes = unescapedlines(::getprop(device->getproperties(), "DEVICE", "NOTES"));
-        const size_t comma = values.help.rfind(',');
-        if (comma != std::string::npos)
-            values.helpcontext = std::atoi(values.help.c_str() + comma + 1);
         std::ostringstream definitions;
         device->getproperties().getblock("PROPDEFS", 1, definitions);
         parse_propdefs(definitions.str(), "STRING", values.definitions, nullptr);

@@ -290,21 +290,27 @@ int DEVICE::getnotes(std::string& notes) const
     return present;
 }
 
+HELPREFERENCE parsehelpreference(const std::string& value)
+{
+    HELPREFERENCE reference;
+    size_t at = value.find_first_of(",>");
+    reference.file = trimmed(value.substr(0, at));
+    if (at != std::string::npos && value[at] == '>') {
+        const size_t comma = value.find(',', at);
+        reference.window = value.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+        at = comma;
+    }
+    if (at != std::string::npos)
+        reference.context = std::atoi(value.c_str() + at + 1);
+    return reference;
+}
+
 int DEVICE::gethelpfile(std::string& file, int& context, const char* helppath) const
 {
     file.clear();
     context = -1;
-    const std::string value = getprop(properties, "DEVICE", "HELP");
-    const size_t stop = value.find_first_of(",>");
-    const std::string helpfile = trimmed(value.substr(0, stop)).substr(0, 255);
-    std::string window;
-    size_t at = stop;
-    if (at != std::string::npos && value[at] == '>') {
-        const size_t comma = value.find(',', at);
-        window = value.substr(at, comma == std::string::npos ? std::string::npos : comma - at).substr(0, 31);
-        at = comma;
-    }
-    const int number = at != std::string::npos && value[at] == ',' ? std::atoi(value.c_str() + at + 1) : -1;
+    const HELPREFERENCE reference = parsehelpreference(getprop(properties, "DEVICE", "HELP"));
+    const std::string helpfile = reference.file.substr(0, 255);
     if (helpfile.empty() || !helppath)
         return 0;
     const std::string chm = std::filesystem::path(helpfile).replace_extension("CHM").string();
@@ -312,8 +318,8 @@ int DEVICE::gethelpfile(std::string& file, int& context, const char* helppath) c
         char contents[PATHBUFFER];
         if (!helppage(contents, folder.c_str(), chm.c_str(), 0) || findexistingpath(contents).empty())
             continue;
-        file = chm + window;
-        context = number;
+        file = chm + reference.window.substr(0, 31);
+        context = reference.context;
         return 1;
     }
     return 0;

@@ -34,6 +34,14 @@
 class SYMBOL;
 class VGDVC;
 
+// A device's help reference, "file[>window][,context]" ("DEVICE"/"HELP").
+struct HELPREFERENCE {
+    std::string file; // blanks around it trimmed
+    std::string window; // with its '>'; empty when none
+    int context = -1; // the number after the comma; -1 when none
+};
+HELPREFERENCE parsehelpreference(const std::string& value);
+
 // Symbols a device may take its active symbols from, by name (case ignored); not owned.
 using SYMBOLINDEX = std::vector<SYMBOL*>;
 

@@ -65,7 +65,6 @@ struct COMPONENTEDIT {
     std::vector<PROPDEF> definitions;
     std::vector<HPPASSIGNMENT> hiddenpins; // in the device's pin order, one per name
     std::string notes; // the device's notes, line ends restored
-    int helpcontext = 0;
     // Edit Firmware disabled: the part has no element whose firmware project could open. (The
     // form's last argument, read as the one control it disables: the action that leaves the form.)
     int nofirmware = 0;

@@ -411,6 +411,30 @@ TEST(Device, NamesPinsAndHelp)
     EXPECT_EQ(context, 20);
 }
 
+TEST(Device, HelpReferenceSplitsIntoFileWindowAndContext)
+{
+    const struct {
+        const char* value;
+        const char* file;
+        const char* window;
+        int context;
+    } cases[] = {
+        { "ABC.HLP>main,20", "ABC.HLP", ">main", 20 },
+        { " quad.pdf ", "quad.pdf", "", -1 },
+        { "gate.hlp , 7", "gate.hlp", "", 7 },
+        { "x.hlp>side", "x.hlp", ">side", -1 },
+        { "a.hlp>w,5,6", "a.hlp", ">w", 5 },
+        { ",3", "", "", 3 },
+        { "", "", "", -1 },
+    };
+    for (const auto& c : cases) {
+        const HELPREFERENCE reference = parsehelpreference(c.value);
+        EXPECT_EQ(reference.file, c.file) << c.value;
+        EXPECT_EQ(reference.window, c.window) << c.value;
+        EXPECT_EQ(reference.context, c.context) << c.value;
+    }
+}
+
 TEST(Device, PackagingsCompileFromTheirScriptsAndABadOneIsToldAndLeftOut)
 {
     SYMBOLFIXTURE library;
