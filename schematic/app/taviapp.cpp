@@ -19,6 +19,7 @@
 #include "platform/win/sound.h"
 #include "schematic/app/libtools/tavilibrarytools.h"
 #include "schematic/app/output/tavioutput.h"
+#include "schematic/app/settings/tavisettingsforms.h"
 #include "schematic/app/showfaults.h"
 #include "schematic/app/taviaudio.h"
 #include "schematic/app/taviautodraw.h"
@@ -71,6 +72,7 @@ TAVIAPP::TAVIAPP(APPLNPROCESS* process)
     output = std::make_unique<TAVIOUTPUT>(*this);
     tools = std::make_unique<TAVITOOLS>(*this);
     librarytools = std::make_unique<TAVILIBRARYTOOLS>(*this);
+    settingsforms = std::make_unique<TAVISETTINGSFORMS>(*this);
     reportviewer = std::make_unique<TAVIREPORTVIEWER>(*this);
 }
 

@@ -41,6 +41,7 @@ class TAVIAUTODRAW;
 class TAVILIBRARYTOOLS;
 class TAVIOUTPUT;
 class TAVIREPORTVIEWER;
+class TAVISETTINGSFORMS;
 class TAVITOOLS;
 class IVKTPROJECT;
 class LIBSELECTOR;
@@ -99,6 +100,7 @@ public:
     // The project's operations (interface 2 of the process); null without them.
     IVKTPROJECT* getvktproject() override;
     int* propdefspreference() override { return &usedefaultpropdefs; }
+    SHEETSIZES& getsheetsizes() override { return sheetsizes; }
     // The framework's editor the module is, for its parts.
     APPLNEDITOR& editor() override { return *this; }
     // A command of the table run by the part that serves it.
@@ -108,9 +110,6 @@ public:
     void loadcbftable() override;
     CONTROL* getdialogctrl(FORM& form, int type, HWND window, const char* controlname) override;
     const char* getdialogctrltypename(int type) override;
-
-    // The power-rail dialog (railsform.cpp).
-    int edit_powerrails();
 
     // The module's command line (modulecommandline.h, tavicommandline.cpp): the window, then the
     // compiles it asks for, after which the run ends with exit code 1 when each succeeded, else
@@ -122,21 +121,8 @@ public:
     // The library tools (libtools/tavilibrarytools.h), whose commands the table routes to them.
     TAVILIBRARYTOOLS& getlibrarytools() { return *librarytools; }
 
-    // The template commands (tavitemplates.cpp): a template's styles applied to the design (the
-    // default sheet size kept), the design saved as a template.
-    int template_apply();
-    int template_save();
-    // The default template as the configuration load looks for it: every template folder before
-    // the first that holds a readable "DEFAULT.DTF" is told as lacking it. 1 when one holds it.
-    int locatedefaulttemplate();
-    // The design defaults' forms (tavidefaults.cpp): the design's colours, default font and the
-    // master sheet's rendering; the graph and trace colours; the graphic (162) or text (163) style
-    // table; the defaults of new 2D text; the junction dots' size and shape. 0 when cancelled.
-    int cfg_escf();
-    int cfg_gccf();
-    int cfg_styles();
-    int cfg_sgtf();
-    int cfg_jdcf();
+    // The settings forms (settings/tavisettingsforms.h), whose commands the table routes to them.
+    TAVISETTINGSFORMS& getsettingsforms() { return *settingsforms; }
 
     // INETSERVER (tavinetserver.cpp).
     int isavailable() override;
@@ -160,33 +146,20 @@ public:
     // ones; both read from the registry unless flag is set; then a new design.
     void loadconfig(int flag) override;
     void saveconfig() override;
-    // The System menu's settings commands (tavisettings.cpp): the default simulator options edited
-    // and stored in the registry (104); every preference back to its built-in value (107). 0 when
-    // cancelled.
-    int cfg_simoptions();
+    // Every preference back to its built-in value (107, tavisettings.cpp); 0 when cancelled.
     int cfg_restoredefaults();
-    // The font of the forms' multi-line edits (102), kept with the program's settings; the key map
-    // of the module's command contexts (105). 0 when cancelled.
-    int cfg_texteditor();
-    int cfg_keymap();
     // The design's animation settings and, behind the form's button, its interactive simulator
     // options (103, tavianimation.cpp).
     int cfg_animate();
-    // The six sheet sizes edited and the chosen one given to the current sheet (101); on the
-    // master sheet, to every sheet when the user wants.
-    int cfg_sscf();
     // The view's graphics mode, auto-pan, highlight animation and multisampling (106,
     // tavidisplay.cpp); the design colours applied again on OK.
     int cfg_display();
     // The design's colours given to the editor: the drawing-mode words and the grid.
-    void applydesigncolours();
+    void applydesigncolours() override;
     // The editing context a project keeps (tavicontext.cpp): the editor's view state as it is, and
     // given back to the editor (what the record holds is checked first).
     EDITORSTATE geteditorstate() const;
     void applyeditorstate(const EDITORSTATE& state);
-    // The default property definitions edited as text and saved (169, tavipropdefs.cpp), with the
-    // preference that uses them.
-    int cfg_propdefs();
     // Back to an empty design with the built-in styles, the view on its sheet; when starting up,
     // the sheets a project read before the module came up are left for its design (DESIGN::startup).
     void resetdocument(int startingup);
@@ -454,7 +427,7 @@ public:
     // Printing and exports: the output part's (output/tavioutput.h).
     void op_initocs(OCS& settings) override;
     int op_drawocs(OCS& settings, VGDVC* device, char* filename) override;
-    TAVIOUTPUT& getoutput() { return *output; }
+    TAVIOUTPUT& getoutput() override { return *output; }
 
     // The document server (id 3).
     APPLNDOCUMENT* getdocument() override;
@@ -505,6 +478,7 @@ public:
     int runactuators(unsigned short command, const std::vector<BASE*>& objects);
     IDESIGNEXPLORER* getdesignexplorer() const { return designexplorer; }
     int getrds() const override { return rds; }
+    void setrds(int on) override { rds = on; }
     int getautorouter() const { return autorouter; }
     LIBSELECTOR* getdeviceselector() const override { return deviceselector; }
     OBJSELECTOR* currentselector() const override { return objselector; }
@@ -604,6 +578,7 @@ private:
     std::unique_ptr<TAVIOUTPUT> output;
     std::unique_ptr<TAVITOOLS> tools;
     std::unique_ptr<TAVILIBRARYTOOLS> librarytools;
+    std::unique_ptr<TAVISETTINGSFORMS> settingsforms;
     std::unique_ptr<TAVIREPORTVIEWER> reportviewer;
     OBJECT* placed = nullptr; // the newly placed object, not owned
     int mode = 0; // the editing mode

@@ -7,6 +7,7 @@
 #include "framework/libraries/libselector.h"
 #include "schematic/app/libtools/tavilibrarytools.h"
 #include "schematic/app/output/tavioutput.h"
+#include "schematic/app/settings/tavisettingsforms.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tools/tavireportviewer.h"
 #include "schematic/app/tools/tavitools.h"
@@ -91,7 +92,9 @@ const EDITCOMMAND TAVIAPP::commands[] = {
     { CMD_NEXTSHEET, edithandler(&TAVIAPP::dsn_stepsheet), 0 },
     { CMD_PREVIOUSROOTSHEET, edithandler(&TAVIAPP::dsn_stepsheet), 0 },
     { CMD_NEXTROOTSHEET, edithandler(&TAVIAPP::dsn_stepsheet), 0 },
-    { CMD_POWERRAILS, edithandler(&TAVIAPP::edit_powerrails), DESIGNEDIT },
+    { CMD_POWERRAILS,
+        edithandler(&TAVIAPP::routed<&TAVIAPP::settingsforms, &TAVISETTINGSFORMS::edit_powerrails>),
+        DESIGNEDIT },
     // Graph.
     { CMD_EDITGRAPH, edithandler(&TAVIAPP::graph_edit), SHEETEDIT },
     { CMD_ADDTRACES, edithandler(&TAVIAPP::graph_addtraces), SHEETEDIT },
@@ -144,25 +147,39 @@ const EDITCOMMAND TAVIAPP::commands[] = {
         edithandler(&TAVIAPP::routed<&TAVIAPP::librarytools, &TAVILIBRARYTOOLS::lib_verifypackagings>), 0 },
     // Template.
     { CMD_MASTERSHEET, edithandler(&TAVIAPP::dsn_mastersheet), 0 },
-    { CMD_DESIGNCOLOURS, edithandler(&TAVIAPP::cfg_escf), DESIGNEDIT },
-    { CMD_GRAPHCOLOURS, edithandler(&TAVIAPP::cfg_gccf), DESIGNEDIT },
-    { CMD_GRAPHICSTYLES, edithandler(&TAVIAPP::cfg_styles), DESIGNEDIT },
-    { CMD_TEXTSTYLES, edithandler(&TAVIAPP::cfg_styles), DESIGNEDIT },
-    { CMD_DOTSTYLE, edithandler(&TAVIAPP::cfg_jdcf), DESIGNEDIT },
-    { CMD_APPLYTEMPLATE, edithandler(&TAVIAPP::template_apply), DESIGNEDIT },
-    { CMD_GRAPHICSDEFAULTS, edithandler(&TAVIAPP::cfg_sgtf), 0 },
-    { CMD_SAVETEMPLATE, edithandler(&TAVIAPP::template_save), 0 },
+    { CMD_DESIGNCOLOURS, edithandler(&TAVIAPP::routed<&TAVIAPP::settingsforms, &TAVISETTINGSFORMS::cfg_escf>),
+        DESIGNEDIT },
+    { CMD_GRAPHCOLOURS, edithandler(&TAVIAPP::routed<&TAVIAPP::settingsforms, &TAVISETTINGSFORMS::cfg_gccf>),
+        DESIGNEDIT },
+    { CMD_GRAPHICSTYLES,
+        edithandler(&TAVIAPP::routed<&TAVIAPP::settingsforms, &TAVISETTINGSFORMS::cfg_styles>), DESIGNEDIT },
+    { CMD_TEXTSTYLES, edithandler(&TAVIAPP::routed<&TAVIAPP::settingsforms, &TAVISETTINGSFORMS::cfg_styles>),
+        DESIGNEDIT },
+    { CMD_DOTSTYLE, edithandler(&TAVIAPP::routed<&TAVIAPP::settingsforms, &TAVISETTINGSFORMS::cfg_jdcf>),
+        DESIGNEDIT },
+    { CMD_APPLYTEMPLATE,
+        edithandler(&TAVIAPP::routed<&TAVIAPP::settingsforms, &TAVISETTINGSFORMS::template_apply>),
+        DESIGNEDIT },
+    { CMD_GRAPHICSDEFAULTS,
+        edithandler(&TAVIAPP::routed<&TAVIAPP::settingsforms, &TAVISETTINGSFORMS::cfg_sgtf>), 0 },
+    { CMD_SAVETEMPLATE,
+        edithandler(&TAVIAPP::routed<&TAVIAPP::settingsforms, &TAVISETTINGSFORMS::template_save>), 0 },
     // System.
     { CMD_TEXTVIEWER,
         edithandler(&TAVIAPP::routed<&TAVIAPP::reportviewer, &TAVIREPORTVIEWER::edit_textviewer>), 0 },
-    { CMD_SHEETSIZES, edithandler(&TAVIAPP::cfg_sscf), DESIGNEDIT },
+    { CMD_SHEETSIZES, edithandler(&TAVIAPP::routed<&TAVIAPP::settingsforms, &TAVISETTINGSFORMS::cfg_sscf>),
+        DESIGNEDIT },
     { CMD_ANIMATIONOPTIONS, edithandler(&TAVIAPP::cfg_animate), DESIGNEDIT },
-    { CMD_TEXTEDITOR, edithandler(&TAVIAPP::cfg_texteditor), 0 },
-    { CMD_SIMULATIONOPTIONS, edithandler(&TAVIAPP::cfg_simoptions), 0 },
-    { CMD_KEYBOARDMAPPING, edithandler(&TAVIAPP::cfg_keymap), 0 },
+    { CMD_TEXTEDITOR,
+        edithandler(&TAVIAPP::routed<&TAVIAPP::settingsforms, &TAVISETTINGSFORMS::cfg_texteditor>), 0 },
+    { CMD_SIMULATIONOPTIONS,
+        edithandler(&TAVIAPP::routed<&TAVIAPP::settingsforms, &TAVISETTINGSFORMS::cfg_simoptions>), 0 },
+    { CMD_KEYBOARDMAPPING,
+        edithandler(&TAVIAPP::routed<&TAVIAPP::settingsforms, &TAVISETTINGSFORMS::cfg_keymap>), 0 },
     { CMD_DISPLAYOPTIONS, edithandler(&TAVIAPP::cfg_display), 0 },
     { CMD_RESTOREDEFAULTS, edithandler(&TAVIAPP::cfg_restoredefaults), 0 },
-    { CMD_PROPERTYDEFINITIONS, edithandler(&TAVIAPP::cfg_propdefs), 0 },
+    { CMD_PROPERTYDEFINITIONS,
+        edithandler(&TAVIAPP::routed<&TAVIAPP::settingsforms, &TAVISETTINGSFORMS::cfg_propdefs>), 0 },
     // Help.
     { CMD_HELP, edithandler(&TAVIAPP::help_open), 0 },
     { CMD_SIMULATIONHELP, edithandler(&TAVIAPP::help_open), 0 },

@@ -1,15 +1,18 @@
 #pragma once
 
-// What the schematic module's feature parts (output/, tools/, libtools/) ask of the module: the
-// framework's editor it is (edit status, output forms, undo frames, refresh, window), its editing
-// state, its selector pages, its preferences and its report viewer. The module implements it; each
-// part holds it rather than the module's own members.
+// What the schematic module's feature parts (output/, tools/, libtools/, settings/) ask of the
+// module: the framework's editor it is (edit status, output forms, undo frames, refresh, window),
+// its editing state, its selector pages, its preferences, its report viewer and the output part.
+// The module implements it; each part holds it rather than the module's own members.
+
+#include "schematic/app/sheetsizes.h"
 
 class APPLNEDITOR;
 class IVKTPROJECT;
 class LIBSELECTOR;
 class OBJSELECTOR;
 class PROPTOOL;
+class TAVIOUTPUT;
 class TAVIREPORTVIEWER;
 
 class ITAVIMODULE {
@@ -24,8 +27,13 @@ public:
     virtual PROPTOOL& getproptool() = 0;
     // Whether the master sheet shows behind the other sheets.
     virtual int getrds() const = 0;
-    // The "Use Default Propdefs" preference the property forms follow.
+    virtual void setrds(int on) = 0;
+    // The design's colours given to the editor: the drawing-mode words and the grid.
+    virtual void applydesigncolours() = 0;
+    // The "Use Default Propdefs" preference the property forms follow; the six sheet sizes the
+    // Sheet Size form offers.
     virtual int* propdefspreference() = 0;
+    virtual SHEETSIZES& getsheetsizes() = 0;
     // The toolbox's page of the page number (TAVISELECTORS), the current mode's page and the
     // devices' page; null when not made.
     virtual OBJSELECTOR* getselector(int page) const = 0;
@@ -39,8 +47,9 @@ public:
     virtual void initsheetview(int redraw) = 0;
     // The project's operations (interface 2 of the process); null without them.
     virtual IVKTPROJECT* getvktproject() = 0;
-    // The module's report viewer (tools/tavireportviewer.h).
+    // The module's report viewer (tools/tavireportviewer.h) and printing part (output/tavioutput.h).
     virtual TAVIREPORTVIEWER& reports() = 0;
+    virtual TAVIOUTPUT& getoutput() = 0;
 
 protected:
     ~ITAVIMODULE() = default;

@@ -1,6 +1,6 @@
 // The module's preferences, kept in the registry under the module's "Settings" with the editor's
-// own variables (graphics mode, grid, auto-pan, highlight animation), the default
-// simulator options under "Simulator Options", and the System menu's commands that edit them.
+// own variables (graphics mode, grid, auto-pan, highlight animation), and the default simulator
+// options under "Simulator Options"; the System menu's forms that edit them are the settings part's.
 
 #include <algorithm>
 #include <array>
@@ -14,7 +14,7 @@
 #include "platform/drelm/form.h"
 #include "platform/drelm/messageboxes.h"
 #include "platform/drelm/textfont.h"
-#include "schematic/app/output/tavioutput.h"
+#include "schematic/app/settings/tavisettingsforms.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavimessages.h"
 #include "schematic/design/simsettings.h"
@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr const char* SIMULATOROPTIONS = "Simulator Options";
 constexpr const char* SHEETSIZESVALUE = "Sheet Sizes";
 
 // A "Sheet Sizes" value cut short gives the entries it holds whole; the framework reads only a
@@ -56,7 +55,7 @@ void TAVIAPP::loadconfig(int flag)
         register_applnvar(SHEETSIZESVALUE, APPLNVAR_BINARY, sheetsizes.data(), sizeof sheetsizes);
         preferencesregistered = 1;
     }
-    locatedefaulttemplate();
+    settingsforms->locatedefaulttemplate();
     PROPLIST& options = defaultsimoptions();
     options = PROPLIST(0, 1);
     makesimoptions().store(options);
@@ -82,19 +81,6 @@ void TAVIAPP::loadcmdinfo()
         debughost->loadcmdinfo(*getcmdinfotable(), *getkeytranslator());
 }
 
-int TAVIAPP::cfg_simoptions()
-{
-    PROPLIST& options = defaultsimoptions();
-    if (!editsimoptions(nullptr, "Default Simulator Options", options))
-        return 0;
-    // The options stay changed for this run even when the registry refuses them.
-    if (reg_putproplist(SIMULATOROPTIONS, options) == options.count)
-        infbox(getapplnmessage(MSG_SIMOPTIONSSTORED));
-    else
-        errbox(getapplnmessage(MSG_SIMOPTIONSNOTSTORED));
-    return 1;
-}
-
 int TAVIAPP::cfg_restoredefaults()
 {
     if (!yesno("Restore default settings?"))
@@ -104,60 +90,4 @@ int TAVIAPP::cfg_restoredefaults()
     if (hwnd)
         view_redraw();
     return 1;
-}
-
-int TAVIAPP::cfg_sscf()
-{
-    constexpr double INCH = 2540000.0;
-    DESIGN& design = getdesign();
-    // Over a graph window the form sizes the window's sheet, the page its graph prints on; the
-    // design's sheets stay as they are.
-    const bool graphwindow = mode == MODE_GRAPHWINDOW;
-    SHEETSIZE shown = output->graphpage();
-    SHEETSIZE& current = graphwindow ? shown : currentsheetsize();
-    int chosen = matchsheetsize(sheetsizes, current.width, current.height);
-    if (chosen == USERSHEETSIZE) {
-        sheetsizes[2 * USERSHEETSIZE] = current.width;
-        sheetsizes[2 * USERSHEETSIZE + 1] = current.height;
-    }
-    std::array<double, 12> inches;
-    for (size_t i = 0; i < inches.size(); ++i)
-        inches[i] = sheetsizes[i] / INCH;
-    const char* title = graphwindow ? "GRAPH SIZE CONFIGURATION" : "SHEET SIZE CONFIGURATION";
-    FORM form(gethwnd(), "CFG_SSCF");
-    if (form.open(DLG_MODAL, LT_VARARGS, title, &chosen, &inches[0], &inches[1], &inches[2], &inches[3],
-            &inches[4], &inches[5], &inches[6], &inches[7], &inches[8], &inches[9], &inches[10], &inches[11])
-        != IDOK)
-        return 0;
-    for (size_t i = 0; i < inches.size(); ++i) {
-        const double units = inches[i] * INCH;
-        sheetsizes[i] = units >= SHEETSIZEMAX ? SHEETSIZEMAX
-            : units >= SHEETSIZEMIN           ? static_cast<int32_t>(units + 0.5)
-                                              : SHEETSIZEMIN;
-    }
-    const int32_t width = sheetsizes[size_t(2 * chosen)];
-    const int32_t height = sheetsizes[size_t(2 * chosen + 1)];
-    if (graphwindow) {
-        output->graphsheet = { width, height };
-        return 1;
-    }
-    current = { width, height };
-    editstatus.extent = design.getsheetbox();
-    if (design.ismastersheet() && yesno(getapplnmessage(MSG_RESIZEALLSHEETS)))
-        design.setsheetsize(width, height);
-    if (hwnd)
-        setscale(POINT(0, 0), editstatus.scale, 1);
-    return 1;
-}
-
-int TAVIAPP::cfg_texteditor()
-{
-    // The font serves the forms of every module: it is kept with the program's settings.
-    MODULESCOPE scope(getprocess());
-    return dlg_choosetextfont(gethwnd());
-}
-
-int TAVIAPP::cfg_keymap()
-{
-    return editkeymap() == IDOK;
 }

@@ -10,13 +10,16 @@
 #include <QString>
 
 #include "core/text/strutil.h"
+#include "framework/editor/applneditor.h"
 #include "framework/editor/applntoolbox.h"
 #include "framework/libraries/objselector.h"
 #include "platform/drelm/control.h"
 #include "platform/drelm/fontnames.h"
 #include "platform/drelm/form.h"
-#include "schematic/app/taviapp.h"
+#include "schematic/app/settings/tavisettingsforms.h"
 #include "schematic/app/tavicommands.h"
+#include "schematic/app/tavimodule.h"
+#include "schematic/design/design.h"
 #include "schematic/design/designdefaults.h"
 #include "schematic/design/refreshstyles.h"
 #include "schematic/graphs/graph.h"
@@ -63,7 +66,9 @@ public:
             int chosen = -1;
             for (const std::string& name : faces) {
                 const int index = list->additem(name.c_str(), 0);
-                if (chosen < 0 && QString::fromStdString(name).compare(QString::fromUtf8(face), Qt::CaseInsensitive) == 0)
+                if (chosen < 0
+                    && QString::fromStdString(name).compare(QString::fromUtf8(face), Qt::CaseInsensitive)
+                        == 0)
                     chosen = index;
             }
             list->setvalue(chosen >= 0 ? chosen : list->additem(face, 0));
@@ -81,64 +86,66 @@ private:
 
 } // namespace
 
-int TAVIAPP::cfg_escf()
+int TAVISETTINGSFORMS::cfg_escf()
 {
     DESIGNDEFAULTS edited = designdefaults();
     uint32_t* colours = edited.colours;
     int showtext = edited.showhiddentext;
     int showpins = edited.showhiddenpins;
-    int master = rds;
+    int master = module.getrds();
     std::vector<std::string> faces = systemfontnames();
     faces.push_back(VECTOR_FONT_FACE);
     sortfontnames(faces);
     FONTFORM fonts("FONT", std::move(faces), edited.fontface);
-    FORM form(gethwnd(), "CFG_ESCF", &fonts);
-    if (form.open(DLG_MODAL, LT_VARARGS, &colours[COLOUR_PAPER], &edited.grid.words[0], &colours[COLOUR_WORKAREA],
-            &colours[COLOUR_WORLDBOX], &colours[COLOUR_HIGHLIGHT], &colours[COLOUR_DRAG], &showtext, &showpins,
-            &edited.hidden.words[0], &colours[COLOUR_POSITIVE], &colours[COLOUR_GROUND], &colours[COLOUR_NEGATIVE],
-            &colours[COLOUR_LOGIC1], &colours[COLOUR_LOGIC0], &colours[COLOUR_LOGICUNDEFINED], &master)
+    FORM form(module.editor().gethwnd(), "CFG_ESCF", &fonts);
+    if (form.open(DLG_MODAL, LT_VARARGS, &colours[COLOUR_PAPER], &edited.grid.words[0],
+            &colours[COLOUR_WORKAREA], &colours[COLOUR_WORLDBOX], &colours[COLOUR_HIGHLIGHT],
+            &colours[COLOUR_DRAG], &showtext, &showpins, &edited.hidden.words[0], &colours[COLOUR_POSITIVE],
+            &colours[COLOUR_GROUND], &colours[COLOUR_NEGATIVE], &colours[COLOUR_LOGIC1],
+            &colours[COLOUR_LOGIC0], &colours[COLOUR_LOGICUNDEFINED], &master)
         != IDOK)
         return 0;
     edited.showhiddentext = uint8_t(showtext != 0);
     edited.showhiddenpins = uint8_t(showpins != 0);
     designdefaults() = edited;
-    rds = master;
+    module.setrds(master);
     refreshstyles(getdesign(), 2);
-    applydesigncolours();
-    if (hwnd)
-        view_redraw();
+    module.applydesigncolours();
+    redrawview();
     return 1;
 }
 
-int TAVIAPP::cfg_gccf()
+int TAVISETTINGSFORMS::cfg_gccf()
 {
     DESIGNDEFAULTS edited = designdefaults();
     COLOURRECORD* traces = edited.traces;
     if (rm_get("CFG_GCCF", &edited.graphs[0].words[0], &edited.graphs[1].words[0], &edited.graphs[2].words[0],
-            &edited.graphs[3].words[0], &edited.colours[COLOUR_GRAPHTAGGED], &traces[0].words[0], &traces[1].words[0],
-            &traces[2].words[0], &traces[3].words[0], &traces[4].words[0], &traces[5].words[0],
-            &edited.digital[0].words[0], &edited.digital[1].words[0], &edited.control.words[0], &edited.shadow.words[0])
+            &edited.graphs[3].words[0], &edited.colours[COLOUR_GRAPHTAGGED], &traces[0].words[0],
+            &traces[1].words[0], &traces[2].words[0], &traces[3].words[0], &traces[4].words[0],
+            &traces[5].words[0], &edited.digital[0].words[0], &edited.digital[1].words[0],
+            &edited.control.words[0], &edited.shadow.words[0])
         != IDOK)
         return 0;
     designdefaults() = edited;
     refreshstyles(getdesign(), 0);
     if (GRAPH* graph = currentgraph(); graph && graph->getwindow())
         graph->redrawinwindow();
-    else if (hwnd)
-        view_redraw();
+    else
+        redrawview();
     return 1;
 }
 
-int TAVIAPP::cfg_styles()
+int TAVISETTINGSFORMS::cfg_styles()
 {
     DIDX devices, symbols, gstyles, tstyles;
     getdesign().usedlist(devices, symbols, gstyles, tstyles);
     int changed;
-    if ((editstatus.command & 0xFFF) == CMD_TEXTSTYLES) {
+    if ((module.editor().geteditstatus().command & 0xFFF) == CMD_TEXTSTYLES) {
         const TSTYLE_ENTRY* first = textstyles().get(0);
         changed = textstyles().edit(first ? first->name : nullptr, &tstyles);
     } else {
-        const char* current = objselector ? objselector->itemname(objselector->selecteditem()) : nullptr;
+        const OBJSELECTOR* page = module.currentselector();
+        const char* current = page ? page->itemname(page->selecteditem()) : nullptr;
         changed = graphicstyles().edit(current, &gstyles);
     }
     if (!changed)
@@ -147,14 +154,13 @@ int TAVIAPP::cfg_styles()
     purgestyles(graphicstyles());
     purgestyles(textstyles());
     // The graphics styles' page lists the table: styles deleted here leave it.
-    if (toolbox)
-        toolbox->refresh(&graphicstyles());
-    if (hwnd)
-        view_redraw();
+    if (APPLNTOOLBOX* box = module.editor().gettoolbox())
+        box->refresh(&graphicstyles());
+    redrawview();
     return 1;
 }
 
-int TAVIAPP::cfg_sgtf()
+int TAVISETTINGSFORMS::cfg_sgtf()
 {
     DESIGNDEFAULTS& defaults = designdefaults();
     char face[FONTFACESIZE];
@@ -171,9 +177,9 @@ int TAVIAPP::cfg_sgtf()
     for (std::string& name : systemfontnames())
         faces.push_back(std::move(name));
     FONTFORM fonts("FACE", std::move(faces), face);
-    FORM form(gethwnd(), "CFG_SGTF", &fonts);
-    if (form.open(DLG_MODAL, LT_VARARGS, &horizontal, &vertical, &bold, &italic, &underline, &strikeout, &height,
-            &width)
+    FORM form(module.editor().gethwnd(), "CFG_SGTF", &fonts);
+    if (form.open(DLG_MODAL, LT_VARARGS, &horizontal, &vertical, &bold, &italic, &underline, &strikeout,
+            &height, &width)
         != IDOK)
         return 0;
     strnzcpy(defaults.textfont, face, sizeof defaults.textfont);
@@ -184,23 +190,21 @@ int TAVIAPP::cfg_sgtf()
         | (italic ? TS_ITALIC : 0) | (underline ? TS_UNDERLINE : 0) | (strikeout ? TS_STRIKEOUT : 0));
     defaults.textheight = height * THOU;
     defaults.textwidth = width * THOU;
-    if (hwnd)
-        view_redraw();
+    redrawview();
     return 1;
 }
 
-int TAVIAPP::cfg_jdcf()
+int TAVISETTINGSFORMS::cfg_jdcf()
 {
     DESIGNDEFAULTS& defaults = designdefaults();
     int size = tothou(defaults.dotsize);
     int shape = defaults.dotshape;
-    FORM form(gethwnd(), "CFG_JDCF");
+    FORM form(module.editor().gethwnd(), "CFG_JDCF");
     if (form.open(DLG_MODAL, LT_VARARGS, &size, &shape) != IDOK)
         return 0;
     defaults.dotsize = size * THOU;
     defaults.dotshape = static_cast<uint16_t>(shape);
     refreshstyles(getdesign(), 0);
-    if (hwnd)
-        view_redraw();
+    redrawview();
     return 1;
 }

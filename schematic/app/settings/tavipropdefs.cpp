@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "framework/context/applncontext.h"
+#include "framework/editor/applneditor.h"
 #include "platform/drelm/form.h"
 #include "platform/drelm/formcallback.h"
 #include "platform/drelm/messageboxes.h"
 #include "platform/hulvane/propdef.h"
-#include "schematic/app/taviapp.h"
+#include "schematic/app/settings/tavisettingsforms.h"
 #include "schematic/app/tavimessages.h"
+#include "schematic/app/tavimodule.h"
 
 namespace {
 
@@ -55,7 +57,7 @@ private:
 
 } // namespace
 
-int TAVIAPP::cfg_propdefs()
+int TAVISETTINGSFORMS::cfg_propdefs()
 {
     std::vector<PROPDEF> definitions;
     std::string reason;
@@ -67,11 +69,12 @@ int TAVIAPP::cfg_propdefs()
         return 0;
     }
     PROPDEFSFORM handler(definitions);
-    int use = usedefaultpropdefs;
-    FORM form(gethwnd(), "EDIT_DEFAULTPROPS", &handler);
+    int* preference = module.propdefspreference();
+    int use = *preference;
+    FORM form(module.editor().gethwnd(), "EDIT_DEFAULTPROPS", &handler);
     if (form.open(DLG_MODAL, LT_VARARGS, "Default Property Definitions", &use) != IDOK)
         return 0;
-    usedefaultpropdefs = use != 0;
+    *preference = use != 0;
     if (save_defaultdefs(handler.edited))
         infbox(getapplnmessage(MSG_PROPDEFSSAVED));
     else

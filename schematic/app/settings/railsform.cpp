@@ -1,11 +1,14 @@
-#include "schematic/app/railsform.h"
+#include "schematic/app/settings/railsform.h"
 
 #include <cstdio>
 
+#include "framework/editor/applneditor.h"
 #include "platform/drelm/control.h"
 #include "platform/drelm/form.h"
 #include "platform/win/messagebox.h"
-#include "schematic/app/taviapp.h"
+#include "schematic/app/settings/tavisettingsforms.h"
+#include "schematic/app/tavimodule.h"
+#include "schematic/design/design.h"
 
 namespace {
 
@@ -105,7 +108,8 @@ void RAILSFORM::command(FORM& form, const std::string& control)
             MessageBoxA(form.gethwnd(), refusal.c_str(), CAPTION, MB_OK | MB_ICONERROR);
             return;
         }
-        if (MessageBoxA(form.gethwnd(), editor.confirmdelete().c_str(), CAPTION, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        if (MessageBoxA(form.gethwnd(), editor.confirmdelete().c_str(), CAPTION, MB_YESNO | MB_ICONQUESTION)
+            != IDYES)
             return;
         editor.remove();
         fill(form);
@@ -119,7 +123,9 @@ void RAILSFORM::command(FORM& form, const std::string& control)
     } else if (control == "USEDEF") {
         CONTROL* check = form.getctrl("USEDEF");
         const int on = check && check->ischecked();
-        if (on && MessageBoxA(form.gethwnd(), RAILEDITOR::confirmdefaults(), CAPTION, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        if (on
+            && MessageBoxA(form.gethwnd(), RAILEDITOR::confirmdefaults(), CAPTION, MB_YESNO | MB_ICONQUESTION)
+                != IDYES) {
             check->check(0);
             return;
         }
@@ -164,9 +170,9 @@ DLGCODES RAILSFORM::callback(FORM& form, unsigned msg, unsigned wparam, long lpa
     }
 }
 
-int TAVIAPP::edit_powerrails()
+int TAVISETTINGSFORMS::edit_powerrails()
 {
     RAILSFORM handler(getdesign());
-    FORM form(gethwnd(), "DSN_RAILS", &handler);
+    FORM form(module.editor().gethwnd(), "DSN_RAILS", &handler);
     return form.open(DLG_MODAL, LT_NONE) == IDOK;
 }

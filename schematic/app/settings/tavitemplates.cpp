@@ -5,11 +5,14 @@
 
 #include "core/files/paths.h"
 #include "core/text/strutil.h"
+#include "framework/editor/applneditor.h"
 #include "platform/drelm/fileselector.h"
 #include "platform/hulvane/librarypaths.h"
 #include "platform/tirsk/reporting.h"
 #include "platform/win/files.h"
-#include "schematic/app/taviapp.h"
+#include "schematic/app/settings/tavisettingsforms.h"
+#include "schematic/app/tavimodule.h"
+#include "schematic/design/design.h"
 #include "schematic/design/refreshstyles.h"
 #include "schematic/design/templatefile.h"
 
@@ -39,7 +42,7 @@ char* firsttemplatefolder(char* folder)
 
 } // namespace
 
-int TAVIAPP::locatedefaulttemplate()
+int TAVISETTINGSFORMS::locatedefaulttemplate()
 {
     // A folder without the file is no fault while another folder holds it: the user is told once,
     // and only when none does.
@@ -60,27 +63,27 @@ int TAVIAPP::locatedefaulttemplate()
     return 0;
 }
 
-int TAVIAPP::template_apply()
+int TAVISETTINGSFORMS::template_apply()
 {
     char folder[PATHBUFFER];
     char initial[PATHBUFFER];
     addfilename(initial, firsttemplatefolder(folder), DEFAULTTEMPLATE);
     FILESELECTOR selector("Apply Styles From Template", "Template Files/*.DTF/All Files/*.*", "DTF", initial);
-    if (!selector.open(hwnd) || !applytemplate(getdesign(), selector.getpath()))
+    if (!selector.open(module.editor().gethwnd()) || !applytemplate(getdesign(), selector.getpath()))
         return 0;
     refreshstyles(getdesign(), 2);
-    applydesigncolours();
-    if (hwnd)
-        view_redraw();
+    module.applydesigncolours();
+    redrawview();
     return 1;
 }
 
-int TAVIAPP::template_save()
+int TAVISETTINGSFORMS::template_save()
 {
     char folder[PATHBUFFER];
-    FILESELECTOR selector("Save TAVI Template File", "Template File|*.DTF", "DTF", firsttemplatefolder(folder));
+    FILESELECTOR selector(
+        "Save TAVI Template File", "Template File|*.DTF", "DTF", firsttemplatefolder(folder));
     selector.setcheck("Save only master sheet (other sheets will be lost)?");
-    if (!selector.save(hwnd))
+    if (!selector.save(module.editor().gethwnd()))
         return 0;
     char path[PATHBUFFER];
     adddefext(path, selector.getpath(), "DTF");
@@ -91,7 +94,6 @@ int TAVIAPP::template_save()
         design.setmastersheet(1);
     int saved = savetemplate(design, nullptr, path, !masteronly);
     design.selectsheet(current);
-    if (hwnd)
-        view_redraw();
+    redrawview();
     return saved;
 }
