@@ -14,6 +14,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <functional>
+
 #include "framework/bars/orntbar.h"
 #include "framework/editor/applntoolbox.h"
 #include "framework/input/tests/inputtest.h"
@@ -181,6 +183,8 @@ TEST(TaviInput, TheClickThatClosesAPartsMenuWorksTheSheetOnce)
         for (COMPONENT* part : { r1, r2 })
             getobjectlist()->add(part, 1);
         tavi.setmode(MODE_SELECTION);
+        // Both parts in view, whatever zoom a new sheet opens at.
+        tavi.setscale(POINT(-12 * G, 0), 80, 1);
         tavi.refresh(1);
         APPLNVIEWDVC& view = *tavi.getmaindevice();
         tagPOINT onr1 = view.world2client(r1->getarea(AREACODES(AREA_BODY)).centre());
@@ -190,8 +194,14 @@ TEST(TaviInput, TheClickThatClosesAPartsMenuWorksTheSheetOnce)
         const QPoint at = toplevel->mapFromGlobal(QPoint(onr1.x, onr1.y));
         const int clicks = tavi.geteditstatus().leftclicks;
         bool menu = false;
-        QTimer::singleShot(50, [&] {
+        int tries = 250;
+        // Answers once the menu is up, however long it takes to open.
+        std::function<void()> answer = [&] {
             QWidget* popup = QApplication::activePopupWidget();
+            if (!popup && --tries > 0) {
+                QTimer::singleShot(20, answer);
+                return;
+            }
             menu = popup && !popup->geometry().contains(QPoint(onr1.x, onr1.y));
             if (!menu) {
                 win::menuclosed();
@@ -199,7 +209,8 @@ TEST(TaviInput, TheClickThatClosesAPartsMenuWorksTheSheetOnce)
             }
             QTest::mousePress(toplevel, Qt::LeftButton, {}, at);
             QTest::mouseRelease(toplevel, Qt::LeftButton, {}, at);
-        });
+        };
+        QTimer::singleShot(20, answer);
         tavitest::runat(tavi, EDITCMD_RIGHTCLICK, r2->getarea(AREACODES(AREA_BODY)).centre(), {});
         wintest::settle();
         inputtest::deliver();
