@@ -184,7 +184,7 @@ void APPLNVIEWDVC::drawcursor(POINT at)
     if (!renderer)
         return;
     // The crosshair lies on whole client pixels, exclusive-or white. It comes off exactly where it
-    // went on: a zoom or a new window size since then moves the world, not the overlay.
+    // went on: a zoom since then moves the world, not the overlay.
     const bool drawing = crosshair.empty();
     if (drawing)
         crosshair = crosshairlines(at);
@@ -451,6 +451,27 @@ long APPLNVIEWDVC::defhlr(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             host->onsetcursor(this, pointerpos, cursorpos, 0);
         }
         return SGDVC::msghlr(window, message, wParam, lParam);
+    // The cursor's figures come off before the window changes size and go on again once the view
+    // has its new size: a smaller window keeps nothing of what lay beyond it, so taking them off
+    // afterwards would paint that part anew, and the world moves under the rest.
+    case WM_WINDOWPOSCHANGING: {
+        const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+        RECT now = windowrect(hwnd);
+        if (shown && pos && !(pos->flags & SWP_NOSIZE)
+            && (pos->cx != now.right - now.left || pos->cy != now.bottom - now.top)) {
+            erasecursor();
+            hiddenforresize = 1;
+        }
+        return SGDVC::msghlr(window, message, wParam, lParam);
+    }
+    case WM_WINDOWPOSCHANGED: {
+        LRESULT result = SGDVC::msghlr(window, message, wParam, lParam); // WM_SIZE: the new mapping
+        if (hiddenforresize) {
+            hiddenforresize = 0;
+            showcursor(1);
+        }
+        return result;
+    }
     case WM_PAINT: {
         // The cursor lies on the window's overlay, which a paint leaves as it is.
         PAINTSTRUCT paint {};

@@ -130,6 +130,7 @@ private:
     int sticky = 0;
     int shown = 0;
     int hiddenwhiledrawn = 1;
+    int hiddenforresize = 0; // taken off while the window changes size, to go on again after
     int hcursorenabled = 0;
     int confinement = 0;
     int shiftpanenabled = 1;

@@ -167,6 +167,43 @@ TEST(ViewDevice, TheCrosshairLeavesNoLinesBehindAZoom)
     });
 }
 
+// An editor's bars and panes take their room after its view first shows the crosshair: the view
+// shrinks and grows again, and the crosshair must still go without a trace, also where it lay
+// beyond the smaller view.
+TEST(ViewDevice, TheCrosshairLeavesNoLinesBehindAResizeOfTheView)
+{
+    for (bool hiddenwhilesmall : { false, true }) {
+        SCOPED_TRACE(hiddenwhilesmall ? "hidden while the view is small" : "hidden once the view has grown back");
+        runwithdemo(10, [&](auto&, DEMOEDITOR& demo, APPLNVIEWDVC& device) {
+            demo.setview(100, POINT(50000000, 50000000)); // blank paper, away from the drawing
+            HWND view = device.gethwnd();
+            RECT area {};
+            GetWindowRect(view, &area);
+            MapWindowPoints(nullptr, GetParent(view), reinterpret_cast<tagPOINT*>(&area), 2);
+            const int width = area.right - area.left;
+            const int height = area.bottom - area.top;
+            auto resize = [&](int dx, int dy) {
+                MoveWindow(view, area.left, area.top, width - dx, height - dy, TRUE);
+                UpdateWindow(view);
+            };
+            UpdateWindow(view);
+            std::vector<COLORREF> blank = shown(device);
+
+            device.setxcursor(XCURSOR_FULL);
+            device.setcursorpos(device.client2world(clientcentre(device)));
+            device.showcursor(1);
+            resize(24, 26);
+            if (hiddenwhilesmall)
+                device.showcursor(0);
+            resize(0, 0);
+            if (!hiddenwhilesmall)
+                device.showcursor(0);
+            UpdateWindow(view);
+            EXPECT_EQ(shown(device), blank);
+        });
+    }
+}
+
 // The host's highlight is drawn with the cursor: the cursor hidden again, the view is as it was.
 TEST(ViewDevice, TheHostsHighlightGoesWithTheCursor)
 {

@@ -3,13 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QRect>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "platform/win/pathboundary.h"
+#include "shell/main/tests/reportrect.h"
 #include "shell/main/tests/vktrun.h"
 #include "testsupport/temp_folder.h"
 
@@ -23,14 +22,6 @@ void keepas(const char* name)
 {
     setenv("VKT_REGISTRY_DIR", vkt::test::makeTempSubfolder((std::string("registry-") + name).c_str()).c_str(), 1);
     setenv("VKT_SCREENSHOT_PATH", (std::string(VKT_ARTIFACTS_DIR) + "/" + name).c_str(), 1);
-}
-
-// "x,y,width,height" as a rectangle.
-QRect rectof(const std::string& text)
-{
-    int x = 0, y = 0, width = 0, height = 0;
-    std::sscanf(text.c_str(), "%d,%d,%d,%d", &x, &y, &width, &height);
-    return QRect(x, y, width, height);
 }
 
 std::string desktopentry()

@@ -351,13 +351,11 @@ private:
         out << "autosave=" << toposixpath(process->getautosavepath()) << '\n';
         out << "wmclass=" << wmclass(frame) << '\n';
         if (QWidget* widget = frame ? winqt::widgetof(frame->hwnd) : nullptr) {
-            const auto text = [](const QRect& r) {
-                return std::to_string(r.x()) + "," + std::to_string(r.y()) + "," + std::to_string(r.width()) + ","
-                    + std::to_string(r.height());
-            };
             out << "framegeometry=" << text(widget->frameGeometry()) << '\n';
             if (QScreen* screen = widget->screen())
                 out << "available=" << text(screen->availableGeometry()) << '\n';
+            if (view)
+                out << "viewarea=" << text(inscreenshot(frame->hwnd, view->gethwnd())) << '\n';
         }
         out << "filemenu=" << filemenu(frame) << '\n';
         out << "shown=" << oneline(widgettexts()) << '\n';
@@ -370,6 +368,24 @@ private:
         for (const std::string& box : boxes)
             out << "box=" << oneline(box) << '\n';
         boxes.clear();
+    }
+
+    static std::string text(const QRect& r)
+    {
+        return std::to_string(r.x()) + "," + std::to_string(r.y()) + "," + std::to_string(r.width()) + ","
+            + std::to_string(r.height());
+    }
+
+    // The client area of the window, in the pixels of the screenshot of the top-level window.
+    static QRect inscreenshot(HWND top, HWND window)
+    {
+        RECT client {};
+        GetClientRect(window, &client);
+        MapWindowPoints(window, nullptr, reinterpret_cast<tagPOINT*>(&client), 2);
+        RECT outer {};
+        GetWindowRect(top, &outer);
+        return QRect(client.left - outer.left, client.top - outer.top, client.right - client.left,
+            client.bottom - client.top);
     }
 
     // The instance and class names the window system knows the frame by ("instance,class"); ""
