@@ -71,6 +71,16 @@ WEBSTORED writeandwait(WEBCREDENTIALSTORE& store, const QString& name, const QSt
     return result;
 }
 
+// Waits until a Secret Service holds its name on the session bus.
+void secretserviceup(const char* what)
+{
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    check(bus && waitfor([bus] {
+        return bus->isServiceRegistered(QString::fromLatin1(SECRETSERVICE)).value();
+    }),
+        what);
+}
+
 // Writes end asynchronously: wait until a read sees what was written.
 bool readsas(WEBCREDENTIALSTORE& store, const QString& name, const QString& expected)
 {
@@ -108,6 +118,9 @@ int refusingservice()
 
 void keyringkeeps()
 {
+    // The keyring the script started: asked before it has the name, the bus would start another
+    // one in the user's own home, which has no unlocked keyring to keep the login in.
+    secretserviceup("the test's own keyring is on the bus");
     std::unique_ptr<WEBCREDENTIALSTORE> store = makecredentialkeychain("/nonexistent/credentials");
     check(store != nullptr, "a Secret Service answers on the session bus");
     if (!store)
@@ -143,11 +156,7 @@ void keyringrefuses()
     QProcess refusing;
     refusing.setProcessChannelMode(QProcess::ForwardedChannels);
     refusing.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--refusing-service") });
-    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
-    check(bus && waitfor([bus] {
-        return bus->isServiceRegistered(QString::fromLatin1(SECRETSERVICE)).value();
-    }),
-        "the refusing Secret Service is on the bus");
+    secretserviceup("the refusing Secret Service is on the bus");
     const QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("credentials"));
     std::unique_ptr<WEBCREDENTIALSTORE> store = makecredentialkeychain(file.toStdString());
