@@ -356,6 +356,11 @@ bool deliverqueued()
     if (!take(*queue, message, Match { nullptr, 0, 0 }, true, false)) {
         return false;
     }
+    // The toolkit's loop is woken for what is left before the message is delivered: its handler
+    // may run a loop of its own (a drag, a menu) that waits for the messages queued behind it.
+    if (isbackendthread() && hasqueued()) {
+        backend().wake();
+    }
     deliver(message);
     return true;
 }

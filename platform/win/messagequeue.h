@@ -79,9 +79,9 @@ bool offer(MSG& message);
 // Answers whether it was dispatched.
 bool deliver(MSG& message);
 
-// One step of the toolkit's loop: takes one message (no WM_QUIT) from the calling thread's queue
-// and delivers it. False when nothing was due, or while a GetMessageA of this thread is waiting
-// at the same level (it takes its messages itself).
+// One step of the toolkit's loop: takes one message (no WM_QUIT) from the calling thread's queue,
+// wakes the loop again when more is due, and delivers it. False when nothing was due, or while a
+// GetMessageA of this thread is waiting at the same level (it takes its messages itself).
 bool deliverqueued();
 // Whether the calling thread's queue holds a message or a due timer.
 bool hasqueued();

@@ -58,9 +58,7 @@ protected:
             if (win::gettingmessages()) {
                 return true; // the waiting GetMessageA takes the messages and minds the timers
             }
-            if (win::deliverqueued() && win::hasqueued()) {
-                post();
-            }
+            win::deliverqueued();
             armtimers();
             return true;
         }

@@ -260,6 +260,41 @@ TEST(TaviInput, AWireCancelledByEscapeLeavesNoButtonHeld)
     });
 }
 
+// A right click whose release is queued behind its press, as a quick tap gives them, opens the
+// sheet's menu: the selection box the press begins takes that release, and so ends at once.
+TEST(TaviInput, AnInstantRightClickOnTheEmptySheetOpensItsMenu)
+{
+    tavitest::withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        tavi.setmode(MODE_SELECTION);
+        tavi.refresh(1);
+        APPLNVIEWDVC& view = *tavi.getmaindevice();
+        RECT client {};
+        GetClientRect(view.gethwnd(), &client);
+        const tagPOINT centre { client.right / 2, client.bottom / 2 };
+        bool menu = false;
+        int tries = 500; // outlasts the watchdog, whose Escape may let the menu open late
+        std::function<void()> answer = [&] {
+            if (QApplication::activePopupWidget()) {
+                menu = true;
+                win::menuclosed();
+            } else if (--tries > 0) {
+                QTimer::singleShot(20, answer);
+            }
+        };
+        QTimer::singleShot(20, answer);
+        inputtest::WATCHDOG watchdog;
+        inputtest::queue(view, inputtest::move(centre));
+        inputtest::queue(view, inputtest::press(WM_RBUTTONDOWN, centre));
+        inputtest::queue(view, inputtest::press(WM_RBUTTONUP, centre));
+        // The toolkit's loop takes them, one message a turn, as in the program.
+        wintest::turnuntil([&] { return menu && !tavi.geteditstatus().nesting; }, 2000);
+        EXPECT_TRUE(menu) << "the sheet's menu opened";
+        EXPECT_TRUE(watchdog.timer.isActive()) << "no loop waited for a release that had come";
+        EXPECT_EQ(tavi.getinputhandler().isrbuttondown(), 0);
+    });
+}
+
 // The main loop's message filter, which tests of a window alone go without.
 struct LOOPFILTER : APPLNPROCESS {
     using APPLNPROCESS::filter;

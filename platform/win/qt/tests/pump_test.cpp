@@ -66,6 +66,28 @@ TEST(QtPump, AModalLoopNestedInAHandlerEndsWhenItsWindowIsDestroyed)
     EXPECT_EQ(dispatched, 1);
 }
 
+// A handler that runs a loop of its own on the toolkit's dispatcher (a drag begun by a press) gets
+// the messages queued behind its own, as a release that came with the press.
+TEST(QtPump, ALoopNestedInAHandlerGetsTheMessagesQueuedBehindIt)
+{
+    FreshQt fresh;
+    HWND window = toplevel();
+    bool nestedsaw = false;
+    bool handled = false;
+    answer() = [&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message == WM_USER + 1) {
+            nestedsaw = turnuntil([&] { return !messagesof(WM_USER + 2).empty(); }, 2000);
+            handled = true;
+            return 0;
+        }
+        return std::nullopt;
+    };
+    PostMessageA(window, WM_USER + 1, 0, 0);
+    PostMessageA(window, WM_USER + 2, 0, 0);
+    ASSERT_TRUE(turnuntil([&] { return handled; }));
+    EXPECT_TRUE(nestedsaw);
+}
+
 TEST(QtPump, ATimerFiresWithItsIdInTheToolkitsLoopAndInAWait)
 {
     FreshQt fresh;
