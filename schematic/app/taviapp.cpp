@@ -17,6 +17,7 @@
 #include "platform/win/gdi.h"
 #include "platform/win/paint.h"
 #include "platform/win/sound.h"
+#include "schematic/app/clips/taviclips.h"
 #include "schematic/app/libtools/tavilibrarytools.h"
 #include "schematic/app/output/tavioutput.h"
 #include "schematic/app/settings/tavisettingsforms.h"
@@ -41,6 +42,7 @@
 #include "schematic/sim/graphrun.h"
 #include "schematic/sim/referencegenerator.h"
 #include "schematic/simdialogs/generator/genedit.h"
+#include "shell/project/ivktproject.h"
 
 TAVIAPP::TAVIAPP(APPLNPROCESS* process)
     : APPLNEDITOR(process, getdesign(), editstatus, commands)
@@ -73,6 +75,7 @@ TAVIAPP::TAVIAPP(APPLNPROCESS* process)
     tools = std::make_unique<TAVITOOLS>(*this);
     librarytools = std::make_unique<TAVILIBRARYTOOLS>(*this);
     settingsforms = std::make_unique<TAVISETTINGSFORMS>(*this);
+    clips = std::make_unique<TAVICLIPS>(*this);
     reportviewer = std::make_unique<TAVIREPORTVIEWER>(*this);
 }
 
@@ -81,7 +84,6 @@ TAVIAPP::~TAVIAPP()
     autodraw.reset();
     services.reset();
     keptpartitions.zap();
-    forgetclipboard();
     setgeneratorlist(nullptr);
     PlaySoundA(nullptr, nullptr, 0);
     destroywindow();
@@ -105,7 +107,7 @@ IMODULE* TAVIAPP::queryinterface(unsigned id)
     case IID_LEGACYINFO:
         return static_cast<ILEGACYINFO*>(this);
     case IID_CLIPSERVER:
-        return static_cast<ICLIPSERVER*>(this);
+        return clips.get();
     case IID_AUTODRAW:
         return static_cast<IAUTODRAW*>(autodraw.get());
     case IID_ITEMRENDERER:
@@ -115,6 +117,12 @@ IMODULE* TAVIAPP::queryinterface(unsigned id)
     default:
         return APPLNEDITOR::queryinterface(id);
     }
+}
+
+IVKTPROJECT* TAVIAPP::getvktproject()
+{
+    IMODULE* project = getprocess() ? getprocess()->getmoduleinterface(nullptr, IID_VKTPROJECT) : nullptr;
+    return static_cast<IVKTPROJECT*>(project);
 }
 
 void TAVIAPP::op_initocs(OCS& settings)

@@ -38,6 +38,7 @@ class GRAPHRUN;
 struct DESIGNCHECK;
 class IDESIGNEXPLORER;
 class TAVIAUTODRAW;
+class TAVICLIPS;
 class TAVILIBRARYTOOLS;
 class TAVIOUTPUT;
 class TAVIREPORTVIEWER;
@@ -84,7 +85,6 @@ class TAVIAPP : private TAVISTATE,
                 public IDEBUGTARGET,
                 public IADISERVER,
                 public ILEGACYINFO,
-                public ICLIPSERVER,
                 public IITEMRENDERER,
                 public IREPORTGENERATOR,
                 public ITAVIMODULE,
@@ -281,29 +281,14 @@ public:
     int dsn_editsheet();
     int dsn_notes();
     // Block operations on the tagged objects (taviblocks.cpp): copy, move, delete, turn and mirror
-    // (the command says how; "Block Rotate" asks), align (asks how); the design clipboard
-    // (taviclipboard.cpp) on the system clipboard: copy (and cut), paste.
+    // (the command says how; "Block Rotate" asks), align (asks how).
     int blockcopy();
     int blockmove();
     int blockdelete();
     int blockrotate();
     int edit_align();
-    int copytoclipboard();
-    // The status bar says for a while that a copy with nothing tagged took the whole sheet.
-    void tellsheetcopied();
-    // Our design block left the clipboard: the circuits only it kept are let go.
-    void ondestroyclipboard();
-    void forgetclipboard();
-    int pastefromclipboard();
-    // Whether the system clipboard holds a design block.
-    virtual int canpaste();
-    // Drags the block from the offset: 1 with the new offset, 0 when cancelled.
-    virtual int dragblock(APPLNOBJECT* block, POINT& offset);
     // Asks before objects of project clips are deleted; 0 when declined.
     virtual int checksnippets(SELECTION& selection);
-    // Wires follow the objects moved in the area (null: wherever) by the offset (null: as their
-    // ends moved); the area becomes the tags' area, else the tags are reset; then a refresh.
-    virtual void followwires(const BOX* area, const POINT* offset);
     // The libraries' newest version of the loaded device or symbol replaces it throughout the
     // design (asked first unless quiet); the changed flag.
     int updatedevice(const char* name, int quiet) override;
@@ -454,24 +439,13 @@ public:
     // ILEGACYINFO (id 30), in the module's context.
     int readlegacystyles(const char* path, PROPLIST& properties) override;
 
-    // The clip server (id 31, taviclips.cpp): the tagged objects of the sheet go into a clip; a
-    // clip is placed with its area centred on the view, snapped to the grid, and dragged into place
-    // by the user (cancelled: nothing placed); placed for the firmware (flag) it goes into free
-    // room of the sheet. Each runs in the module's context.
-    int selectclip(CDBCORE& cdb, SNIPPET* clip) override;
-    int loadclip(const char* entry, APPLNARCHIVE& archive, SNIPPET* clip) override;
-    int saveclip(const char* entry, APPLNARCHIVE& archive, SNIPPET* clip) override;
-    int placeclip(SNIPPET* clip, CDBCORE& cdb, int flag) override;
-    int deleteclip(SNIPPET* clip, CDBCORE& cdb) override;
-    // The File commands of clip files (taviclips.cpp), chosen in the clips folder: a section file
-    // (".SEC") is placed on the sheet, dragged into place; any other file is imported, or the
-    // sheet's clip exported, by the project. The project's answer; 0 when cancelled.
-    int file_importclip();
-    int file_exportclip();
+    // The clip server (id 31), the clip files' commands and the design clipboard
+    // (clips/taviclips.h), whose commands the table routes to it.
+    TAVICLIPS& getclips() { return *clips; }
 
     // What the tests and the module's own parts read.
     int getsnap(int i) const { return gridimperial[i & 3]; }
-    DESIGNUNDO& getundo() { return undo; }
+    DESIGNUNDO& getundo() override { return undo; }
     ISIMULATIONHOST* getdebughost() const { return debughost; }
     // Steps the objects (borrowed) with the actuator command on the sheet's view while the button
     // or key is held (schematic/editing/actuatorloop.h); 1 unless cancelled.
@@ -531,7 +505,8 @@ private:
     int symbolpagecommand();
     int librarypagecommand(RLIB_BASE& library, int devices);
     // The library's fresh entry of the name in place of the loaded one throughout the design.
-    template <class ITEM> int updateentry(RLIB_BASE& library, const char* name, int quiet, unsigned long question);
+    template <class ITEM>
+    int updateentry(RLIB_BASE& library, const char* name, int quiet, unsigned long question);
     // Every placed instance of the loaded entry takes version (a fresh entry of that name, taken
     // over) as one edit of the design; nothing without either.
     template <class ITEM>
@@ -579,6 +554,7 @@ private:
     std::unique_ptr<TAVITOOLS> tools;
     std::unique_ptr<TAVILIBRARYTOOLS> librarytools;
     std::unique_ptr<TAVISETTINGSFORMS> settingsforms;
+    std::unique_ptr<TAVICLIPS> clips;
     std::unique_ptr<TAVIREPORTVIEWER> reportviewer;
     OBJECT* placed = nullptr; // the newly placed object, not owned
     int mode = 0; // the editing mode
@@ -611,10 +587,6 @@ private:
     int preferencesregistered = 0;
     // The view state read with the project before the window was made, given to it once made.
     std::optional<EDITORSTATE> pendingstate;
-    // The offset that centres the area on the view, a whole number of snap steps.
-    POINT centredoffset(const BOX& area) const;
-    // The clips folder the program publishes; the process's folder of clips when it has none.
-    const char* clipsfolder();
     std::string wizardtemplate; // the template the wizard chose for the next new design; "" none
     std::unique_ptr<FORM> templatepage; // the wizard's template page while it shows
     std::unique_ptr<char[]> templatechoice; // the page's result buffer

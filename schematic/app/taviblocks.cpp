@@ -2,16 +2,13 @@
 // tags and undo frames, with its messages; turning and aligning ask in their forms.
 
 #include "framework/bars/orntbar.h"
-#include "framework/editor/applntoolbox.h"
 #include "platform/drelm/control.h"
 #include "platform/drelm/form.h"
-#include "platform/drelm/messageboxes.h"
 #include "platform/tirsk/reporting.h"
+#include "schematic/app/clips/taviblockhost.h"
 #include "schematic/app/taviapp.h"
-#include "schematic/app/taviblockhost.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/editing/blockops.h"
-#include "schematic/objects/objectlist.h"
 
 namespace {
 
@@ -75,51 +72,6 @@ public:
 
 } // namespace
 
-int TAVIBLOCKHOST::getinvocation(POINT& at)
-{
-    const APPLNEDITSTATUS& status = tavi.geteditstatus();
-    if (!status.overmainview)
-        return 0;
-    at = status.cursor;
-    return 1;
-}
-
-POINT TAVIBLOCKHOST::getviewcentre()
-{
-    return tavi.geteditstatus().viewcentre;
-}
-
-void TAVIBLOCKHOST::openframe()
-{
-    tavi.undoframectl(UNDO_VIEW);
-}
-
-void TAVIBLOCKHOST::followwires(const BOX* area, const POINT* offset)
-{
-    tavi.followwires(area, offset);
-}
-
-void TAVIBLOCKHOST::refresh(int redraw)
-{
-    tavi.refresh(redraw);
-}
-
-void TAVIBLOCKHOST::error(const char* text)
-{
-    ::error(text);
-}
-
-int TAVIBLOCKHOST::confirm(const char* text)
-{
-    return yesno(text);
-}
-
-void TAVIBLOCKHOST::refreshselector()
-{
-    if (APPLNTOOLBOX* toolbox = tavi.gettoolbox())
-        toolbox->refresh(nullptr);
-}
-
 int TAVIAPP::blockcopy()
 {
     TAVIBLOCKHOST host(*this);
@@ -145,7 +97,8 @@ int TAVIAPP::blockrotate()
     int snappivot = 0;
     switch (editstatus.command & 0xFFF) {
     case CMD_BLOCKROTATE: {
-        ROTATEFORM handler(getorntbar() ? getorntbar()->rot() / 10 : 0, getorntbar() ? getorntbar()->mir() : 0);
+        ROTATEFORM handler(
+            getorntbar() ? getorntbar()->rot() / 10 : 0, getorntbar() ? getorntbar()->mir() : 0);
         FORM form(gethwnd(), "EDIT_ROTATE", &handler);
         if (form.open(DLG_MODAL, LT_NONE) != IDOK)
             return 0;
@@ -193,25 +146,8 @@ int TAVIAPP::edit_align()
     return blockalign(host, alignmode, alignreference);
 }
 
-int TAVIAPP::dragblock(APPLNOBJECT* block, POINT& offset)
-{
-    TAVIBLOCKHOST host(*this);
-    return ::dragblock(host, block, offset);
-}
-
 int TAVIAPP::checksnippets(SELECTION& selection)
 {
     TAVIBLOCKHOST host(*this);
     return ::checksnippets(host, selection);
-}
-
-void TAVIAPP::followwires(const BOX* area, const POINT* offset)
-{
-    if (OBJECTLIST* wires = getwirelist())
-        wires->followwires(area, offset, editstatus.extent);
-    if (area)
-        editstatus.tags.setarea(*area);
-    else if (editstatus.tags.isvalid())
-        editstatus.tags.reset();
-    refresh(1);
 }

@@ -5,6 +5,7 @@
 #include "schematic/app/tavicommands.h"
 
 #include "framework/libraries/libselector.h"
+#include "schematic/app/clips/taviclips.h"
 #include "schematic/app/libtools/tavilibrarytools.h"
 #include "schematic/app/output/tavioutput.h"
 #include "schematic/app/settings/tavisettingsforms.h"
@@ -24,8 +25,10 @@ constexpr unsigned long DESIGNEDIT = EDITCMDF_WRITES | EDITCMDF_DESIGNFRAME;
 const EDITCOMMAND TAVIAPP::commands[] = {
     // File.
     { CMD_IMPORTIMAGE, edithandler(&TAVIAPP::edit_importimage), SHEETEDIT },
-    { CMD_IMPORTCLIP, edithandler(&TAVIAPP::file_importclip), DESIGNEDIT },
-    { CMD_EXPORTCLIP, edithandler(&TAVIAPP::file_exportclip), EDITCMDF_DESIGNFRAME },
+    { CMD_IMPORTCLIP, edithandler(&TAVIAPP::routed<&TAVIAPP::clips, &TAVICLIPS::file_importclip>),
+        DESIGNEDIT },
+    { CMD_EXPORTCLIP, edithandler(&TAVIAPP::routed<&TAVIAPP::clips, &TAVICLIPS::file_exportclip>),
+        EDITCMDF_DESIGNFRAME },
     { CMD_EXPORTBITMAP, edithandler(&TAVIAPP::routed<&TAVIAPP::output, &TAVIOUTPUT::file_export>), 0 },
     { CMD_EXPORTMETAFILE, edithandler(&TAVIAPP::routed<&TAVIAPP::output, &TAVIOUTPUT::file_export>), 0 },
     { CMD_EXPORTDXF, edithandler(&TAVIAPP::routed<&TAVIAPP::output, &TAVIOUTPUT::file_export>), 0 },
@@ -48,9 +51,9 @@ const EDITCOMMAND TAVIAPP::commands[] = {
     { CMD_SELECTALL, edithandler(&TAVIAPP::edit_selection), 0 },
     { CMD_CLEARSELECTION, edithandler(&TAVIAPP::edit_selection), 0 },
     { CMD_NOTHINGTOEDIT, edithandler(&TAVIAPP::edit_nothing), 0 },
-    { CMD_CUT, edithandler(&TAVIAPP::copytoclipboard), SHEETEDIT },
-    { CMD_COPY, edithandler(&TAVIAPP::copytoclipboard), 0 },
-    { CMD_PASTE, edithandler(&TAVIAPP::pastefromclipboard), SHEETEDIT },
+    { CMD_CUT, edithandler(&TAVIAPP::routed<&TAVIAPP::clips, &TAVICLIPS::copytoclipboard>), SHEETEDIT },
+    { CMD_COPY, edithandler(&TAVIAPP::routed<&TAVIAPP::clips, &TAVICLIPS::copytoclipboard>), 0 },
+    { CMD_PASTE, edithandler(&TAVIAPP::routed<&TAVIAPP::clips, &TAVICLIPS::pastefromclipboard>), SHEETEDIT },
     { CMD_ALIGN, edithandler(&TAVIAPP::edit_align), SHEETEDIT },
     // View.
     { EDITCMD_REDRAW, &APPLNEDITOR::view_redraw, 0 },

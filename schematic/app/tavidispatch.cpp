@@ -10,6 +10,7 @@
 #include "framework/documents/applnproject.h"
 #include "framework/libraries/libselector.h"
 #include "platform/tirsk/reporting.h"
+#include "schematic/app/clips/taviclips.h"
 #include "schematic/app/showfaults.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavicommands.h"
@@ -145,7 +146,7 @@ int TAVIAPP::editor_getuistate(unsigned short id, UISTATE* state)
         break;
     }
     case CMD_PASTE:
-        state->enabled = canpaste();
+        state->enabled = clips->canpaste();
         break;
     default:
         if (id >= CMD_SELECTORFIRST && id <= CMD_SELECTORLAST)

@@ -1,13 +1,15 @@
 #pragma once
 
-// What the schematic module's feature parts (output/, tools/, libtools/, settings/) ask of the
-// module: the framework's editor it is (edit status, output forms, undo frames, refresh, window),
-// its editing state, its selector pages, its preferences, its report viewer and the output part.
+// What the schematic module's feature parts (clips/, output/, tools/, libtools/, settings/) ask of
+// the module: the framework's editor it is (edit status, output forms, undo frames, refresh,
+// window), its editing state, the design's undo, its selector pages, its preferences, its report
+// viewer and the output part.
 // The module implements it; each part holds it rather than the module's own members.
 
 #include "schematic/app/sheetsizes.h"
 
 class APPLNEDITOR;
+class DESIGNUNDO;
 class IVKTPROJECT;
 class LIBSELECTOR;
 class OBJSELECTOR;
@@ -45,6 +47,8 @@ public:
     virtual int updatesymbol(const char* name, int quiet) = 0;
     // The view set up on the current sheet, redrawn with redraw.
     virtual void initsheetview(int redraw) = 0;
+    // The design's undo, which the edits that change the project's database go through.
+    virtual DESIGNUNDO& getundo() = 0;
     // The project's operations (interface 2 of the process); null without them.
     virtual IVKTPROJECT* getvktproject() = 0;
     // The module's report viewer (tools/tavireportviewer.h) and printing part (output/tavioutput.h).

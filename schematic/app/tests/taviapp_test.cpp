@@ -7,6 +7,7 @@
 #include "framework/appln/tests/testprocess.h"
 #include "platform/casq/styles.h"
 #include "platform/win/modules.h"
+#include "schematic/app/clips/taviclips.h"
 #include "schematic/design/designdefaults.h"
 #include "schematic/app/tests/storedsettings.h"
 #include "schematic/app/tests/withtavi.h"
@@ -46,7 +47,7 @@ TEST(TaviModule, QueryInterfaceAnswersEachServerByItsIdAndTheBaseForTheRest)
             { 13, static_cast<IDEBUGTARGET*>(&tavi) },
             { 21, static_cast<IADISERVER*>(&tavi) },
             { 30, static_cast<ILEGACYINFO*>(&tavi) },
-            { 31, static_cast<ICLIPSERVER*>(&tavi) },
+            { 31, static_cast<ICLIPSERVER*>(&tavi.getclips()) },
             { 32, tavi.APPLNMODULE::queryinterface(24) }, // the automation object of both ids
             { 38, static_cast<IITEMRENDERER*>(&tavi) },
             { 41, static_cast<IREPORTGENERATOR*>(&tavi) },

@@ -29,6 +29,7 @@
 #include "platform/lunder/mlib.h"
 #include "platform/lunder/tests/libtest.h"
 #include "platform/win/pathboundary.h"
+#include "schematic/app/clips/taviclips.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/dropat.h"
 #include "schematic/app/tests/formdriver.h"
@@ -95,7 +96,7 @@ TEST_F(TaviBlocks, AWholeSheetGoesThroughTheClipboardAndLandsInPlaceOnAnEmptyShe
         ASSERT_NE(tavi.getstatusbar()->text(), nullptr);
         EXPECT_STREQ(tavi.getstatusbar()->text(), "Nothing was tagged: the whole sheet is on the clipboard.")
             << "said once the command ended";
-        EXPECT_TRUE(tavi.canpaste());
+        EXPECT_TRUE(tavi.getclips().canpaste());
         tavi.editor_getuistate(CMD_PASTE, &state);
         EXPECT_TRUE(state.enabled) << "Paste follows the clipboard";
 
@@ -121,12 +122,12 @@ TEST_F(TaviBlocks, ReplacingOurBlockOnTheClipboardLetsGoOfUnusedCircuits)
         WINDOWED window(process, tavi);
         draw(tavi);
         tavi.docommand(CMD_COPY);
-        ASSERT_TRUE(tavi.canpaste());
+        ASSERT_TRUE(tavi.getclips().canpaste());
         CCT_INDEX& circuits = getdesign().getcircuits();
         circuits.add(new CCT_ENTRY(999, "SPARE", 0, 0));
         ASSERT_NE(circuits["SPARE"], nullptr);
         QGuiApplication::clipboard()->setText("another program's text");
-        EXPECT_FALSE(tavi.canpaste());
+        EXPECT_FALSE(tavi.getclips().canpaste());
         EXPECT_EQ(circuits["SPARE"], nullptr);
     });
 }
@@ -175,7 +176,7 @@ TEST_F(TaviBlocks, OtherVersionsAreRefusedAndOtherProgramsDataIsLeftAlone)
 
         // Text of another program: not a design, nothing happens.
         QGuiApplication::clipboard()->setText("R1 10k");
-        EXPECT_FALSE(tavi.canpaste());
+        EXPECT_FALSE(tavi.getclips().canpaste());
         UISTATE state {};
         tavi.editor_getuistate(CMD_PASTE, &state);
         EXPECT_FALSE(state.enabled);

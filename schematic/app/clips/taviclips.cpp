@@ -1,18 +1,23 @@
 // The schematic's part of the project's clips, served to the project (interface 31), and the
 // File commands that import and export a clip file through the project.
 
+#include "schematic/app/clips/taviclips.h"
+
 #include <strings.h>
 
 #include "core/files/paths.h"
 #include "framework/appln/applnprocess.h"
+#include "framework/editor/applneditor.h"
 #include "framework/editor/selection.h"
 #include "platform/drelm/fileselector.h"
 #include "platform/win/modules.h"
-#include "schematic/app/clipthumbnail.h"
+#include "schematic/app/clips/clipthumbnail.h"
+#include "schematic/app/clips/taviblockhost.h"
 #include "schematic/app/showfaults.h"
-#include "schematic/app/taviapp.h"
+#include "schematic/app/tavimodule.h"
 #include "schematic/design/circuit.h"
 #include "schematic/design/clipserver.h"
+#include "schematic/design/design.h"
 #include "schematic/design/movedobjects.h"
 #include "schematic/design/sectionfile.h"
 #include "shell/project/ivktproject.h"
@@ -31,22 +36,37 @@ bool issection(const char* path)
 
 } // namespace
 
-int TAVIAPP::selectclip(CDBCORE& cdb, SNIPPET* clip)
+TAVICLIPS::TAVICLIPS(ITAVIMODULE& module)
+    : module(module)
 {
-    MODULESCOPE scope(this);
+}
+
+TAVICLIPS::~TAVICLIPS()
+{
+    forgetclipboard();
+}
+
+IMODULE* TAVICLIPS::queryinterface(unsigned id)
+{
+    return module.editor().queryinterface(id);
+}
+
+int TAVICLIPS::selectclip(CDBCORE& cdb, SNIPPET* clip)
+{
+    MODULESCOPE scope(&module.editor());
     return clip && tagclipelements(getdesign(), cdb);
 }
 
-int TAVIAPP::loadclip(const char* entry, APPLNARCHIVE& archive, SNIPPET* clip)
+int TAVICLIPS::loadclip(const char* entry, APPLNARCHIVE& archive, SNIPPET* clip)
 {
-    MODULESCOPE scope(this);
+    MODULESCOPE scope(&module.editor());
     SHOWNFAULTS faults;
     return clip && loadclipentry(getdesign(), archive, entry, *clip);
 }
 
-int TAVIAPP::saveclip(const char* entry, APPLNARCHIVE& archive, SNIPPET* clip)
+int TAVICLIPS::saveclip(const char* entry, APPLNARCHIVE& archive, SNIPPET* clip)
 {
-    MODULESCOPE scope(this);
+    MODULESCOPE scope(&module.editor());
     if (!clip)
         return 0;
     const int saved = saveclipentry(getdesign(), archive, entry, *clip);
@@ -54,9 +74,10 @@ int TAVIAPP::saveclip(const char* entry, APPLNARCHIVE& archive, SNIPPET* clip)
     return saved;
 }
 
-POINT TAVIAPP::centredoffset(const BOX& area) const
+POINT TAVICLIPS::centredoffset(const BOX& area) const
 {
     // Objects on the grid stay on it: the move is a whole number of snap steps.
+    const APPLNEDITSTATUS& editstatus = module.editor().geteditstatus();
     const POINT centre = area.centre();
     const POINT move(editstatus.viewcentre.x - centre.x, editstatus.viewcentre.y - centre.y);
     BOX snapped(move, move);
@@ -65,11 +86,11 @@ POINT TAVIAPP::centredoffset(const BOX& area) const
     return POINT(snapped.x1, snapped.y1);
 }
 
-int TAVIAPP::placeclip(SNIPPET* clip, CDBCORE& cdb, int flag)
+int TAVICLIPS::placeclip(SNIPPET* clip, CDBCORE& cdb, int flag)
 {
     if (!clip)
         return 0;
-    MODULESCOPE scope(this);
+    MODULESCOPE scope(&module.editor());
     SHOWNFAULTS faults;
     const BOX area = cliparea(*clip);
     MOVEDOBJECTS objects;
@@ -93,43 +114,48 @@ int TAVIAPP::placeclip(SNIPPET* clip, CDBCORE& cdb, int flag)
                 return 0;
         }
     }
-    insertclip(getdesign(), undo, cdb, *clip, objects, offset);
-    if (hwnd)
-        view_redraw();
+    insertclip(getdesign(), module.getundo(), cdb, *clip, objects, offset);
+    redrawview();
     return 1;
 }
 
-int TAVIAPP::deleteclip(SNIPPET* clip, CDBCORE& cdb)
+int TAVICLIPS::deleteclip(SNIPPET* clip, CDBCORE& cdb)
 {
     if (!clip)
         return 0;
-    MODULESCOPE scope(this);
-    if (!removeclipobjects(getdesign(), undo, cdb, *clip))
+    MODULESCOPE scope(&module.editor());
+    if (!removeclipobjects(getdesign(), module.getundo(), cdb, *clip))
         return 0;
-    if (hwnd)
-        view_redraw();
+    redrawview();
     return 1;
 }
 
-IVKTPROJECT* TAVIAPP::getvktproject()
+void TAVICLIPS::redrawview()
 {
-    IMODULE* project = getprocess() ? getprocess()->getmoduleinterface(nullptr, IID_VKTPROJECT) : nullptr;
-    return static_cast<IVKTPROJECT*>(project);
+    if (module.editor().gethwnd())
+        module.editor().view_redraw();
 }
 
-const char* TAVIAPP::clipsfolder()
+IDOCSERVER* TAVICLIPS::docserver()
 {
-    const auto* exported = reinterpret_cast<const char*>(GetProcAddress(GetModuleHandleA(nullptr), CLIPSFOLDEREXPORT));
+    return static_cast<IDOCSERVER*>(module.editor().queryinterface(IID_DOCSERVER));
+}
+
+const char* TAVICLIPS::clipsfolder()
+{
+    const auto* exported
+        = reinterpret_cast<const char*>(GetProcAddress(GetModuleHandleA(nullptr), CLIPSFOLDEREXPORT));
     if (exported && *exported)
         return exported;
-    return getprocess() ? getprocess()->getdatapath("Snippets") : nullptr;
+    APPLNPROCESS* process = module.editor().getprocess();
+    return process ? process->getdatapath("Snippets") : nullptr;
 }
 
-int TAVIAPP::file_importclip()
+int TAVICLIPS::file_importclip()
 {
     FILESELECTOR selector("Import Project Clip (Snippet) File",
         "Project Clip Files|*.vktclip|V7 Section Files|*.SEC|All Files|*.*", "vktclip", clipsfolder());
-    if (!selector.open(hwnd))
+    if (!selector.open(module.editor().gethwnd()))
         return 0;
     const char* path = selector.getpath();
     if (issection(path)) {
@@ -138,19 +164,27 @@ int TAVIAPP::file_importclip()
             SELECTION outline(area);
             return dragblock(&outline, offset) != 0;
         });
-        if (placed && hwnd)
-            view_redraw();
+        if (placed)
+            redrawview();
         return placed;
     }
-    IVKTPROJECT* project = getvktproject();
-    return project ? project->importsnippet(path, this, getdesign().getcurrentsheet()) : 0;
+    IVKTPROJECT* project = module.getvktproject();
+    return project ? project->importsnippet(path, docserver(), getdesign().getcurrentsheet()) : 0;
 }
 
-int TAVIAPP::file_exportclip()
+int TAVICLIPS::file_exportclip()
 {
-    FILESELECTOR selector("Export Project Clip (Snippet) File", "Project Clip Files|*.vktclip", "vktclip", clipsfolder());
-    if (!selector.save(hwnd))
+    FILESELECTOR selector(
+        "Export Project Clip (Snippet) File", "Project Clip Files|*.vktclip", "vktclip", clipsfolder());
+    if (!selector.save(module.editor().gethwnd()))
         return 0;
-    IVKTPROJECT* project = getvktproject();
-    return project ? project->exportsnippet(selector.getpath(), this, getdesign().getcurrentsheet()) : 0;
+    IVKTPROJECT* project = module.getvktproject();
+    return project ? project->exportsnippet(selector.getpath(), docserver(), getdesign().getcurrentsheet())
+                   : 0;
+}
+
+int TAVICLIPS::dragblock(APPLNOBJECT* block, POINT& offset)
+{
+    TAVIBLOCKHOST host(module.editor());
+    return ::dragblock(host, block, offset);
 }

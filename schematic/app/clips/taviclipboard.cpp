@@ -1,6 +1,8 @@
 // The design clipboard on the system's clipboard: a block copied goes there under its format (with
 // a picture of it drawn as the print set-up draws), and a block found there is pasted.
 
+#include "schematic/app/clips/taviclips.h"
+
 #include <QByteArray>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -8,12 +10,15 @@
 
 #include "core/files/ramfile.h"
 #include "framework/bars/statusbar.h"
+#include "framework/editor/applneditor.h"
 #include "platform/casq/devices.h"
 #include "platform/tirsk/reporting.h"
-#include "schematic/app/taviapp.h"
-#include "schematic/app/taviblockhost.h"
+#include "schematic/app/clips/taviblockhost.h"
+#include "schematic/app/output/tavioutput.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tavimessages.h"
+#include "schematic/app/tavimodule.h"
+#include "schematic/design/design.h"
 #include "schematic/design/designclip.h"
 #include "schematic/editing/clipboardops.h"
 #include "schematic/objects/objectlist.h"
@@ -28,7 +33,8 @@ constexpr int MODEWORD_SCOPE1 = 128;
 
 QClipboard* systemclipboard()
 {
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard()
+                                                                        : nullptr;
 }
 
 // Tells the module when the data it put on the clipboard is replaced; cut when the module goes.
@@ -36,26 +42,27 @@ QMetaObject::Connection clipwatch;
 
 } // namespace
 
-void TAVIAPP::ondestroyclipboard()
+void TAVICLIPS::ondestroyclipboard()
 {
     getdesign().tidycircuits();
 }
 
-void TAVIAPP::forgetclipboard()
+void TAVICLIPS::forgetclipboard()
 {
     QObject::disconnect(clipwatch);
 }
 
-int TAVIAPP::canpaste()
+int TAVICLIPS::canpaste()
 {
     QClipboard* clipboard = systemclipboard();
     const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
     return data && data->hasFormat(DESIGNCLIPFORMAT);
 }
 
-int TAVIAPP::copytoclipboard()
+int TAVICLIPS::copytoclipboard()
 {
-    TAVIBLOCKHOST host(*this);
+    APPLNEDITOR& editor = module.editor();
+    TAVIBLOCKHOST host(editor);
     RAMFILE file;
     BOX area;
     const int written = copyblock(host, file, area);
@@ -68,14 +75,14 @@ int TAVIAPP::copytoclipboard()
     OBJECTLIST* objects = getobjectlist();
     OBJECTLIST* wires = getwirelist();
     settings.taggedonly = (objects && objects->getarea(1, &tagged)) || (wires && wires->getarea(1, &tagged));
-    settings.scope = mode == MODEWORD_SCOPE1 ? 1 : area.isvoid() ? 2 : 0;
+    settings.scope = module.getmode() == MODEWORD_SCOPE1 ? 1 : area.isvoid() ? 2 : 0;
     settings.xcomp = 1.0F;
     settings.ycomp = 1.0F;
     int drawn = 0;
     {
         // The metafile device offers the picture on the clipboard as it ends.
         MFDVC picture(nullptr, nullptr, 0, RGB(255, 255, 255), UNITSPERINCH);
-        drawn = op_drawocs(settings, &picture, nullptr) == 0;
+        drawn = module.getoutput().op_drawocs(settings, &picture, nullptr) == 0;
     }
 
     if (!written)
@@ -94,28 +101,28 @@ int TAVIAPP::copytoclipboard()
     forgetclipboard();
     clipboard->setMimeData(data);
     clipwatch = QObject::connect(data, &QObject::destroyed, [this] { ondestroyclipboard(); });
-    if ((editstatus.command & 0xFFF) == CMD_CUT)
-        blockdelete();
+    if ((editor.geteditstatus().command & 0xFFF) == CMD_CUT)
+        ::blockdelete(host);
     else if (area.isvoid())
         tellsheetcopied();
     return 1;
 }
 
-void TAVIAPP::tellsheetcopied()
+void TAVICLIPS::tellsheetcopied()
 {
     // Copy offers itself with nothing tagged: the user learns what it took.
-    if (STATUSBAR* bar = getstatusbar())
+    if (STATUSBAR* bar = module.editor().getstatusbar())
         bar->message('S', getapplnmessage(MSG_SHEETCOPIED), 0, 0, STATUSBAR_KEEPCOLOUR, STATUSBAR_KEEPCOLOUR,
             SHEETCOPIEDSECONDS);
 }
 
-int TAVIAPP::pastefromclipboard()
+int TAVICLIPS::pastefromclipboard()
 {
     QClipboard* clipboard = systemclipboard();
     const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
     if (!data || !data->hasFormat(DESIGNCLIPFORMAT))
         return 1;
     const QByteArray bytes = data->data(DESIGNCLIPFORMAT);
-    TAVIBLOCKHOST host(*this);
+    TAVIBLOCKHOST host(module.editor());
     return pasteblock(host, bytes.constData(), size_t(bytes.size()));
 }

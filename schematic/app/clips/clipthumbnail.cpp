@@ -1,4 +1,4 @@
-#include "schematic/app/clipthumbnail.h"
+#include "schematic/app/clips/clipthumbnail.h"
 
 #include <algorithm>
 #include <cstdint>
