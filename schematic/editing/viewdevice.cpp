@@ -4,6 +4,7 @@
 #include "schematic/objects/viewdevice.h"
 
 #include "framework/views/applnviewdvc.h"
+#include "schematic/objects/modelservices.h"
 
 namespace {
 
@@ -26,11 +27,10 @@ public:
 
 // Installed from the layer's loading to its unloading, so that the model never keeps a dangling one.
 struct INSTALLATION {
-    INSTALLATION() { previous = setviewdevice(&view); }
-    ~INSTALLATION() { setviewdevice(previous); }
+    INSTALLATION() { scope->viewdevice = &view; }
 
     EDITINGVIEW view;
-    IVIEWDEVICE* previous = nullptr;
+    MODELSERVICESCOPE scope;
 };
 
 INSTALLATION installation;

@@ -1,10 +1,11 @@
 #pragma once
 
-// The services the module installs for the schematic's model: the edit dialogs of objects, graphs,
-// generators and probes, the audio graph's output, the actuator keys, the handler of the faults no
-// collector takes, and the factory of junction dots. The model reads them here and never opens a
-// window itself; a service left null is done without: an edit changes nothing, no wave plays, no
-// actuator key is bound, a fault goes to standard error, a junction dot is a DOT.
+// The services installed for the schematic's model: the edit dialogs of objects, graphs, generators
+// and probes, the audio graph's output, the actuator keys, the handler of the faults no collector
+// takes and the factory of junction dots (the module's), and the editing view's device (the editing
+// layer's, while it is loaded). The model reads them here and never opens a window itself; a service
+// left null is done without: an edit changes nothing, no wave plays, no actuator key is bound, a
+// fault goes to standard error, a junction dot is a DOT, an object meets no device.
 //
 // Services are installed only through a MODELSERVICESCOPE, held for as long as they stand (the
 // module's for its life, a test's for the test): its end puts back what stood before it, so that a
@@ -13,6 +14,7 @@
 
 class IGRAPHDIALOGS;
 class IOBJECTDIALOGS;
+class IVIEWDEVICE;
 class ACTUATORKEYS;
 class OBJECT;
 struct MODELFAULT;
@@ -38,6 +40,7 @@ struct MODELSERVICES {
     ACTUATORKEYS* actuatorkeys = nullptr;
     FAULTHANDLER faulthandler = nullptr;
     DOTFACTORY dotfactory = nullptr; // null: DOT
+    IVIEWDEVICE* viewdevice = nullptr; // null: no device (viewdevice.h)
 };
 
 // The services installed now.

@@ -1,5 +1,7 @@
 #include "schematic/objects/viewdevice.h"
 
+#include "schematic/objects/modelservices.h"
+
 namespace {
 
 class NODEVICE final : public IVIEWDEVICE {
@@ -13,18 +15,11 @@ public:
 };
 
 NODEVICE nodevice;
-IVIEWDEVICE* installed = nullptr;
 
 } // namespace
 
 IVIEWDEVICE& viewdevice()
 {
+    IVIEWDEVICE* installed = modelservices().viewdevice;
     return installed ? *installed : nodevice;
-}
-
-IVIEWDEVICE* setviewdevice(IVIEWDEVICE* device)
-{
-    IVIEWDEVICE* previous = installed;
-    installed = device;
-    return previous;
 }

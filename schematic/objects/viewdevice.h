@@ -3,8 +3,9 @@
 // The editing view as the model's objects meet it. The framework hands its view device (the window
 // layer's) to an object it highlights or drags, and the actuator loop to a part it actuates; the
 // objects reach the device only through this interface, which the editing layer implements over it
-// and installs while it is loaded (schematic/editing/viewdevice.cpp). Without it an object finds no
-// surface to draw on, the pointer at the origin and no button down, as with no device.
+// and installs among the model's services while it is loaded (schematic/editing/viewdevice.cpp).
+// Without it an object finds no surface to draw on, the pointer at the origin and no button down, as
+// with no device.
 
 #include "platform/casq/styles.h"
 #include "platform/ombrel/point.h"
@@ -29,7 +30,6 @@ protected:
     ~IVIEWDEVICE() = default;
 };
 
-// The installed one, else one that answers as for no device.
+// The one installed in the model's services (modelservices.h), else one that answers as for no
+// device.
 IVIEWDEVICE& viewdevice();
-// Installs the editing layer's (null: none); answers the one installed before.
-IVIEWDEVICE* setviewdevice(IVIEWDEVICE* device);
