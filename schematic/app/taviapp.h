@@ -280,15 +280,6 @@ public:
     int dsn_editdesign();
     int dsn_editsheet();
     int dsn_notes();
-    // Block operations on the tagged objects (taviblocks.cpp): copy, move, delete, turn and mirror
-    // (the command says how; "Block Rotate" asks), align (asks how).
-    int blockcopy();
-    int blockmove();
-    int blockdelete();
-    int blockrotate();
-    int edit_align();
-    // Asks before objects of project clips are deleted; 0 when declined.
-    virtual int checksnippets(SELECTION& selection);
     // The libraries' newest version of the loaded device or symbol replaces it throughout the
     // design (asked first unless quiet); the changed flag.
     int updatedevice(const char* name, int quiet) override;
@@ -439,8 +430,8 @@ public:
     // ILEGACYINFO (id 30), in the module's context.
     int readlegacystyles(const char* path, PROPLIST& properties) override;
 
-    // The clip server (id 31), the clip files' commands and the design clipboard
-    // (clips/taviclips.h), whose commands the table routes to it.
+    // The block commands, the design clipboard, the clip server (id 31) and the clip files'
+    // commands (clips/taviclips.h), whose commands the table routes to it.
     TAVICLIPS& getclips() { return *clips; }
 
     // What the tests and the module's own parts read.
@@ -457,7 +448,7 @@ public:
     LIBSELECTOR* getdeviceselector() const override { return deviceselector; }
     OBJSELECTOR* currentselector() const override { return objselector; }
     MODEBAR* getmodebar() const { return modebar; }
-    ORNTBAR* getorntbar() const { return orntbar; }
+    ORNTBAR* getorntbar() const override { return orntbar; }
     // The design's loaded devices (another set once a design is read).
     RLIB_BASE& getdevices() { return *getdesign().devices; }
 
@@ -505,8 +496,7 @@ private:
     int symbolpagecommand();
     int librarypagecommand(RLIB_BASE& library, int devices);
     // The library's fresh entry of the name in place of the loaded one throughout the design.
-    template <class ITEM>
-    int updateentry(RLIB_BASE& library, const char* name, int quiet, unsigned long question);
+    template <class ITEM> int updateentry(RLIB_BASE& library, const char* name, int quiet, unsigned long question);
     // Every placed instance of the loaded entry takes version (a fresh entry of that name, taken
     // over) as one edit of the design; nothing without either.
     template <class ITEM>

@@ -12,6 +12,7 @@
 #include "platform/win/input.h"
 #include "platform/win/keys.h"
 #include "platform/win/messagequeue.h"
+#include "schematic/app/clips/taviclips.h"
 #include "schematic/app/highlightdrawing.h"
 #include "schematic/app/probevalue.h"
 #include "schematic/app/simhost.h"
@@ -136,9 +137,9 @@ public:
     int blockmove() override
     {
         tavi.undoframectl(UNDO_VIEW);
-        return tavi.blockmove();
+        return tavi.getclips().blockmove();
     }
-    int checksnippets() override { return tavi.checksnippets(tavi.geteditstatus().tags); }
+    int checksnippets() override { return tavi.getclips().checksnippets(tavi.geteditstatus().tags); }
     int gotochild(OBJECT* object) override { return tavi.gotochild(object); }
     int showoperatingpoint(BASE* object) override { return showprobevalue(host(), object, 0); }
     int opensourcecode(uint32_t element) override

@@ -13,6 +13,7 @@ class DESIGNUNDO;
 class IVKTPROJECT;
 class LIBSELECTOR;
 class OBJSELECTOR;
+class ORNTBAR;
 class PROPTOOL;
 class TAVIOUTPUT;
 class TAVIREPORTVIEWER;
@@ -25,6 +26,8 @@ public:
     // chose it.
     virtual int getmode() const = 0;
     virtual void setmode(int mode) = 0;
+    // The control bar of the orientation objects are placed and turned in; null before the window.
+    virtual ORNTBAR* getorntbar() const = 0;
     // The property assignment tool the editing modes apply; a change of mode resets it.
     virtual PROPTOOL& getproptool() = 0;
     // Whether the master sheet shows behind the other sheets.

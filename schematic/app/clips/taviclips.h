@@ -1,16 +1,17 @@
 #pragma once
 
-// The schematic module's clips: its part of the project's clips (the clip server, interface 31),
-// the File commands of clip files and the design clipboard on the system's clipboard, all dragging
-// their objects into place as the block commands do. The module owns it and the table routes the
-// commands to it; its entry points others reach through the object are virtual, so that they need
-// no symbol of the module.
+// The schematic module's blocks and clips: the block commands on the tagged objects, the design
+// clipboard on the system's clipboard, its part of the project's clips (the clip server, interface
+// 31) and the File commands of clip files, all dragging their objects into place alike. The module
+// owns it and the table routes the commands to it; its entry points others reach through the
+// object are virtual, so that they need no symbol of the module.
 
 #include "platform/ombrel/box.h"
 #include "shell/project/idocserver.h"
 
 class APPLNOBJECT;
 class ITAVIMODULE;
+class SELECTION;
 
 class TAVICLIPS : public ICLIPSERVER {
 public:
@@ -48,8 +49,17 @@ public:
     // Whether the system clipboard holds a design block.
     virtual int canpaste();
 
+    // The block commands on the tagged objects: copy, move, delete, turn and mirror (the command
+    // says how; "Block Rotate" asks), align (asks how). 1 when the sheet changed.
+    int blockcopy();
+    int blockmove();
+    int blockdelete();
+    int blockrotate();
+    int edit_align();
     // Drags the block from the offset: 1 with the new offset, 0 when cancelled.
     virtual int dragblock(APPLNOBJECT* block, POINT& offset);
+    // Asks before objects of project clips are deleted; 0 when declined.
+    virtual int checksnippets(SELECTION& selection);
 
 private:
     // The offset that centres the area on the view, a whole number of snap steps.

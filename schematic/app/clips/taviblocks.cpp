@@ -1,13 +1,17 @@
 // The block commands of the schematic window: the block operations work on the editor's view,
 // tags and undo frames, with its messages; turning and aligning ask in their forms.
 
+#include "schematic/app/clips/taviclips.h"
+
 #include "framework/bars/orntbar.h"
+#include "framework/editor/applneditor.h"
+#include "framework/editor/selection.h"
 #include "platform/drelm/control.h"
 #include "platform/drelm/form.h"
 #include "platform/tirsk/reporting.h"
 #include "schematic/app/clips/taviblockhost.h"
-#include "schematic/app/taviapp.h"
 #include "schematic/app/tavicommands.h"
+#include "schematic/app/tavimodule.h"
 #include "schematic/editing/blockops.h"
 
 namespace {
@@ -72,34 +76,34 @@ public:
 
 } // namespace
 
-int TAVIAPP::blockcopy()
+int TAVICLIPS::blockcopy()
 {
-    TAVIBLOCKHOST host(*this);
+    TAVIBLOCKHOST host(module.editor());
     return ::blockcopy(host);
 }
 
-int TAVIAPP::blockmove()
+int TAVICLIPS::blockmove()
 {
-    TAVIBLOCKHOST host(*this);
+    TAVIBLOCKHOST host(module.editor());
     return ::blockmove(host);
 }
 
-int TAVIAPP::blockdelete()
+int TAVICLIPS::blockdelete()
 {
-    TAVIBLOCKHOST host(*this);
+    TAVIBLOCKHOST host(module.editor());
     return ::blockdelete(host);
 }
 
-int TAVIAPP::blockrotate()
+int TAVICLIPS::blockrotate()
 {
     int angle = 0;
     int mirror = 0;
     int snappivot = 0;
-    switch (editstatus.command & 0xFFF) {
+    switch (module.editor().geteditstatus().command & 0xFFF) {
     case CMD_BLOCKROTATE: {
-        ROTATEFORM handler(
-            getorntbar() ? getorntbar()->rot() / 10 : 0, getorntbar() ? getorntbar()->mir() : 0);
-        FORM form(gethwnd(), "EDIT_ROTATE", &handler);
+        ORNTBAR* orntbar = module.getorntbar();
+        ROTATEFORM handler(orntbar ? orntbar->rot() / 10 : 0, orntbar ? orntbar->mir() : 0);
+        FORM form(module.editor().gethwnd(), "EDIT_ROTATE", &handler);
         if (form.open(DLG_MODAL, LT_NONE) != IDOK)
             return 0;
         angle = handler.degrees * 10 % 3600;
@@ -127,27 +131,27 @@ int TAVIAPP::blockrotate()
         // The control bar's angle names no turn: the identity changes nothing.
         return 0;
     }
-    TAVIBLOCKHOST host(*this);
+    TAVIBLOCKHOST host(module.editor());
     return ::blockrotate(host, angle, mirror, snappivot);
 }
 
-int TAVIAPP::edit_align()
+int TAVICLIPS::edit_align()
 {
     SELECTION block;
-    if (!getblock(editstatus, block)) {
+    if (!getblock(module.editor().geteditstatus(), block)) {
         error(getapplnmessage(MSG_NOTHINGTOALIGN));
         return 0;
     }
     ALIGNFORM handler;
-    FORM form(gethwnd(), "EDIT_ALIGN", &handler);
+    FORM form(module.editor().gethwnd(), "EDIT_ALIGN", &handler);
     if (form.open(DLG_MODAL, LT_NONE) != IDOK)
         return 0;
-    TAVIBLOCKHOST host(*this);
+    TAVIBLOCKHOST host(module.editor());
     return blockalign(host, alignmode, alignreference);
 }
 
-int TAVIAPP::checksnippets(SELECTION& selection)
+int TAVICLIPS::checksnippets(SELECTION& selection)
 {
-    TAVIBLOCKHOST host(*this);
+    TAVIBLOCKHOST host(module.editor());
     return ::checksnippets(host, selection);
 }
