@@ -54,6 +54,20 @@ HWND SetFocus(HWND handle)
     return old;
 }
 
+void win::focusfollowstoolkit(HWND handle)
+{
+    auto queue = currentqueue();
+    auto window = windowref(handle);
+    HWND old = queue->focus;
+    if (!window || window->queue != queue || old == handle) {
+        return;
+    }
+    if (old && IsWindow(old)) {
+        SendMessageA(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(handle), 0);
+    }
+    queue->focus = handle;
+}
+
 HWND GetFocus()
 {
     auto queue = currentqueue();

@@ -51,6 +51,10 @@ BOOL ClipCursor(const RECT* rect);
 BOOL GetClipCursor(RECT* rect);
 
 namespace win {
+// The toolkit moved its keyboard focus to a control of its own inside the window (a click on a
+// list or an edit): the layer's focus follows, WM_KILLFOCUS told to the window that had it, so
+// that a later SetFocus of that window takes the keys back. The toolkit's focus stays put.
+void focusfollowstoolkit(HWND window);
 // Whether the pointer the toolkit reported last lies beyond the confinement, with where it lies
 // (`really`, when given). The layer holds the pointer it answers inside the clip rectangle but not
 // the user's hand, which without a confining system leaves a confined view for a bar beside it.

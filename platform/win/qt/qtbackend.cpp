@@ -365,6 +365,15 @@ bool install()
         installed->previoushelp = installhelpviewer();
         win::setbackend(installed);
         registercontrols();
+        QObject::connect(qApp, &QApplication::focusChanged, &installed->pump, [](QWidget*, QWidget* now) {
+            // The layer's windows take the focus only when the layer gives it; a toolkit control
+            // inside one takes it by a click of its own.
+            if (now && !dynamic_cast<NativeWindow*>(now)) {
+                if (HWND owner = windowof(now)) {
+                    win::focusfollowstoolkit(owner);
+                }
+            }
+        });
     }
     return true;
 }

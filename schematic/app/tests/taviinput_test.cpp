@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QScreen>
 #include <QTest>
@@ -22,6 +23,7 @@
 #include "framework/libraries/libselector.h"
 #include "framework/views/applnviewdvc.h"
 #include "platform/drelm/fptedit.h"
+#include "platform/drelm/selector.h"
 #include "platform/win/input.h"
 #include "platform/win/messagequeue.h"
 #include "platform/win/qt/controls.h"
@@ -299,6 +301,52 @@ TEST(TaviInput, AnInstantRightClickOnTheEmptySheetOpensItsMenu)
 struct LOOPFILTER : APPLNPROCESS {
     using APPLNPROCESS::filter;
 };
+
+// A part chosen on the DEVICES page and picked up on the sheet turns by its key: the keys leave the
+// page's list, which would take Num + for its own search, once the sheet is worked.
+TEST(TaviInput, APartChosenOnTheDevicesPageTurnsByItsKeyOnTheSheet)
+{
+    schematictest::SYMBOLFIXTURE symbols;
+    tavitest::withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
+        WINDOWED window(process, tavi);
+        const win::MessageFilter previousfilter = win::setmessagefilter(LOOPFILTER::filter);
+        constexpr int G = 254000;
+        tavi.getdevices().add(placetest::makedevice(symbols, "RES", 4 * G, 2 * G));
+        tavi.gettoolbox()->refresh(&tavi.getdevices());
+        auto* list = qobject_cast<QListWidget*>(tavi.getdeviceselector()->getselector()->getwidget());
+        ASSERT_NE(list, nullptr);
+        const QList<QListWidgetItem*> rows = list->findItems("RES", Qt::MatchExactly);
+        ASSERT_EQ(rows.size(), 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(rows[0]).center());
+        wintest::settle();
+        ASSERT_EQ(tavi.getmode(), MODE_COMPONENT) << "the row chose the part";
+        APPLNVIEWDVC& view = *tavi.getmaindevice();
+        const auto click = [&view](tagPOINT at) {
+            for (const inputtest::EVENT& event :
+                { inputtest::move(at), inputtest::press(WM_LBUTTONDOWN, at), inputtest::press(WM_LBUTTONUP, at) })
+                inputtest::queue(view, event);
+        };
+        int tries = 250;
+        // Once the part hangs on the pointer: Num + where the toolkit sends keys, then the drop.
+        std::function<void()> turnthendrop = [&] {
+            if (!tavi.geteditstatus().nesting && --tries > 0) {
+                QTimer::singleShot(20, turnthendrop);
+                return;
+            }
+            if (QWidget* keys = QApplication::focusWidget())
+                QTest::keyClick(keys, Qt::Key_Plus, Qt::KeypadModifier);
+            click(view.world2client(POINT(8 * G, 0)));
+        };
+        QTimer::singleShot(20, turnthendrop);
+        inputtest::WATCHDOG watchdog;
+        click(view.world2client(POINT(0, 0)));
+        wintest::turnuntil([&] { return getobjectlist()->first() && !tavi.geteditstatus().nesting; }, 5000);
+        auto* placed = dynamic_cast<COMPONENT*>(getobjectlist()->first());
+        ASSERT_NE(placed, nullptr);
+        EXPECT_EQ(placed->getplacement().angle, 900);
+        win::setmessagefilter(previousfilter);
+    });
+}
 
 // The orientation bar shows its images, and its angle box the turn the next placement takes: a turn
 // chosen on the bar or while a part is placed stays shown on the bar and is the next part's, and

@@ -1,9 +1,11 @@
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 
 #include "platform/win/input.h"
 #include "platform/win/qt/tests/qttest.h"
+#include "platform/win/qt/winqt.h"
 
 using namespace wintest;
 
@@ -143,4 +145,26 @@ TEST(QtInput, AltFollowsTheModifiersOfEachMouseMessage)
         EXPECT_EQ((GetKeyState(VK_MENU) & 0x8000) != 0, alt);
         EXPECT_EQ((GetAsyncKeyState(VK_MENU) & 0x8000) != 0, alt);
     }
+}
+
+// A toolkit control inside a window takes the focus by a click of its own: the layer's focus
+// follows it, so that the pane that had the keys gets them back when it is given the focus again.
+TEST(QtInput, APaneGivenTheFocusAgainTakesItBackFromAToolkitControl)
+{
+    FreshQt fresh;
+    HWND window = shownwindow();
+    HWND pane = child(window, 5, RECT { 0, 0, 100, 100 });
+    HWND holder = child(window, 6, RECT { 100, 0, 200, 100 });
+    auto* list = new QWidget(winqt::widgetof(holder));
+    list->setFocusPolicy(Qt::ClickFocus);
+    list->show();
+    winqt::widgetof(window)->activateWindow();
+    ASSERT_TRUE(turnuntil([&] { return QApplication::activeWindow() == winqt::widgetof(window); }));
+    SetFocus(pane);
+    received().clear();
+    list->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(GetFocus(), holder);
+    EXPECT_EQ(sequence(pane, { WM_KILLFOCUS }), (std::vector<UINT> { WM_KILLFOCUS }));
+    SetFocus(pane);
+    EXPECT_EQ(QApplication::focusWidget(), winqt::widgetof(pane));
 }
