@@ -367,8 +367,8 @@ bool install()
         registercontrols();
         QObject::connect(qApp, &QApplication::focusChanged, &installed->pump, [](QWidget*, QWidget* now) {
             // The layer's windows take the focus only when the layer gives it; a toolkit control
-            // inside one takes it by a click of its own.
-            if (now && !dynamic_cast<NativeWindow*>(now)) {
+            // inside one takes it by a click of its own. A toolkit popup (a menu) is no control.
+            if (now && !now->isWindow() && !dynamic_cast<NativeWindow*>(now)) {
                 if (HWND owner = windowof(now)) {
                     win::focusfollowstoolkit(owner);
                 }

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QHelpEvent>
 #include <QImage>
 #include <QMouseEvent>
@@ -389,6 +390,8 @@ TEST(QtTooltip, TheTipOfTheToolUnderThePointerShowsAfterItsDelay)
     tool.lpszText = const_cast<char*>("Place & wire");
     ASSERT_TRUE(SendMessageA(tooltip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool)));
     SendMessageA(tooltip, TTM_SETDELAYTIME, TTDT_AUTOMATIC, 20);
+    // The frame's activation, which hides a tip shown before it, comes first even under load.
+    ASSERT_TRUE(turnuntil([&] { return QApplication::activeWindow() == winqt::widgetof(frame); }));
     pointer(pane, WM_MOUSEMOVE, 5, 5);
     ASSERT_TRUE(turnuntil([] { return QToolTip::isVisible(); })) << "Qt's own tip";
     EXPECT_TRUE(QToolTip::text().contains("Place &amp; wire")) << QToolTip::text().toStdString();
