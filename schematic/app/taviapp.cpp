@@ -27,6 +27,7 @@
 #include "schematic/app/tavimessages.h"
 #include "schematic/app/tools/tavireportviewer.h"
 #include "schematic/app/tools/tavitools.h"
+#include "schematic/app/wizard/taviwizardpage.h"
 #include "schematic/design/design.h"
 #include "schematic/design/designdefaults.h"
 #include "schematic/design/designdocument.h"
@@ -36,7 +37,6 @@
 #include "schematic/design/templatefile.h"
 #include "schematic/dialogs/objecteditdialogs.h"
 #include "schematic/dialogs/probedialogs.h"
-#include "schematic/dialogs/templatepage.h"
 #include "schematic/graphs/window/grapheditdialog.h"
 #include "schematic/sim/active/activecomponent.h"
 #include "schematic/sim/graphrun.h"
@@ -76,6 +76,7 @@ TAVIAPP::TAVIAPP(APPLNPROCESS* process)
     librarytools = std::make_unique<TAVILIBRARYTOOLS>(*this);
     settingsforms = std::make_unique<TAVISETTINGSFORMS>(*this);
     clips = std::make_unique<TAVICLIPS>(*this);
+    wizardpage = std::make_unique<TAVIWIZARDPAGE>(*this);
     reportviewer = std::make_unique<TAVIREPORTVIEWER>(*this);
 }
 
@@ -188,56 +189,18 @@ void TAVIAPP::newdocument(const char* entry)
     MODULESCOPE scope(this);
     SHOWNFAULTS faults;
     char found[PATHBUFFER];
+    const std::string& wizardtemplate = wizardpage->gettemplate();
     const char* chosen = !wizardtemplate.empty() ? wizardtemplate.c_str() : finddefaulttemplate(found) ? found : nullptr;
     enddesign();
     newdesigndocument(getdesign(), entry, chosen);
-    wizardtemplate.clear();
+    wizardpage->forgettemplate();
     cleartags();
     followdocument();
 }
 
-bool TAVIAPP::showpage(IPROJECTWIZARD* wizard, int step)
+IWIZARDPAGES* TAVIAPP::getwizardpages()
 {
-    MODULESCOPE scope(this);
-    if (templatepage) {
-        // Left either way the page's choice holds; a reset (the wizard closing) drops it.
-        templatepage->end(step == 0 ? IDCANCEL : IDOK);
-        templatepage.reset();
-        if (step != 0) {
-            wizardtemplate = templatechoice.get();
-            return false;
-        }
-    }
-    if (step == 0) {
-        char found[PATHBUFFER];
-        wizardtemplate = finddefaulttemplate(found) ? found : "";
-        return false;
-    }
-    HWND area = wizard ? wizard->getwindowhandle() : nullptr;
-    if (!area || wizard->getprojectkind() == 1)
-        return false;
-    templatechoice = std::make_unique<char[]>(TEMPLATEPATHSIZE);
-    strnzcpy(templatechoice.get(), wizardtemplate.c_str(), TEMPLATEPATHSIZE);
-    templatepage = std::make_unique<FORM>(nullptr, "newproject_template", newtemplate_hlr);
-    if (!templatepage->load(area, 1)
-        || templatepage->open(DLG_MODELESS, LT_VARARGS, template_paths, "*.dtf", templatechoice.get()) != 1) {
-        templatepage.reset();
-        return false;
-    }
-    wizard->settitle(getapplnstring(STR_SCHEMATICDESIGN));
-    wizard->setnavigation(true, true);
-    return true;
-}
-
-int TAVIAPP::getsummary(IPROJECTWIZARD* wizard, std::ostream& summary)
-{
-    if (wizardtemplate.empty()) {
-        summary << "No schematic\n";
-        return 0;
-    }
-    char name[PATHBUFFER];
-    summary << "Schematic template: " << stripext(name, filename(wizardtemplate.c_str())) << "\n";
-    return 1;
+    return wizardpage.get();
 }
 
 int TAVIAPP::loaddocument(const char* entry, APPLNARCHIVE& archive)

@@ -44,6 +44,7 @@ class TAVIOUTPUT;
 class TAVIREPORTVIEWER;
 class TAVISETTINGSFORMS;
 class TAVITOOLS;
+class TAVIWIZARDPAGE;
 class IVKTPROJECT;
 class LIBSELECTOR;
 class TEXTVIEWER;
@@ -79,7 +80,6 @@ class TAVIAPP : private TAVISTATE,
                 public APPLNEDITOR,
                 public APPLNVARS,
                 public IDOCSERVER,
-                public IWIZARDPAGES,
                 public INETSERVER,
                 public IDEBUGHOST,
                 public IDEBUGTARGET,
@@ -416,13 +416,9 @@ public:
     // A member of the project changed: after the database ("CDB") the sheets are taken anew and
     // the view redrawn; after the database or a design ("DSN") the netlist is out of date.
     void onmodified(APPLNDOCUMENT* document) override;
-    IWIZARDPAGES* getwizardpages() override { return this; }
-    // The wizard's group (IWIZARDPAGES): its one page is the template page, shown in the wizard's
-    // page area when entered either way (not for a flowchart project) and taken when left; step 0
-    // closes it and puts the default template back as the choice. The summary names the chosen
-    // template, or says that no schematic is made.
-    bool showpage(IPROJECTWIZARD* wizard, int step) override;
-    int getsummary(IPROJECTWIZARD* wizard, std::ostream& summary) override;
+    // The wizard's group: the template page (wizard/taviwizardpage.h), whose choice makes the next
+    // new design.
+    IWIZARDPAGES* getwizardpages() override;
     // The netlist is out of date; another module's frame may have replaced the database: the
     // sheets are taken anew.
     void onrestore(UNDOFRAME* frame) override;
@@ -577,9 +573,7 @@ private:
     int preferencesregistered = 0;
     // The view state read with the project before the window was made, given to it once made.
     std::optional<EDITORSTATE> pendingstate;
-    std::string wizardtemplate; // the template the wizard chose for the next new design; "" none
-    std::unique_ptr<FORM> templatepage; // the wizard's template page while it shows
-    std::unique_ptr<char[]> templatechoice; // the page's result buffer
+    std::unique_ptr<TAVIWIZARDPAGE> wizardpage;
     // The view's scale and centre when the sheet was last fitted to it.
     int fittedscale = 0;
     POINT fittedcentre {};

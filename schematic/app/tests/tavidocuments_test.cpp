@@ -285,7 +285,7 @@ TEST(TaviDocuments, TheWizardsTemplateMakesTheNextNewDesignAndIsForgotten)
 {
     ANSWERYES answers;
     withtavi([](TESTPROCESS&, TAVIAPP& tavi) {
-        auto* pages = static_cast<IWIZARDPAGES*>(&tavi);
+        IWIZARDPAGES* pages = tavi.getwizardpages();
         std::ostringstream none;
         pages->showpage(nullptr, 0);
         EXPECT_EQ(pages->getsummary(nullptr, none), 0) << "no default template here";
@@ -357,7 +357,7 @@ TEST(TaviDocuments, TheWizardShowsTheTemplatePageAndTakesItsChoiceWhenLeft)
     const std::string savedpaths = template_paths;
     strnzcpy(template_paths, towindowspath(folder.string()).c_str(), LIBRARYPATHSIZE);
     withtavi([&](TESTPROCESS&, TAVIAPP& tavi) {
-        auto* pages = static_cast<IWIZARDPAGES*>(&tavi);
+        IWIZARDPAGES* pages = tavi.getwizardpages();
         const std::string mixed = towindowspath((folder / "Mixed Signal.DTF").string());
         int creates = 0;
         PAGEAREA wizard(0);
