@@ -58,7 +58,7 @@ TEST(TaviModule, QueryInterfaceAnswersEachServerByItsIdAndTheBaseForTheRest)
             EXPECT_EQ(tavi.queryinterface(id), tavi.APPLNMODULE::queryinterface(id)) << "id " << id;
         // Every server answers as the module does.
         IMODULE* servers[] = { static_cast<IDOCSERVER*>(&tavi), static_cast<INETSERVER*>(&tavi),
-            static_cast<IREPORTGENERATOR*>(&tavi) };
+            static_cast<IREPORTGENERATOR*>(&tavi), static_cast<ICLIPSERVER*>(&tavi.getclips()) };
         EXPECT_NE(static_cast<IDOCSERVER*>(&tavi)->getwizardpages(), nullptr);
         for (IMODULE* server : servers)
             EXPECT_EQ(server->queryinterface(7), static_cast<INETSERVER*>(&tavi));
