@@ -187,8 +187,16 @@ void ORNTBAR::changed(short newangle, short newmirror, LPARAM lParam)
 
 BOX ORNTBAR::resize()
 {
-    TOOLBAR::resize();
+    // Upright, the bar and the angle box in it are as wide as the buttons, which take room enough
+    // for the box to show its widest text whole: narrower, the box scrolled to the text's end and
+    // showed "0°" for every angle.
     const bool vertical = isvertical();
+    SendMessageA(toolbar, TB_SETPADDING, 0, MAKELPARAM(horizontalpadding, verticalpadding));
+    const int buttonwidth = LOWORD(SendMessageA(toolbar, TB_GETBUTTONSIZE, 0, 0));
+    const int boxroom = static_cast<int>(angletext.cx) + 12;
+    if (vertical && buttonwidth < boxroom)
+        SendMessageA(toolbar, TB_SETPADDING, 0, MAKELPARAM(horizontalpadding + boxroom - buttonwidth, verticalpadding));
+    TOOLBAR::resize();
     TBBUTTONINFOA width {};
     width.cbSize = sizeof width;
     width.dwMask = TBIF_SIZE;

@@ -1,5 +1,7 @@
 #include "framework/bars/orntbar.h"
 
+#include <QLineEdit>
+
 #include "framework/bars/barmessages.h"
 #include "framework/bars/tests/bartest.h"
 #include "platform/drelm/form.h"
@@ -212,6 +214,22 @@ TEST_F(OrientationBarTest, TheAngleBoxSitsInItsSlotAndNamesItsHint)
     ASSERT_EQ(hints.size(), 1u);
     EXPECT_EQ(reinterpret_cast<HWND>(hints[0].wParam), box(bar)->gethwnd());
     EXPECT_EQ(hints[0].lParam, MAKELPARAM(0x118, 0x120));
+}
+
+// Docked upright, the bar is as wide as the angle box needs to show its widest angle whole: a box
+// narrower than its text showed only the text's end ("0°" for 90, 180 and 270).
+TEST_F(OrientationBarTest, UprightTheAngleBoxShowsTheWholeAngle)
+{
+    TESTFRAME test;
+    auto* bar = new ORNTBAR(&test.frame, 0x2030, 0);
+    test.frame.attach(bar, 2, 0);
+    ASSERT_TRUE(bar->isvertical());
+    bar->setornt(CTS(POINT { 0, 0 }, 1800, 0));
+    auto* line = qobject_cast<QLineEdit*>(box(bar)->getwidget());
+    ASSERT_NE(line, nullptr);
+    // The line edit keeps two pixels clear on either side of its text.
+    EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()) + 4, line->contentsRect().width())
+        << line->text().toStdString();
 }
 
 } // namespace

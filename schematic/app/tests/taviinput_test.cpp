@@ -344,6 +344,7 @@ TEST(TaviInput, APartChosenOnTheDevicesPageTurnsByItsKeyOnTheSheet)
         auto* placed = dynamic_cast<COMPONENT*>(getobjectlist()->first());
         ASSERT_NE(placed, nullptr);
         EXPECT_EQ(placed->getplacement().angle, 900);
+        EXPECT_EQ(anglebox(tavi)->text().toStdString(), "90\u00B0") << "the turn the next part takes";
         win::setmessagefilter(previousfilter);
     });
 }
