@@ -12,7 +12,6 @@
 #include "platform/drelm/form.h"
 #include "platform/drelm/textviewer.h"
 #include "platform/hulvane/librarypaths.h"
-#include "platform/hulvane/results/partition.h"
 #include "platform/lunder/mlib.h"
 #include "platform/win/gdi.h"
 #include "platform/win/paint.h"
@@ -20,9 +19,10 @@
 #include "schematic/app/clips/taviclips.h"
 #include "schematic/app/libtools/tavilibrarytools.h"
 #include "schematic/app/output/tavioutput.h"
+#include "schematic/app/run/taviaudio.h"
+#include "schematic/app/run/tavirun.h"
 #include "schematic/app/settings/tavisettingsforms.h"
 #include "schematic/app/showfaults.h"
-#include "schematic/app/taviaudio.h"
 #include "schematic/app/taviautodraw.h"
 #include "schematic/app/tavimessages.h"
 #include "schematic/app/tools/tavireportviewer.h"
@@ -39,7 +39,6 @@
 #include "schematic/dialogs/probedialogs.h"
 #include "schematic/graphs/window/grapheditdialog.h"
 #include "schematic/sim/active/activecomponent.h"
-#include "schematic/sim/graphrun.h"
 #include "schematic/sim/referencegenerator.h"
 #include "schematic/simdialogs/generator/genedit.h"
 #include "shell/project/ivktproject.h"
@@ -61,13 +60,15 @@ TAVIAPP::TAVIAPP(APPLNPROCESS* process)
     if (process)
         debughost = static_cast<ISIMULATIONHOST*>(process->getmoduleinterface(SIMULATIONHOSTMODULE, IID_SIMULATIONHOST));
     setgeneratorlist([] { return referencegenerators(getdesign()); });
+    // The actuator keys the model's services hand out are the run's.
+    simrun = std::make_unique<TAVIRUN>(*this);
     MODELSERVICES installed = modelservices();
     installed.objectdialogs = objectdialogforms(&usedefaultpropdefs);
     installed.graphdialogs = graphdialogforms();
     installed.generatordialog = generatordialogform();
     installed.probedialogs = probedialogforms();
     installed.audiooutput = windowaudiooutput(*this);
-    installed.actuatorkeys = actuatorkeys();
+    installed.actuatorkeys = simrun->actuatorkeys();
     installed.faulthandler = showfault;
     services.emplace(installed);
     autodraw = std::make_unique<TAVIAUTODRAW>(*this);
@@ -84,7 +85,6 @@ TAVIAPP::~TAVIAPP()
 {
     autodraw.reset();
     services.reset();
-    keptpartitions.zap();
     setgeneratorlist(nullptr);
     PlaySoundA(nullptr, nullptr, 0);
     destroywindow();
@@ -100,9 +100,9 @@ IMODULE* TAVIAPP::queryinterface(unsigned id)
     case IID_NETSERVER:
         return static_cast<INETSERVER*>(this);
     case IID_DEBUGHOST:
-        return static_cast<IDEBUGHOST*>(this);
+        return static_cast<IDEBUGHOST*>(simrun.get());
     case IID_DEBUGTARGET:
-        return static_cast<IDEBUGTARGET*>(this);
+        return static_cast<IDEBUGTARGET*>(simrun.get());
     case IID_ADISERVER:
         return static_cast<IADISERVER*>(this);
     case IID_LEGACYINFO:
@@ -176,7 +176,7 @@ void TAVIAPP::followdocument()
     getdesign().updatelock(issimulating());
     refreshstyles(getdesign(), 0);
     followdesign();
-    startdesign();
+    simrun->startdesign();
 }
 
 APPLNDOCUMENT* TAVIAPP::getdocument()

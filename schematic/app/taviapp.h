@@ -11,7 +11,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "framework/appln/applnvars.h"
@@ -34,14 +33,13 @@
 #include "schematic/objects/modelservices.h"
 
 class FILESELECTOR;
-class GRAPHRUN;
-struct DESIGNCHECK;
 class IDESIGNEXPLORER;
 class TAVIAUTODRAW;
 class TAVICLIPS;
 class TAVILIBRARYTOOLS;
 class TAVIOUTPUT;
 class TAVIREPORTVIEWER;
+class TAVIRUN;
 class TAVISETTINGSFORMS;
 class TAVITOOLS;
 class TAVIWIZARDPAGE;
@@ -49,7 +47,6 @@ class IVKTPROJECT;
 class LIBSELECTOR;
 class TEXTVIEWER;
 class OBJSELECTOR;
-class PARTITION;
 class WIRE;
 
 // A new sheet's zoom in pixels to the inch: a resistor of the starter library (0.4 inch with its
@@ -61,9 +58,6 @@ constexpr int TAVISNAPS[4] = { 25400, 127000, 254000, 1270000 };
 
 // The menu bar's "&Debug" (after "&Graph"), whose title and items are the simulation host's.
 constexpr int DEBUGMENUPOSITION = 6;
-
-// The module's sections of the registry.
-constexpr const char* TAVISETTINGS = "Settings";
 
 // The Goto Sheet tree as it was left: which items were open, and the design it showed.
 struct GOTOSHEETMEMORY {
@@ -81,8 +75,6 @@ class TAVIAPP : private TAVISTATE,
                 public APPLNVARS,
                 public IDOCSERVER,
                 public INETSERVER,
-                public IDEBUGHOST,
-                public IDEBUGTARGET,
                 public IADISERVER,
                 public ILEGACYINFO,
                 public IITEMRENDERER,
@@ -148,9 +140,6 @@ public:
     void saveconfig() override;
     // Every preference back to its built-in value (107, tavisettings.cpp); 0 when cancelled.
     int cfg_restoredefaults();
-    // The design's animation settings and, behind the form's button, its interactive simulator
-    // options (103, tavianimation.cpp).
-    int cfg_animate();
     // The view's graphics mode, auto-pan, highlight animation and multisampling (106,
     // tavidisplay.cpp); the design colours applied again on OK.
     int cfg_display();
@@ -341,61 +330,27 @@ public:
     // The table's commands whose state is enabled (or not known), in table order, then the
     // simulation host's run control that the run allows; their number.
     int getactivecommands(std::vector<int>& ids);
-    int issimulating() { return debughost && debughost->issimulating(); }
+    int issimulating() override { return debughost && debughost->issimulating(); }
 
     // The Graph commands (tavigraphs.cpp) on the current graph: 0 when there is none, or when the
-    // edit or the Add Trace form was cancelled. Simulate hands an interactive graph to the host's
-    // interactive run, any other graph (or, without one or for command 82, the design) to the
-    // host's runner.
+    // edit or the Add Trace form was cancelled; Simulate and the conformance commands are the run
+    // part's.
     virtual int graph_edit();
     virtual int graph_addtraces();
-    virtual int graph_simulate();
     virtual int graph_viewlog();
     virtual int graph_export();
     virtual int graph_clear();
-    virtual int graph_verify();
-    virtual int graph_verifyfiles();
-    // One batch run through the host's runner: of the graph, or of the design alone (null); with
-    // flag 1 a conformance run. The runner's answer (for a conformance run whether the results
-    // differ); -1 when there is no runner or it refused the design.
-    int simulate(IGRAPH* graph, int flag = 0);
-    // Every conformance graph of the design run afresh and compared with its stored results, up to
-    // the first that sets a result; its sheet is left current.
-    // Virtual: other modules (the end-to-end steps) reach it through the object.
-    virtual DESIGNCHECK checkconformance();
     // The design is about to be replaced (made, loaded, reset, or read anew by an undo): what the
     // editor holds of its objects and the library pages are let go, and the host is told, so that a
     // run going on ends while the objects it animates still exist; followdesign binds them again.
     void enddesign();
-    // A design was made or loaded: kept results go, missing diagnostics keys take their defaults.
-    void startdesign();
 
     // The host's commands join the module's table (the Debug menu).
     void loadcmdinfo() override;
 
-    // IDEBUGTARGET and IDEBUGHOST (tavidebug.cpp).
-    PROPLIST* getoptions() override;
-    int getanimflags() override;
-    int getframerate() override;
-    int getsteprate() override;
-    double getframestep() override;
-    double getsinglestep() override;
-    double getmaxspicestep() override;
-    int loadmodel(OBJECT* component, IMODELHOST* host) override;
-    void unloadmodel(OBJECT* component) override;
-    IPOPUPWINDOW* createpopup(unsigned id, uint32_t argument, const BOX& area, uint32_t value) override;
-    void simstate(int state) override;
-    void beginanimate() override;
-    void endanimate() override;
-    void animate(const ACTIVEEVENT* record, const DPA* data) override;
-    void walkobjects(intptr_t value) override;
-    // The tables of the objects a run's records name, for the current sheet.
-    void indexanimated();
-    int configurediagnostics() override;
-    // The diagnostics dialog with the component's entry selected and opened when it lies on the
-    // current sheet (none: nothing selected).
-    virtual int diagnosticsdialog(const COMPONENT* focus);
-    int forwardrecord(IHOSTOBJECT* object, intptr_t value, const uint32_t* record) override;
+    // The run from the sheet (run/tavirun.h): the interfaces the simulation host asks for by id,
+    // the animation, the actuators, the diagnostics and the commands that simulate.
+    TAVIRUN& getrun() { return *simrun; }
 
     // The design's undo frames (taviundo.cpp): a row's mode opens one, UNDO_EDIT and UNDO_FAILED
     // end it.
@@ -433,10 +388,7 @@ public:
     // What the tests and the module's own parts read.
     int getsnap(int i) const { return gridimperial[i & 3]; }
     DESIGNUNDO& getundo() override { return undo; }
-    ISIMULATIONHOST* getdebughost() const { return debughost; }
-    // Steps the objects (borrowed) with the actuator command on the sheet's view while the button
-    // or key is held (schematic/editing/actuatorloop.h); 1 unless cancelled.
-    int runactuators(unsigned short command, const std::vector<BASE*>& objects);
+    ISIMULATIONHOST* getdebughost() const override { return debughost; }
     IDESIGNEXPLORER* getdesignexplorer() const { return designexplorer; }
     int getrds() const override { return rds; }
     void setrds(int on) override { rds = on; }
@@ -467,11 +419,6 @@ private:
 
     // The snap choice of the command's argument.
     int view_setsnap();
-    // A global actuator key (its number in the command's bits 12 to 15): the sheet's parts bound to
-    // it stepped while the key is held; 0 when none is.
-    int actuatorkey();
-    // The editor's bindings of the actuator keys, as the parts ask for them.
-    ACTUATORKEYS* actuatorkeys();
     // The mode's preview handler, when it has one.
     int runpreview();
     // Wires are routed as they are placed, or no longer.
@@ -542,6 +489,7 @@ private:
     std::unique_ptr<TAVISETTINGSFORMS> settingsforms;
     std::unique_ptr<TAVICLIPS> clips;
     std::unique_ptr<TAVIREPORTVIEWER> reportviewer;
+    std::unique_ptr<TAVIRUN> simrun; // the run from the sheet
     OBJECT* placed = nullptr; // the newly placed object, not owned
     int mode = 0; // the editing mode
     WIRINGSTATE wiring; // kept from one wire to the next
@@ -559,15 +507,6 @@ private:
     // The design explorer for the object commands, asked for whenever the document was reset;
     // null when it is not installed.
     IDESIGNEXPLORER* designexplorer = nullptr;
-    GDPA<PARTITION> keptpartitions; // results a paused run goes on from; owned
-    // The graph an interactive run goes on with, kept for the host until the run ends.
-    std::unique_ptr<GRAPHRUN> interactivegraph;
-    // The objects a running simulation's records name, built as it begins: components by their
-    // element id, wires by the identity their probe carries, of every sheet. Borrowed from the
-    // design, which the run keeps from editing.
-    std::unordered_map<uint32_t, BASE*> animatedparts;
-    std::unordered_map<uint32_t, BASE*> animatedwires;
-    int animatedchanges = 0; // records that reached an object in this animation frame
     DESIGNUNDO undo { getdesign(), *this, this };
 
     int preferencesregistered = 0;

@@ -15,6 +15,7 @@
 #include "schematic/app/clips/taviclips.h"
 #include "schematic/app/highlightdrawing.h"
 #include "schematic/app/probevalue.h"
+#include "schematic/app/run/tavirun.h"
 #include "schematic/app/simhost.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavicommands.h"
@@ -158,9 +159,9 @@ public:
     }
     int actuate(unsigned short id, std::vector<BASE*>& actuators) override
     {
-        return tavi.runactuators(id, actuators);
+        return tavi.getrun().runactuators(id, actuators);
     }
-    int diagnostics(BASE* object) override { return tavi.diagnosticsdialog(dynamic_cast<COMPONENT*>(object)); }
+    int diagnostics(BASE* object) override { return tavi.getrun().diagnosticsdialog(dynamic_cast<COMPONENT*>(object)); }
     void appendelementitems(HMENU menu, uint32_t element) override
     {
         if (host())

@@ -8,6 +8,7 @@
 #include "schematic/app/clips/taviclips.h"
 #include "schematic/app/libtools/tavilibrarytools.h"
 #include "schematic/app/output/tavioutput.h"
+#include "schematic/app/run/tavirun.h"
 #include "schematic/app/settings/tavisettingsforms.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tools/tavireportviewer.h"
@@ -101,14 +102,16 @@ const EDITCOMMAND TAVIAPP::commands[] = {
     // Graph.
     { CMD_EDITGRAPH, edithandler(&TAVIAPP::graph_edit), SHEETEDIT },
     { CMD_ADDTRACES, edithandler(&TAVIAPP::graph_addtraces), SHEETEDIT },
-    { CMD_SIMULATEGRAPH, edithandler(&TAVIAPP::graph_simulate), SHEETEDIT },
+    { CMD_SIMULATEGRAPH, edithandler(&TAVIAPP::routed<&TAVIAPP::simrun, &TAVIRUN::graph_simulate>),
+        SHEETEDIT },
     { CMD_CLEARGRAPHDATA, edithandler(&TAVIAPP::graph_clear), SHEETEDIT },
     { CMD_SIMULATIONLOG, edithandler(&TAVIAPP::graph_viewlog), 0 },
     { CMD_EXPORTGRAPHDATA, edithandler(&TAVIAPP::graph_export), 0 },
-    { CMD_SIMULATEGRAPH2, edithandler(&TAVIAPP::graph_simulate), 0 },
-    { CMD_SIMULATEDESIGN, edithandler(&TAVIAPP::graph_simulate), 0 },
-    { CMD_VERIFYGRAPHS, edithandler(&TAVIAPP::graph_verify), DESIGNEDIT },
-    { CMD_VERIFYFILES, edithandler(&TAVIAPP::graph_verifyfiles), DESIGNEDIT },
+    { CMD_SIMULATEGRAPH2, edithandler(&TAVIAPP::routed<&TAVIAPP::simrun, &TAVIRUN::graph_simulate>), 0 },
+    { CMD_SIMULATEDESIGN, edithandler(&TAVIAPP::routed<&TAVIAPP::simrun, &TAVIRUN::graph_simulate>), 0 },
+    { CMD_VERIFYGRAPHS, edithandler(&TAVIAPP::routed<&TAVIAPP::simrun, &TAVIRUN::graph_verify>), DESIGNEDIT },
+    { CMD_VERIFYFILES, edithandler(&TAVIAPP::routed<&TAVIAPP::simrun, &TAVIRUN::graph_verifyfiles>),
+        DESIGNEDIT },
     // Library.
     { CMD_PICKPARTS, edithandler(&TAVIAPP::routed<&TAVIAPP::librarytools, &TAVILIBRARYTOOLS::lib_pick>),
         DESIGNEDIT },
@@ -172,7 +175,8 @@ const EDITCOMMAND TAVIAPP::commands[] = {
         edithandler(&TAVIAPP::routed<&TAVIAPP::reportviewer, &TAVIREPORTVIEWER::edit_textviewer>), 0 },
     { CMD_SHEETSIZES, edithandler(&TAVIAPP::routed<&TAVIAPP::settingsforms, &TAVISETTINGSFORMS::cfg_sscf>),
         DESIGNEDIT },
-    { CMD_ANIMATIONOPTIONS, edithandler(&TAVIAPP::cfg_animate), DESIGNEDIT },
+    { CMD_ANIMATIONOPTIONS, edithandler(&TAVIAPP::routed<&TAVIAPP::simrun, &TAVIRUN::cfg_animate>),
+        DESIGNEDIT },
     { CMD_TEXTEDITOR,
         edithandler(&TAVIAPP::routed<&TAVIAPP::settingsforms, &TAVISETTINGSFORMS::cfg_texteditor>), 0 },
     { CMD_SIMULATIONOPTIONS,
@@ -210,7 +214,7 @@ const EDITCOMMAND TAVIAPP::commands[] = {
         EDITCMDF_SHEETFRAME },
     { CMD_ROTATE180, edithandler(&TAVIAPP::routed<&TAVIAPP::clips, &TAVICLIPS::blockrotate>),
         EDITCMDF_SHEETFRAME },
-    { CMD_ACTUATORKEY, edithandler(&TAVIAPP::actuatorkey), 0 },
+    { CMD_ACTUATORKEY, edithandler(&TAVIAPP::routed<&TAVIAPP::simrun, &TAVIRUN::actuatorkey>), 0 },
     // The editor base's steps.
     { CMD_MODE, &APPLNEDITOR::editor_mode, 0 },
     { CMD_MODE369, &APPLNEDITOR::editor_mode, 0 },

@@ -1,6 +1,5 @@
-// The Graph menu's commands on the current graph, and the one road by which anything simulates:
-// the graph's IGRAPH handed to the simulation host's runner, which compiles the design through
-// this module, runs the simulator and has the graph fetch its results.
+// The Graph menu's commands on the current graph; Simulate and the conformance commands are the
+// run's (run/tavirun.h).
 
 #include <cstdio>
 #include <sstream>
@@ -15,7 +14,7 @@
 #include "platform/tirsk/reporting.h"
 #include "platform/win/pathboundary.h"
 #include "platform/win/replacefile.h"
-#include "schematic/app/diagnostics.h"
+#include "schematic/app/run/tavirun.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tavimessages.h"
@@ -33,7 +32,7 @@ int TAVIAPP::graph_edit()
     if (!graph || !graph->edit(POINT(), nullptr))
         return 0;
     if (yesno(getapplnmessage(MSG_RESIMULATE)))
-        return graph_simulate();
+        return simrun->graph_simulate();
     graph->setlayoutdirty();
     refresh(0);
     return 1;
@@ -74,63 +73,6 @@ int TAVIAPP::graph_addtraces()
     graph->changed();
     refresh(0);
     return 1;
-}
-
-int TAVIAPP::graph_simulate()
-{
-    GRAPH* graph = currentgraph();
-    const unsigned short id = editstatus.command & 0xFFF;
-    if (!graph || id == CMD_SIMULATEDESIGN) {
-        simulate(nullptr);
-        refresh(0);
-        return 1;
-    }
-    // A small-signal run without the generator that drives it would show nothing: the only one
-    // there is drives it, else the user is asked to name it.
-    std::string chosen;
-    const std::string refused = settlereference(*graph, referencegenerators(getdesign()), chosen);
-    if (!refused.empty()) {
-        errorbox("%s", refused.c_str());
-        return 0;
-    }
-    if (!chosen.empty())
-        setstatusmsg("Selected '%s' as reference generator.", chosen.c_str());
-    auto run = std::make_unique<GRAPHRUN>(*graph, getdesign().animation);
-    if (run->isinteractive()) {
-        // The host goes on with the graph after this command: it is kept until the run ends.
-        if (debughost && !debughost->issimulating() && debughost->runinteractive(run.get()))
-            interactivegraph = std::move(run);
-        return 1;
-    }
-    simulate(run.get());
-    graph->setlayoutdirty();
-    refresh(0);
-    return 1;
-}
-
-int TAVIAPP::simulate(IGRAPH* graph, int flag)
-{
-    auto* runner = debughost ? static_cast<ISIMRUNNER*>(debughost->queryinterface(IID_SIMRUNNER)) : nullptr;
-    if (!runner)
-        return -1;
-    runner->setmode(graph ? 0 : 1);
-    runner->setgraph(graph);
-    IDEBUGTARGET* target = this;
-    const int attached = runner->attachtarget(target);
-    int answer = -1;
-    if (attached && runner->attachdesign(target)) {
-        GDPA<PARTITION> partitions;
-        // A conformance run always runs afresh.
-        if (flag == 0 && runner->keeprunning(1)) {
-            answer = runner->runkept(keptpartitions, 0);
-        } else {
-            answer = runner->run(partitions, flag);
-            runner->finish();
-        }
-        partitions.zap();
-    }
-    runner->release();
-    return answer;
 }
 
 int TAVIAPP::graph_viewlog()
@@ -195,10 +137,4 @@ void TAVIAPP::enddesign()
     IMODULE* document = getprocess() ? getprocess()->getmoduleinterface(SIMULATIONHOSTMODULE, IID_SIMDOCUMENT) : nullptr;
     if (document)
         static_cast<ISIMDOCUMENT*>(document)->documentreset();
-}
-
-void TAVIAPP::startdesign()
-{
-    keptpartitions.zap();
-    filldiagnosticdefaults(getdesign().simoptions);
 }

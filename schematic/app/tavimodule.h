@@ -1,15 +1,19 @@
 #pragma once
 
-// What the schematic module's feature parts (clips/, output/, tools/, libtools/, settings/) ask of
-// the module: the framework's editor it is (edit status, output forms, undo frames, refresh,
-// window), its editing state, the design's undo, its selector pages, its preferences, its report
-// viewer and the output part.
+// What the schematic module's feature parts (clips/, output/, tools/, libtools/, settings/, run/)
+// ask of the module: the framework's editor it is (edit status, output forms, undo frames,
+// refresh, window), its editing state, the design's undo, its selector pages, its preferences, its
+// report viewer, the output part and the simulation host.
 // The module implements it; each part holds it rather than the module's own members.
 
 #include "schematic/app/sheetsizes.h"
 
+// The module's section of the registry.
+constexpr const char* TAVISETTINGS = "Settings";
+
 class APPLNEDITOR;
 class DESIGNUNDO;
+class ISIMULATIONHOST;
 class IVKTPROJECT;
 class LIBSELECTOR;
 class OBJSELECTOR;
@@ -57,6 +61,9 @@ public:
     // The module's report viewer (tools/tavireportviewer.h) and printing part (output/tavioutput.h).
     virtual TAVIREPORTVIEWER& reports() = 0;
     virtual TAVIOUTPUT& getoutput() = 0;
+    // The simulation host, asked for once; null when it is not installed. Whether it simulates.
+    virtual ISIMULATIONHOST* getdebughost() const = 0;
+    virtual int issimulating() = 0;
 
 protected:
     ~ITAVIMODULE() = default;

@@ -8,6 +8,7 @@
 #include "platform/casq/styles.h"
 #include "platform/win/modules.h"
 #include "schematic/app/clips/taviclips.h"
+#include "schematic/app/run/tavirun.h"
 #include "schematic/design/designdefaults.h"
 #include "schematic/app/tests/storedsettings.h"
 #include "schematic/app/tests/withtavi.h"
@@ -43,8 +44,8 @@ TEST(TaviModule, QueryInterfaceAnswersEachServerByItsIdAndTheBaseForTheRest)
             { 0, static_cast<IWINDOWMODULE*>(&tavi) },
             { 3, static_cast<IDOCSERVER*>(&tavi) },
             { 7, static_cast<INETSERVER*>(&tavi) },
-            { 12, static_cast<IDEBUGHOST*>(&tavi) },
-            { 13, static_cast<IDEBUGTARGET*>(&tavi) },
+            { 12, static_cast<IDEBUGHOST*>(&tavi.getrun()) },
+            { 13, static_cast<IDEBUGTARGET*>(&tavi.getrun()) },
             { 21, static_cast<IADISERVER*>(&tavi) },
             { 30, static_cast<ILEGACYINFO*>(&tavi) },
             { 31, static_cast<ICLIPSERVER*>(&tavi.getclips()) },
@@ -58,7 +59,8 @@ TEST(TaviModule, QueryInterfaceAnswersEachServerByItsIdAndTheBaseForTheRest)
             EXPECT_EQ(tavi.queryinterface(id), tavi.APPLNMODULE::queryinterface(id)) << "id " << id;
         // Every server answers as the module does.
         IMODULE* servers[] = { static_cast<IDOCSERVER*>(&tavi), static_cast<INETSERVER*>(&tavi),
-            static_cast<IREPORTGENERATOR*>(&tavi), static_cast<ICLIPSERVER*>(&tavi.getclips()) };
+            static_cast<IREPORTGENERATOR*>(&tavi), static_cast<ICLIPSERVER*>(&tavi.getclips()),
+            static_cast<IDEBUGHOST*>(&tavi.getrun()), static_cast<IDEBUGTARGET*>(&tavi.getrun()) };
         EXPECT_NE(static_cast<IDOCSERVER*>(&tavi)->getwizardpages(), nullptr);
         for (IMODULE* server : servers)
             EXPECT_EQ(server->queryinterface(7), static_cast<INETSERVER*>(&tavi));

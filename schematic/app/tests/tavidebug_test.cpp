@@ -28,6 +28,7 @@
 #include "platform/win/messages.h"
 #include "schematic/app/diagnostics.h"
 #include "schematic/app/probevalue.h"
+#include "schematic/app/run/tavirun.h"
 #include "schematic/app/tests/formdriver.h"
 #include "schematic/app/tests/withtavi.h"
 #include "schematic/design/circuit.h"
@@ -72,7 +73,7 @@ TEST(TaviDebugTarget, TheHostReadsTheDesignsAnimationSettingsAndOptions)
         animation.singlestep = 0.01;
         animation.maxspicestep = 0.002;
         animation.flags = 0x23;
-        IDEBUGTARGET& target = tavi;
+        IDEBUGTARGET& target = tavi.getrun();
         EXPECT_EQ(target.getframerate(), 25);
         EXPECT_EQ(target.getsteprate(), 7);
         EXPECT_EQ(target.getframestep(), 0.04);
@@ -88,7 +89,7 @@ TEST(TaviDebugTarget, APopUpIsSizedAtAHundredPixelsAnInchAndRecordsOfKindEightSt
 {
     HOSTPROCESS process;
     withtavi<HOSTPROCESS>(process, [](HOSTPROCESS& running, TAVIAPP& tavi) {
-        EXPECT_EQ(tavi.createpopup(3, 0, BOX(0, 0, 2540000, 1270000), 77), nullptr);
+        EXPECT_EQ(tavi.getrun().createpopup(3, 0, BOX(0, 0, 2540000, 1270000), 77), nullptr);
         EXPECT_EQ(running.host.calls.back(), "window 1394 4099");
         const POPUPDESCRIPTOR& made = running.host.popup;
         EXPECT_EQ(made.id, 4099u);
@@ -101,9 +102,9 @@ TEST(TaviDebugTarget, APopUpIsSizedAtAHundredPixelsAnInchAndRecordsOfKindEightSt
         RECORDER object;
         const uint32_t eight[] = { 1, 8 };
         const uint32_t five[] = { 1, 5 };
-        EXPECT_EQ(tavi.forwardrecord(&object, 10, eight), 0);
+        EXPECT_EQ(tavi.getrun().forwardrecord(&object, 10, eight), 0);
         EXPECT_EQ(object.calls, 0);
-        EXPECT_EQ(tavi.forwardrecord(&object, 10, five), 15);
+        EXPECT_EQ(tavi.getrun().forwardrecord(&object, 10, five), 15);
     });
 }
 
@@ -148,7 +149,7 @@ TEST(TaviDebugTarget, FramesAnimateEverySheetAndARecordReachesItsObjectDrawnOnly
 
         // The run began: every sheet animated in one frame, only the shown one drawn; the state
         // change told.
-        tavi.simstate(1);
+        tavi.getrun().simstate(1);
         EXPECT_EQ(first->frames, std::vector<std::string> { "sheet" });
         EXPECT_EQ(second->frames, std::vector<std::string> { "sheet" });
         EXPECT_EQ(third->frames, std::vector<std::string> { "sheet drawn" });
@@ -161,10 +162,10 @@ TEST(TaviDebugTarget, FramesAnimateEverySheetAndARecordReachesItsObjectDrawnOnly
         record.first = 7;
         record.kind = ACTIVEEVENT::KIND_PINSTATE;
         record.words[0] = 3;
-        tavi.animate(&record, nullptr);
+        tavi.getrun().animate(&record, nullptr);
         record.sheet = getdesign().getcurrentsheetid();
         record.first = 11;
-        tavi.animate(&record, nullptr);
+        tavi.getrun().animate(&record, nullptr);
         EXPECT_EQ(first->frames, (std::vector<std::string> { "sheet", "state 3" }));
         EXPECT_EQ(second->frames.size(), 1u);
         EXPECT_EQ(third->frames, (std::vector<std::string> { "sheet drawn", "state 3 drawn" }));
@@ -174,16 +175,16 @@ TEST(TaviDebugTarget, FramesAnimateEverySheetAndARecordReachesItsObjectDrawnOnly
         data.add(const_cast<char*>("2.5mA"), -1);
         record.kind = ACTIVEEVENT::KIND_TEXT;
         record.words[0] = 1;
-        tavi.animate(&record, &data);
+        tavi.getrun().animate(&record, &data);
         EXPECT_EQ(third->frames.back(), "text 2.5mA drawn");
 
         // The run ended: the tags go and the change is told again.
-        tavi.simstate(0);
+        tavi.getrun().simstate(0);
         EXPECT_FALSE(third->istagged());
         ASSERT_TRUE(PeekMessageA(&posted, tavi.hwnd, WM_COMMAND, WM_COMMAND, PM_REMOVE));
         EXPECT_EQ(posted.wParam, 383u);
         // Other states only enter and leave the module's context.
-        tavi.simstate(2);
+        tavi.getrun().simstate(2);
         EXPECT_FALSE(PeekMessageA(&posted, tavi.hwnd, WM_COMMAND, WM_COMMAND, PM_REMOVE));
         getobjectlist()->remove(third);
         delete third;
@@ -481,7 +482,7 @@ TEST_F(TracedDesign, TheDialogShowsEachLevelAsItsImageAndItsEditsReachThePart)
             }
             child<QPushButton>(*form, "OK").click();
         });
-        EXPECT_EQ(tavi.configurediagnostics(), 1);
+        EXPECT_EQ(tavi.getrun().configurediagnostics(), 1);
         EXPECT_TRUE(seen);
         EXPECT_STREQ(u1->getprop("TRACE_PINS"), "7");
         EXPECT_EQ(elementprop(u1, first, "TRACE_PINS"), "7");
@@ -515,7 +516,7 @@ TEST_F(TracedDesign, TheDialogOpenedForAPartOfTheCurrentSheetSelectsAndOpensItsE
                         child<QPushButton>(*window, "CANCEL").click();
                     }
             });
-            EXPECT_EQ(tavi.diagnosticsdialog(c.focus), 0) << c.what;
+            EXPECT_EQ(tavi.getrun().diagnosticsdialog(c.focus), 0) << c.what;
             EXPECT_EQ(shown, c.selected) << c.what;
             EXPECT_EQ(expanded, c.selected >= 0) << c.what;
         }

@@ -24,6 +24,7 @@
 #include "framework/commands/keytranslator.h"
 #include "platform/win/keys.h"
 #include "platform/win/messagebox.h"
+#include "schematic/app/run/tavirun.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/formdriver.h"
 #include "schematic/app/tests/withtavi.h"
@@ -122,6 +123,10 @@ TEST(TaviGraphCommands, TheGraphCommandsHaveTheirRowsHandlersAndFlags)
 {
     withtavi([](appltest::TESTPROCESS&, TAVIAPP& tavi) {
         const EDITCOMMAND* table = tavi.getcommandtable();
+        // Simulate is routed to the run part: its three rows share one handler.
+        ASSERT_NE(findeditcommand(table, CMD_SIMULATEGRAPH), nullptr);
+        const EDITHANDLER simulate = findeditcommand(table, CMD_SIMULATEGRAPH)->handler;
+        ASSERT_TRUE(simulate != nullptr);
         const struct {
             unsigned short id;
             EDITHANDLER handler;
@@ -129,9 +134,9 @@ TEST(TaviGraphCommands, TheGraphCommandsHaveTheirRowsHandlersAndFlags)
         } rows[] = {
             { CMD_EDITGRAPH, edithandler(&TAVIAPP::graph_edit), 0x111 },
             { CMD_ADDTRACES, edithandler(&TAVIAPP::graph_addtraces), 0x111 },
-            { CMD_SIMULATEGRAPH, edithandler(&TAVIAPP::graph_simulate), 0x111 },
-            { CMD_SIMULATEGRAPH2, edithandler(&TAVIAPP::graph_simulate), 0 },
-            { CMD_SIMULATEDESIGN, edithandler(&TAVIAPP::graph_simulate), 0 },
+            { CMD_SIMULATEGRAPH, simulate, 0x111 },
+            { CMD_SIMULATEGRAPH2, simulate, 0 },
+            { CMD_SIMULATEDESIGN, simulate, 0 },
             { CMD_SIMULATIONLOG, edithandler(&TAVIAPP::graph_viewlog), 0 },
             { CMD_EXPORTGRAPHDATA, edithandler(&TAVIAPP::graph_export), 0 },
             { CMD_CLEARGRAPHDATA, edithandler(&TAVIAPP::graph_clear), 0x111 },
@@ -187,13 +192,13 @@ TEST(TaviGraphCommands, SimulatingAnInteractiveGraphHandsItToTheHostAndAsksForNo
         currentgraph() = &graph;
         running.host.calls.clear();
         tavi.geteditstatus().command = CMD_SIMULATEGRAPH;
-        EXPECT_EQ(tavi.graph_simulate(), 1);
+        EXPECT_EQ(tavi.getrun().graph_simulate(), 1);
         EXPECT_EQ(running.host.calls, std::vector<std::string> { "runinteractive" });
         // Any other graph goes to the runner, which this host does not give.
         tavi::TRANSIENT transient(BOX(0, 0, 6 * INCH, 4 * INCH), 1, 0);
         currentgraph() = &transient;
         running.host.calls.clear();
-        EXPECT_EQ(tavi.graph_simulate(), 1);
+        EXPECT_EQ(tavi.getrun().graph_simulate(), 1);
         EXPECT_EQ(running.host.calls, std::vector<std::string> { "query 17" });
         currentgraph() = nullptr;
     });
@@ -283,7 +288,7 @@ TEST(TaviGraphCommands, VerifyGraphsRunsTheConformanceGraphsAfreshAndShowsTheOne
             running.host.runner = &runner;
             currentgraph() = other;
             ANSWERING answering(IDOK);
-            EXPECT_EQ(tavi.graph_verify(), 1) << c.what;
+            EXPECT_EQ(tavi.getrun().graph_verify(), 1) << c.what;
             ASSERT_EQ(boxes.size(), 1u) << c.what;
             EXPECT_EQ(boxes[0], c.shown);
             if (c.attached) {
@@ -334,13 +339,13 @@ TEST(TaviGraphCommands, SimulateCallsTheRunnerInItsOrderAndReleasesItWhateverItA
             currentgraph() = c.graph ? &graph : nullptr;
             tavi.geteditstatus().command = c.command;
             running.host.calls.clear();
-            EXPECT_EQ(tavi.graph_simulate(), 1) << c.what;
+            EXPECT_EQ(tavi.getrun().graph_simulate(), 1) << c.what;
             std::vector<std::string> expected = c.calls;
             if (expected.size() == 4)
                 expected.insert(expected.end(), ran.begin(), ran.end());
             calls.insert(calls.begin(), running.host.calls.begin(), running.host.calls.end());
             EXPECT_EQ(calls, expected) << c.what;
-            EXPECT_EQ(runner.target, static_cast<IDEBUGTARGET*>(&tavi)) << c.what;
+            EXPECT_EQ(runner.target, static_cast<IDEBUGTARGET*>(&tavi.getrun())) << c.what;
         }
         running.host.runner = nullptr;
         currentgraph() = nullptr;
@@ -560,7 +565,7 @@ TEST(TaviGraphCommands, AFrequencyGraphRunsFromItsOnlyGeneratorOrIsRefusedNaming
             tavi.geteditstatus().command = CMD_SIMULATEGRAPH;
             running.host.calls.clear();
             boxes.clear();
-            tavi.graph_simulate();
+            tavi.getrun().graph_simulate();
             EXPECT_EQ(!running.host.calls.empty(), c.runs) << c.what;
             if (c.runs) {
                 EXPECT_TRUE(boxes.empty()) << c.what;

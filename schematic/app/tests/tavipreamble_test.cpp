@@ -18,6 +18,7 @@
 #include "platform/win/messagequeue.h"
 #include "platform/win/qt/controls.h"
 #include "platform/win/window.h"
+#include "schematic/app/run/tavirun.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/withtavi.h"
 #include "schematic/graphs/graphkinds.h"
@@ -113,7 +114,7 @@ TEST(TaviPreamble, TheCaptionSaysAnimatingWhileSimulatingElseTheStatusBarNamesTh
         // A run started or ended from the host's menu brings no input with it: the state change
         // it announces is enough.
         process.host.running = 1;
-        tavi.simstate(1);
+        tavi.getrun().simstate(1);
         while (win::deliverqueued()) { }
         EXPECT_EQ(caption(tavi), "Schematic Capture - Animating");
         char frame[256] = {};
@@ -121,7 +122,7 @@ TEST(TaviPreamble, TheCaptionSaysAnimatingWhileSimulatingElseTheStatusBarNamesTh
         EXPECT_NE(std::string(frame).find("Schematic Capture - Animating"), std::string::npos)
             << "the frame and the window's tab follow: " << frame;
         process.host.running = 0;
-        tavi.simstate(0);
+        tavi.getrun().simstate(0);
         while (win::deliverqueued()) { }
         EXPECT_EQ(caption(tavi), "Schematic Capture");
     });

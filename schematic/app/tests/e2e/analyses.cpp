@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "schematic/app/run/tavirun.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tests/e2e/sheetuser.h"
 #include "schematic/design/design.h"
@@ -100,7 +101,7 @@ void runanalyses(TAVIAPP& editor, SHEETUSER& user, std::ostream& out)
         if (graph->classbyte() == GRAPH_NOISE)
             graph->addtrace("VOUT", nullptr, operands, info.type, AXIS_RIGHT);
         currentgraph() = graph;
-        editor.graph_simulate();
+        editor.getrun().graph_simulate();
         const auto* trace = graph->numtraces() ? dynamic_cast<const ATRACE*>(graph->gettrace(0)) : nullptr;
         const int count = trace && trace->numruns() ? trace->getrun(0).count : 0;
         out << "samples." << key << '=' << count << '\n';

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "schematic/app/run/tavirun.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tests/e2e/counter.h"
 #include "schematic/app/tests/e2e/sheetuser.h"
@@ -77,7 +78,7 @@ std::string verifyfiles(TAVIAPP& editor, const std::string& folder, std::ostream
             progress = form->findChild<QLabel*>("FNAME")->text().toStdString();
     });
     watch.start(5);
-    editor.graph_verifyfiles();
+    editor.getrun().graph_verifyfiles();
     out << "batchms=" << (batch.isValid() ? batch.elapsed() : -1) << '\n';
     watch.stop();
     out << "progress=" << std::filesystem::path(progress).filename().string() << '\n';

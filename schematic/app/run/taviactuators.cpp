@@ -3,10 +3,12 @@
 // them.
 
 #include "framework/commands/keytranslator.h"
+#include "framework/editor/applneditor.h"
 #include "platform/win/input.h"
+#include "schematic/app/run/tavirun.h"
 #include "schematic/app/simhost.h"
-#include "schematic/app/taviapp.h"
 #include "schematic/app/tavicommands.h"
+#include "schematic/app/tavimodule.h"
 #include "schematic/editing/actuatorloop.h"
 #include "schematic/objects/editcmdinfo.h"
 #include "schematic/objects/object.h"
@@ -17,7 +19,7 @@ namespace {
 
 class TAVIACTUATORHOST final : public ACTUATORHOST {
 public:
-    explicit TAVIACTUATORHOST(TAVIAPP& tavi)
+    explicit TAVIACTUATORHOST(ITAVIMODULE& tavi)
         : tavi(tavi)
     {
     }
@@ -29,12 +31,12 @@ public:
         if (host())
             host()->setelementstate(element, state);
     }
-    void refresh() override { tavi.refresh(0); }
+    void refresh() override { tavi.editor().refresh(0); }
 
 private:
     ISIMULATIONHOST* host() const { return tavi.getdebughost(); }
 
-    TAVIAPP& tavi;
+    ITAVIMODULE& tavi;
 };
 
 // The actuator keys are the editor's bindings of the global actuator key commands.
@@ -42,46 +44,47 @@ class TAVIACTUATORKEYS final : public ACTUATORKEYS {
 public:
     unsigned long boundkey(unsigned short command) override
     {
-        KEYTRANSLATOR* keys = tavi ? tavi->getkeytranslator() : nullptr;
+        KEYTRANSLATOR* keys = tavi ? tavi->editor().getkeytranslator() : nullptr;
         return keys ? keys->getkey(CTX_FILE, command) : 0;
     }
     int iskeydown(unsigned long key) override { return (GetKeyState(int(key & 0xFF)) & 0x8000) != 0; }
 
-    TAVIAPP* tavi = nullptr;
+    ITAVIMODULE* tavi = nullptr;
 };
 
 } // namespace
 
-ACTUATORKEYS* TAVIAPP::actuatorkeys()
+ACTUATORKEYS* TAVIRUN::actuatorkeys()
 {
     // The module has one editor: the parts ask it.
     static TAVIACTUATORKEYS keys;
-    keys.tavi = this;
+    keys.tavi = &module;
     return &keys;
 }
 
-int TAVIAPP::runactuators(unsigned short command, const std::vector<BASE*>& objects)
+int TAVIRUN::runactuators(unsigned short command, const std::vector<BASE*>& objects)
 {
-    TAVIACTUATORHOST host(*this);
+    TAVIACTUATORHOST host(module);
     ACTUATORLOOP loop(host);
-    return loop.run(getmaindevice(), command, objects);
+    return loop.run(module.editor().getmaindevice(), command, objects);
 }
 
-int TAVIAPP::actuatorkey()
+int TAVIRUN::actuatorkey()
 {
     OBJECTLIST* objects = getobjectlist();
     if (!objects)
         return 0;
     // The parts of the sheet bound to the key.
+    APPLNEDITOR& editor = module.editor();
     EDITCMDINFO info;
-    info.command = editstatus.command;
-    info.simulating = issimulating();
+    info.command = editor.geteditstatus().command;
+    info.simulating = module.issimulating();
     std::vector<BASE*> bound;
     for (BASE* item = objects->first(); item; item = item->getnext())
-        if (static_cast<OBJECT*>(item)->editcmd(info, getmaindevice()))
+        if (static_cast<OBJECT*>(item)->editcmd(info, editor.getmaindevice()))
             bound.push_back(item);
     if (bound.empty())
         return 0;
-    runactuators(editstatus.command, bound);
+    runactuators(editor.geteditstatus().command, bound);
     return 1;
 }

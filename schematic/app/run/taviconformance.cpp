@@ -12,14 +12,17 @@
 #include "core/windows/registry.h"
 #include "framework/appln/applnframe.h"
 #include "framework/appln/applnprocess.h"
+#include "framework/editor/applneditor.h"
 #include "platform/drelm/alerts.h"
 #include "platform/drelm/control.h"
 #include "platform/drelm/form.h"
 #include "platform/drelm/messageboxes.h"
 #include "platform/win/messagebox.h"
 #include "platform/win/window.h"
-#include "schematic/app/taviapp.h"
+#include "schematic/app/run/tavirun.h"
+#include "schematic/app/tavimodule.h"
 #include "schematic/app/tools/tavireportviewer.h"
+#include "schematic/design/design.h"
 #include "schematic/graphs/graph.h"
 #include "schematic/sim/conformancecheck.h"
 #include "schematic/sim/graphrun.h"
@@ -81,7 +84,7 @@ std::tm localnow()
 
 } // namespace
 
-DESIGNCHECK TAVIAPP::checkconformance()
+DESIGNCHECK TAVIRUN::checkconformance()
 {
     DESIGN& design = getdesign();
     return checkdesign(design, [&](GRAPH& graph) {
@@ -91,47 +94,50 @@ DESIGNCHECK TAVIAPP::checkconformance()
     });
 }
 
-int TAVIAPP::graph_verify()
+int TAVIRUN::graph_verify()
 {
     DESIGN& design = getdesign();
     SHEET* started = design.getcurrentsheet();
     const DESIGNCHECK check = checkconformance();
-    if (!isvisible())
+    if (!module.editor().isvisible())
         return 1;
     if (check.result == CONFORMANCE_OK) {
         design.selectsheet(started);
-        initsheetview(1);
+        module.initsheetview(1);
         infbox(checkmessage(check.result));
         return 1;
     }
     // The graph that failed is shown, current, on its sheet.
     currentgraph() = check.graph;
-    initsheetview(1);
+    module.initsheetview(1);
     char text[256];
     std::snprintf(text, sizeof text, CHECKFAILED, checkmessage(check.result));
     errbox(text);
     return 1;
 }
 
-int TAVIAPP::graph_verifyfiles()
+int TAVIRUN::graph_verifyfiles()
 {
+    APPLNEDITOR& editor = module.editor();
+    HWND hwnd = editor.gethwnd();
+    APPLNPROCESS* process = editor.getprocess();
     char kept[PATHBUFFER] = "";
     if (reg_getstr(TAVISETTINGS, VERIFYPATH, kept, sizeof kept) <= 0 || !*kept)
         if (!getcwd(kept, sizeof kept))
             kept[0] = 0;
     BATCHFORM choice(kept);
     FORM options(hwnd, "gph_batch", &choice);
-    if (options.open(DLG_MODAL, LT_NONE) != IDOK || !getprocess() || !getprocess()->queryclose())
+    if (options.open(DLG_MODAL, LT_NONE) != IDOK || !process || !process->queryclose())
         return 0;
-    IVKTPROJECT* project = getvktproject();
+    IVKTPROJECT* project = module.getvktproject();
     if (!project)
         return 0;
 
     FORM progress(hwnd, "VERIFYMSG", static_cast<IFORMHANDLER*>(nullptr));
     progress.open(DLG_MODELESS, LT_NONE);
-    getprocess()->resetworkspace();
-    pumpmessages(nullptr, 0);
-    HWND main = getprocess()->getframe(0) ? getprocess()->getframe(0)->hwnd : nullptr;
+    process->resetworkspace();
+    editor.pumpmessages(nullptr, 0);
+    HWND main = process->getframe(0) ? process->getframe(0)->hwnd : nullptr;
     if (main)
         EnableWindow(main, FALSE);
     // No box waits on the user during the batch: what one would say goes into the report. Alerts
@@ -148,18 +154,18 @@ int TAVIAPP::graph_verifyfiles()
         const bool loaded = dot != std::string::npos && strcasecmp(path.c_str() + dot, ".dsn") == 0
             ? project->importdesign(path.c_str())
             : project->load(path.c_str());
-        initsheetview(0);
+        module.initsheetview(0);
         said = held;
         return loaded;
     };
     calls.check = [&] {
         const int result = checkconformance().result;
-        refresh(0);
+        editor.refresh(0);
         return result;
     };
     calls.cancelled = [&](const std::string& path) {
         progress.setctrltext("FNAME", path);
-        pumpmessages(nullptr, 0);
+        editor.pumpmessages(nullptr, 0);
         return progress.getstate() != FS_RUNNING;
     };
     calls.now = localnow;
@@ -172,7 +178,7 @@ int TAVIAPP::graph_verifyfiles()
     if (main)
         EnableWindow(main, TRUE);
     progress.end(IDCANCEL);
-    reportviewer->showreport(BATCHTITLE, report.c_str(), nullptr, nullptr, 1);
+    module.reports().showreport(BATCHTITLE, report.c_str(), nullptr, nullptr, 1);
     reg_putstr(TAVISETTINGS, VERIFYPATH, choice.root.c_str());
     return 0;
 }

@@ -12,13 +12,16 @@
 #include <algorithm>
 #include <array>
 
+#include "framework/editor/applneditor.h"
 #include "platform/drelm/control.h"
 #include "platform/drelm/form.h"
 #include "platform/win/gdi.h"
 #include "platform/win/images.h"
 #include "platform/win/qt/winqt.h"
 #include "schematic/app/diagnostics.h"
-#include "schematic/app/taviapp.h"
+#include "schematic/app/run/tavirun.h"
+#include "schematic/app/tavimodule.h"
+#include "schematic/design/design.h"
 
 namespace {
 
@@ -211,23 +214,24 @@ private:
 
 } // namespace
 
-int TAVIAPP::configurediagnostics()
+int TAVIRUN::configurediagnostics()
 {
     return diagnosticsdialog(nullptr);
 }
 
-int TAVIAPP::diagnosticsdialog(const COMPONENT* focus)
+int TAVIRUN::diagnosticsdialog(const COMPONENT* focus)
 {
-    pushcontext();
+    APPLNEDITOR& editor = module.editor();
+    editor.pushcontext();
     DESIGN& design = getdesign();
     DIAGNOSTICS working(design.simoptions, tracedcomponents(design), design.getcdb());
-    DIAGNOSTICSFORM handler(working, getmoduleinstance(), focus, design.getcurrentsheet());
-    FORM form(hwnd, "DBG_DIAGNOSTICS", &handler);
+    DIAGNOSTICSFORM handler(working, editor.getmoduleinstance(), focus, design.getcurrentsheet());
+    FORM form(editor.gethwnd(), "DBG_DIAGNOSTICS", &handler);
     const int confirmed = form.open(DLG_MODAL, LT_NONE) == IDOK;
     if (confirmed) {
         working.store();
-        editstatus.modified = 1;
+        editor.geteditstatus().modified = 1;
     }
-    popcontext();
+    editor.popcontext();
     return confirmed;
 }

@@ -1,4 +1,4 @@
-#include "schematic/app/taviaudio.h"
+#include "schematic/app/run/taviaudio.h"
 
 #include "framework/appln/applnwindow.h"
 #include "platform/win/sound.h"

@@ -1,10 +1,13 @@
 // The animation settings of the design (Set Animation Options): how fast an interactive run goes,
 // what it shows on the sheet, and the interactive simulator options behind its button.
 
+#include "framework/editor/applneditor.h"
 #include "platform/drelm/form.h"
 #include "platform/drelm/formcallback.h"
-#include "schematic/app/taviapp.h"
+#include "schematic/app/run/tavirun.h"
 #include "schematic/app/tavicommands.h"
+#include "schematic/app/tavimodule.h"
+#include "schematic/design/design.h"
 #include "schematic/design/simsettings.h"
 #include "schematic/simdialogs/simoptionsdialog.h"
 
@@ -40,10 +43,11 @@ struct FLAGCHECK {
 
 } // namespace
 
-int TAVIAPP::cfg_animate()
+int TAVIRUN::cfg_animate()
 {
+    APPLNEDITOR& editor = module.editor();
     // Only its own command opens the form, never another that reaches the handler.
-    if (editstatus.command != CMD_ANIMATIONOPTIONS)
+    if (editor.geteditstatus().command != CMD_ANIMATIONOPTIONS)
         return 0;
     DESIGN& design = getdesign();
     ANIMSETTINGS settings = design.animation;
@@ -54,7 +58,7 @@ int TAVIAPP::cfg_animate()
     int framespersecond = settings.framespersecond;
     int steprate = settings.steprate;
     ANIMATEFORM handler(design);
-    FORM form(gethwnd(), "CFG_ANIMATE", &handler);
+    FORM form(editor.gethwnd(), "CFG_ANIMATE", &handler);
     if (form.open(DLG_MODAL, LT_VARARGS, &framespersecond, &settings.timestep, &settings.singlestep,
             &settings.maxspicestep, &steprate, &settings.maxvoltage, &settings.currentthreshold, &checks[0].checked,
             &checks[1].checked, &checks[2].checked, &checks[3].checked)

@@ -1,14 +1,17 @@
 // What the simulation host reads of the design and drives on the sheet while it runs a simulation
 // (IDEBUGTARGET), and what it tells the editor (IDEBUGHOST).
 
-#include "framework/appln/applnwindow.h"
+#include "framework/editor/applneditor.h"
+#include "framework/views/applnviewdvc.h"
 #include "platform/casq/sgdvc.h"
 #include "platform/ombrel/box.h"
 #include "platform/win/messagequeue.h"
 #include "platform/win/messages.h"
 #include "platform/win/window.h"
-#include "schematic/app/taviapp.h"
+#include "schematic/app/run/tavirun.h"
+#include "schematic/app/tavimodule.h"
 #include "schematic/design/circuit.h"
+#include "schematic/design/design.h"
 #include "schematic/design/refreshstyles.h"
 #include "schematic/design/wireidentity.h"
 #include "schematic/objects/animstate.h"
@@ -52,79 +55,82 @@ ANIMSTATE animstate(const ACTIVEEVENT& record)
 
 } // namespace
 
-PROPLIST* TAVIAPP::getoptions()
+PROPLIST* TAVIRUN::getoptions()
 {
     return &getdesign().simoptions;
 }
 
-int TAVIAPP::getanimflags()
+int TAVIRUN::getanimflags()
 {
     return getdesign().animation.flags;
 }
 
-int TAVIAPP::getframerate()
+int TAVIRUN::getframerate()
 {
     return getdesign().animation.framespersecond;
 }
 
-int TAVIAPP::getsteprate()
+int TAVIRUN::getsteprate()
 {
     return getdesign().animation.steprate;
 }
 
-double TAVIAPP::getframestep()
+double TAVIRUN::getframestep()
 {
     return getdesign().animation.timestep;
 }
 
-double TAVIAPP::getsinglestep()
+double TAVIRUN::getsinglestep()
 {
     return getdesign().animation.singlestep;
 }
 
-double TAVIAPP::getmaxspicestep()
+double TAVIRUN::getmaxspicestep()
 {
     return getdesign().animation.maxspicestep;
 }
 
-int TAVIAPP::loadmodel(OBJECT* component, IMODELHOST* host)
+int TAVIRUN::loadmodel(OBJECT* component, IMODELHOST* host)
 {
     auto* active = dynamic_cast<ACTIVECOMPONENT*>(component);
     return active && active->loadactivemodel(0, host) ? 1 : 0;
 }
 
-void TAVIAPP::unloadmodel(OBJECT* component)
+void TAVIRUN::unloadmodel(OBJECT* component)
 {
     if (auto* active = dynamic_cast<ACTIVECOMPONENT*>(component))
         active->unloadactivemodel(0);
 }
 
-IPOPUPWINDOW* TAVIAPP::createpopup(unsigned id, uint32_t argument, const BOX& area, uint32_t value)
+IPOPUPWINDOW* TAVIRUN::createpopup(unsigned id, uint32_t argument, const BOX& area, uint32_t value)
 {
+    ISIMULATIONHOST* debughost = module.getdebughost();
     if (!debughost)
         return nullptr;
     const POPUPDESCRIPTOR descriptor { id + POPUPIDBASE, POPUPKIND, value, (area.x2 - area.x1) / POPUPUNITS,
         (area.y2 - area.y1) / POPUPUNITS, POPUPFLAGS };
     IPOPUPWINDOW* window = debughost->createwindow(POPUPWINDOWKIND, id + POPUPIDBASE, descriptor);
     if (window) {
-        pushcontext();
-        window->attach(static_cast<APPLNVIEWHOST*>(this), argument, area);
-        popcontext();
+        APPLNEDITOR& editor = module.editor();
+        editor.pushcontext();
+        window->attach(static_cast<APPLNVIEWHOST*>(&editor), argument, area);
+        editor.popcontext();
     }
     return window;
 }
 
-void TAVIAPP::simstate(int state)
+void TAVIRUN::simstate(int state)
 {
-    pushcontext();
+    APPLNEDITOR& editor = module.editor();
+    editor.pushcontext();
     if (state == 0) {
         interactivegraph.reset();
-        cleartags();
+        editor.cleartags();
         refreshstyles(getdesign(), 0);
         if (getobjectlist())
-            refresh(0);
+            editor.refresh(0);
         else
-            initsheetview(1);
+            module.initsheetview(1);
     } else if (state == 1) {
         // The animation draws with the design's settings as they are now.
         refreshstyles(getdesign(), 0);
@@ -132,34 +138,34 @@ void TAVIAPP::simstate(int state)
         indexanimated();
     }
     if (state == 0 || state == 1)
-        PostMessageA(hwnd, WM_COMMAND, EDITCMD_STATECHANGED, 0);
-    popcontext();
+        PostMessageA(editor.gethwnd(), WM_COMMAND, EDITCMD_STATECHANGED, 0);
+    editor.popcontext();
 }
 
-int TAVIAPP::forwardrecord(IHOSTOBJECT* object, intptr_t value, const uint32_t* record)
+int TAVIRUN::forwardrecord(IHOSTOBJECT* object, intptr_t value, const uint32_t* record)
 {
     if (!object || !record || record[1] == UNFORWARDED)
         return 0;
     return object->record(value, record);
 }
 
-void TAVIAPP::beginanimate()
+void TAVIRUN::beginanimate()
 {
-    if (maindevice)
-        maindevice->beginanimate();
+    if (APPLNVIEWDVC* device = module.editor().getmaindevice())
+        device->beginanimate();
 }
 
-void TAVIAPP::endanimate()
+void TAVIRUN::endanimate()
 {
-    if (maindevice)
-        maindevice->endanimate();
+    if (APPLNVIEWDVC* device = module.editor().getmaindevice())
+        device->endanimate();
     // The objects the frame changed are redrawn where they changed.
     if (animatedchanges)
-        refresh(0);
+        module.editor().refresh(0);
     animatedchanges = 0;
 }
 
-void TAVIAPP::indexanimated()
+void TAVIRUN::indexanimated()
 {
     animatedparts.clear();
     animatedwires.clear();
@@ -174,21 +180,22 @@ void TAVIAPP::indexanimated()
     });
 }
 
-void TAVIAPP::animate(const ACTIVEEVENT* record, const DPA* data)
+void TAVIRUN::animate(const ACTIVEEVENT* record, const DPA* data)
 {
+    APPLNVIEWDVC* maindevice = module.editor().getmaindevice();
     if (!record) {
         animatedparts.clear();
         animatedwires.clear();
         beginanimate();
         const uint32_t shown = getdesign().getcurrentsheetid();
         eachsheetcircuit(getdesign(), [&](const SHEET* sheet, CCT_ENTRY& circuit) {
-            VGDVC* device = sheet->id == shown ? maindevice.get() : nullptr;
+            VGDVC* device = sheet->id == shown ? maindevice : nullptr;
             for (OBJECTLIST* list : { &circuit.objects, &circuit.wires })
                 for (BASE* item = list->first(); item; item = item->getnext())
                     item->animate(nullptr, device);
         });
         endanimate();
-        refresh(0);
+        module.editor().refresh(0);
         return;
     }
     const bool wire = record->kind == ANIM_LOGICSTATE || record->kind == ANIM_ANALOG;
@@ -200,7 +207,7 @@ void TAVIAPP::animate(const ACTIVEEVENT* record, const DPA* data)
     VGDVC* device = nullptr;
     if (maindevice && record->sheet == getdesign().getcurrentsheetid()) {
         maindevice->setdrawmode(DRAWMODE_COPY);
-        device = maindevice.get();
+        device = maindevice;
     }
     ANIMSTATE state = animstate(*record);
     if (record->kind == ACTIVEEVENT::KIND_TEXT)
@@ -209,7 +216,7 @@ void TAVIAPP::animate(const ACTIVEEVENT* record, const DPA* data)
     ++animatedchanges;
 }
 
-void TAVIAPP::walkobjects(intptr_t)
+void TAVIRUN::walkobjects(intptr_t)
 {
     // The walk visits every object with an operation no object class implements: nothing changes.
 }
