@@ -70,6 +70,14 @@ QWidget* view(TAVIAPP& tavi)
     return winqt::widgetof(tavi.getmaindevice()->gethwnd());
 }
 
+// A resistor two grid squares by one among the design's devices, listed on the DEVICES page.
+void listresistor(TAVIAPP& tavi, schematictest::SYMBOLFIXTURE& symbols)
+{
+    constexpr int G = 254000;
+    tavi.getdevices().add(placetest::makedevice(symbols, "RES", 4 * G, 2 * G));
+    tavi.gettoolbox()->refresh(&tavi.getdevices());
+}
+
 TEST(TaviInput, AFormClosedByEscapeGivesTheKeysBackToTheSheet)
 {
     tavitest::withtavi([](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
@@ -233,8 +241,7 @@ TEST(TaviInput, AWireCancelledByEscapeLeavesNoButtonHeld)
     tavitest::withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
         WINDOWED window(process, tavi);
         constexpr int G = 254000;
-        tavi.getdevices().add(placetest::makedevice(symbols, "RES", 4 * G, 2 * G));
-        tavi.gettoolbox()->refresh(&tavi.getdevices());
+        listresistor(tavi, symbols);
         tavi.setmode(MODE_COMPONENT);
         tavi.getdeviceselector()->set("RES", 0);
         tavitest::dropat(tavi, EDITCMD_LEFTCLICK, POINT(0, 0), POINT(0, 0));
@@ -311,8 +318,7 @@ TEST(TaviInput, APartChosenOnTheDevicesPageTurnsByItsKeyOnTheSheet)
         WINDOWED window(process, tavi);
         const win::MessageFilter previousfilter = win::setmessagefilter(LOOPFILTER::filter);
         constexpr int G = 254000;
-        tavi.getdevices().add(placetest::makedevice(symbols, "RES", 4 * G, 2 * G));
-        tavi.gettoolbox()->refresh(&tavi.getdevices());
+        listresistor(tavi, symbols);
         auto* list = qobject_cast<QListWidget*>(tavi.getdeviceselector()->getselector()->getwidget());
         ASSERT_NE(list, nullptr);
         const QList<QListWidgetItem*> rows = list->findItems("RES", Qt::MatchExactly);
@@ -366,8 +372,7 @@ TEST(TaviInput, TheOrientationBarShowsTheTurnTheNextPlacementTakes)
         EXPECT_EQ(ImageList_GetImageCount(images), 20) << "the bar's strip: rotations, mirrors, tagged";
         QLineEdit* angle = anglebox(tavi);
         ASSERT_NE(angle, nullptr);
-        tavi.getdevices().add(placetest::makedevice(symbols, "RES", 4 * G, 2 * G));
-        tavi.gettoolbox()->refresh(&tavi.getdevices());
+        listresistor(tavi, symbols);
         tavi.setmode(MODE_COMPONENT);
         tavi.getdeviceselector()->set("RES", 0);
 
