@@ -12,7 +12,6 @@
 #include "platform/drelm/form.h"
 #include "platform/drelm/textviewer.h"
 #include "platform/hulvane/librarypaths.h"
-#include "platform/lunder/mlib.h"
 #include "platform/win/gdi.h"
 #include "platform/win/paint.h"
 #include "platform/win/sound.h"
@@ -21,6 +20,7 @@
 #include "schematic/app/output/tavioutput.h"
 #include "schematic/app/run/taviaudio.h"
 #include "schematic/app/run/tavirun.h"
+#include "schematic/app/selectors/taviselectorpages.h"
 #include "schematic/app/settings/tavisettingsforms.h"
 #include "schematic/app/showfaults.h"
 #include "schematic/app/taviautodraw.h"
@@ -32,7 +32,6 @@
 #include "schematic/design/designdefaults.h"
 #include "schematic/design/designdocument.h"
 #include "schematic/design/designfile.h"
-#include "schematic/design/libraries.h"
 #include "schematic/design/refreshstyles.h"
 #include "schematic/design/templatefile.h"
 #include "schematic/dialogs/objecteditdialogs.h"
@@ -78,6 +77,7 @@ TAVIAPP::TAVIAPP(APPLNPROCESS* process)
     settingsforms = std::make_unique<TAVISETTINGSFORMS>(*this);
     clips = std::make_unique<TAVICLIPS>(*this);
     wizardpage = std::make_unique<TAVIWIZARDPAGE>(*this);
+    selectorpages = std::make_unique<TAVISELECTORPAGES>(*this);
     reportviewer = std::make_unique<TAVIREPORTVIEWER>(*this);
 }
 
@@ -272,31 +272,37 @@ void TAVIAPP::onmodified(APPLNDOCUMENT* document)
 
 void TAVIAPP::openlibraries()
 {
-    char cache[517];
-    strnzcpy(cache, getprocess() ? getprocess()->getcachepath("Library Indexing") : "", sizeof cache);
-    devicelibraries().openidx(library_paths, cache, "*.LIB", "DEVICE LIBRARY");
-    symbollibraries().openidx(library_paths, cache, "*.LIB", "SYMBOL LIBRARY");
+    selectorpages->openlibraries();
 }
 
 void TAVIAPP::closelibraries()
 {
-    devicelibraries().close();
-    symbollibraries().close();
+    selectorpages->closelibraries();
 }
 
 void TAVIAPP::refreshlibrary(int kind)
 {
-    // Another module's window tells of the change: the box's text is this module's string.
-    MODULESCOPE scope(this);
-    APPLNFRAME* frame = getparentframe();
-    if (frame)
-        frame->showstatusbox(STR_RELOADINGLIBRARIES);
-    if (kind == 0)
-        devicelibraries().refresh();
-    else if (kind == 1)
-        symbollibraries().refresh();
-    if (frame)
-        frame->hidestatusbox();
+    selectorpages->refreshlibrary(kind);
+}
+
+OBJSELECTOR* TAVIAPP::getselector(int page) const
+{
+    return selectorpages->getselector(page);
+}
+
+LIBSELECTOR* TAVIAPP::getdeviceselector() const
+{
+    return selectorpages->getdeviceselector();
+}
+
+int TAVIAPP::updatedevice(const char* name, int quiet)
+{
+    return selectorpages->updatedevice(name, quiet);
+}
+
+int TAVIAPP::updatesymbol(const char* name, int quiet)
+{
+    return selectorpages->updatesymbol(name, quiet);
 }
 
 COLORREF TAVIAPP::screencolour(COLORREF colour)

@@ -40,6 +40,7 @@ class TAVILIBRARYTOOLS;
 class TAVIOUTPUT;
 class TAVIREPORTVIEWER;
 class TAVIRUN;
+class TAVISELECTORPAGES;
 class TAVISETTINGSFORMS;
 class TAVITOOLS;
 class TAVIWIZARDPAGE;
@@ -180,16 +181,10 @@ public:
     // The word that holds the editor in a mode of its own (MODE_PREAMBLE), where nothing is placed,
     // and greys the library tools in context menus: set while the design is opened read-only.
     int holdsmode() { return getdesign().isreadonly(); }
-    // The page of the toolbox for the page number (TAVISELECTORS); null when not made.
-    OBJSELECTOR* getselector(int page) const override
-    {
-        for (int i = 0; i < TAVISELECTORCOUNT; ++i)
-            if (TAVISELECTORS[i].page == page)
-                return selectors[i];
-        return nullptr;
-    }
-    // What the selector of the mode has picked.
-    PLACEPICK getpick(int mode) const;
+    // The toolbox's selector pages (selectors/taviselectorpages.h), whose commands the table
+    // routes to them; the page of the page number (TAVISELECTORS), null when not made.
+    TAVISELECTORPAGES& getselectorpages() { return *selectorpages; }
+    OBJSELECTOR* getselector(int page) const override;
     // The overview draws what the mode places; whether something was drawn.
     int onpreview() override;
     // Places objects of the mode at the cursor (object and wire: what lies under it); the number
@@ -210,7 +205,7 @@ public:
     int taggedallow(unsigned short id);
     // The gate/package allocation viewer on the device, sized to its table, with the part's
     // reference (none: null) selected; it stays open. The viewer last opened; null before.
-    virtual int showpackageallocation(const DEVICE& device, const char* reference);
+    int showpackageallocation(const DEVICE& device, const char* reference) override;
     const TEXTVIEWER* getpackageviewer() const { return packageviewer.get(); }
     // What the pointer is over on either view (schematic/editing/hover.h), within the view's hit
     // distance: it becomes the highlight object, lit through the highlight list, and its default
@@ -269,8 +264,7 @@ public:
     int dsn_editdesign();
     int dsn_editsheet();
     int dsn_notes();
-    // The libraries' newest version of the loaded device or symbol replaces it throughout the
-    // design (asked first unless quiet); the changed flag.
+    // The selector pages' (selectors/taviselectorpages.h).
     int updatedevice(const char* name, int quiet) override;
     int updatesymbol(const char* name, int quiet) override;
     // Replaces the menu's items from the position with the root sheets (the current one checked),
@@ -295,6 +289,7 @@ public:
     COLORREF getcolour(int index) override;
     // The nearest colour the window's screen shows; the colour itself without a window.
     COLORREF screencolour(COLORREF colour);
+    // The selector pages' (selectors/taviselectorpages.h).
     void openlibraries() override;
     void closelibraries() override;
     void refreshlibrary(int kind) override;
@@ -393,7 +388,7 @@ public:
     int getrds() const override { return rds; }
     void setrds(int on) override { rds = on; }
     int getautorouter() const { return autorouter; }
-    LIBSELECTOR* getdeviceselector() const override { return deviceselector; }
+    LIBSELECTOR* getdeviceselector() const override;
     OBJSELECTOR* currentselector() const override { return objselector; }
     MODEBAR* getmodebar() const { return modebar; }
     ORNTBAR* getorntbar() const override { return orntbar; }
@@ -423,31 +418,6 @@ private:
     int runpreview();
     // Wires are routed as they are placed, or no longer.
     int tool_autorouter();
-    // The outside library manager on the device libraries.
-    int lib_manager();
-    // The toolbox's pages (TAVISELECTORS), and the page number of one of them (0: none).
-    void createselectors();
-    int pageofselector(const OBJSELECTOR* selector) const;
-    // Whether the current page offers its command: pick and tidy on the library pages, the library
-    // manager on the devices' and symbols', create and edit on the graphics styles' with a current
-    // style, update, delete and tag with a current item, package allocation for a device with
-    // packagings.
-    int selectorcommandvalid(unsigned short id) const;
-    // The pages' commands (the command running says which): the device and symbol pages' tidy,
-    // delete and tag, the graphics styles' create, edit and delete.
-    int devicepagecommand();
-    int symbolpagecommand();
-    int librarypagecommand(RLIB_BASE& library, int devices);
-    // The library's fresh entry of the name in place of the loaded one throughout the design.
-    template <class ITEM> int updateentry(RLIB_BASE& library, const char* name, int quiet, unsigned long question);
-    // Every placed instance of the loaded entry takes version (a fresh entry of that name, taken
-    // over) as one edit of the design; nothing without either.
-    template <class ITEM>
-    int replaceentry(RLIB_BASE& library, const char* name, std::unique_ptr<RLIB_ENTRY> version);
-    // A pick of the library selector page: a new entry is loaded and listed; a loaded one the
-    // library holds in another version offers to update every placed copy. It becomes current.
-    void takelibrarypick(LIBSELECTOR& page, bool devices);
-    int stylepagecommand();
     // The graphs of the sheet become the module's graph list; the current graph stays when it is
     // among them, else the first is current.
     void findgraphs();
@@ -457,14 +427,6 @@ private:
     // After the design was reset or read: the view on its sheet, the library pages on its devices
     // and symbols.
     void followdesign();
-    // The loaded entries the page of TAVISELECTORS[i] lists: the design's devices or symbols; null
-    // for the other pages.
-    RLIB_BASE* pagelibrary(int i);
-    // Every library page on the design's sets as they are now.
-    void followlibraries();
-    // The library pages let go of the design's sets, which are about to be freed or emptied; each
-    // keeps the name of its chosen entry for followlibraries.
-    void letgolibraries();
     // After the document was reset, made or read: the design's defaults in force, then
     // followdesign.
     void followdocument();
@@ -477,9 +439,6 @@ private:
     void letgoobjects();
 
     PROPTOOL proptool; // reset when the editing mode changes
-    LIBSELECTOR* deviceselector = nullptr; // the toolbox's page of the devices
-    OBJSELECTOR* selectors[TAVISELECTORCOUNT] = {}; // the toolbox's pages, owned by it
-    std::vector<std::unique_ptr<DIDX>> fixedlists; // the fixed pages' names
     std::unique_ptr<TEXTVIEWER> packageviewer;
     // The parts save their reports through selectors the report viewer borrows, so they are
     // declared before it.
@@ -488,6 +447,7 @@ private:
     std::unique_ptr<TAVILIBRARYTOOLS> librarytools;
     std::unique_ptr<TAVISETTINGSFORMS> settingsforms;
     std::unique_ptr<TAVICLIPS> clips;
+    std::unique_ptr<TAVISELECTORPAGES> selectorpages;
     std::unique_ptr<TAVIREPORTVIEWER> reportviewer;
     std::unique_ptr<TAVIRUN> simrun; // the run from the sheet
     OBJECT* placed = nullptr; // the newly placed object, not owned

@@ -9,6 +9,7 @@
 #include "schematic/app/libtools/tavilibrarytools.h"
 #include "schematic/app/output/tavioutput.h"
 #include "schematic/app/run/tavirun.h"
+#include "schematic/app/selectors/taviselectorpages.h"
 #include "schematic/app/settings/tavisettingsforms.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tools/tavireportviewer.h"
@@ -141,7 +142,8 @@ const EDITCOMMAND TAVIAPP::commands[] = {
     { CMD_MANAGECHANGES,
         edithandler(&TAVIAPP::routed<&TAVIAPP::librarytools, &TAVILIBRARYTOOLS::lib_managechanges>),
         DESIGNEDIT },
-    { CMD_LIBRARYMANAGER, edithandler(&TAVIAPP::lib_manager), DESIGNEDIT },
+    { CMD_LIBRARYMANAGER,
+        edithandler(&TAVIAPP::routed<&TAVIAPP::selectorpages, &TAVISELECTORPAGES::lib_manager>), DESIGNEDIT },
     { CMD_IMPORTPARTS,
         edithandler(&TAVIAPP::routed<&TAVIAPP::librarytools, &TAVILIBRARYTOOLS::lib_importparts>),
         DESIGNEDIT },
@@ -233,19 +235,6 @@ int TAVIAPP::tool_autorouter()
 {
     // The menu item only shows the word, so that the menu and the tool bar's button flip it alike.
     autorouter = !autorouter;
-    return 1;
-}
-
-int TAVIAPP::lib_manager()
-{
-    // Through a library page, as its own button: the devices' when they show, else the symbols'.
-    if (!objselector)
-        return 0;
-    OBJSELECTOR* page = pageofselector(objselector) == SELECTORPAGE_DEVICES
-        ? objselector
-        : getselector(SELECTORPAGE_SYMBOLS);
-    if (page)
-        page->oncommand(hwnd, OBJSEL_LIBMANAGER);
     return 1;
 }
 

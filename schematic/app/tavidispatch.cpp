@@ -11,6 +11,7 @@
 #include "framework/libraries/libselector.h"
 #include "platform/tirsk/reporting.h"
 #include "schematic/app/clips/taviclips.h"
+#include "schematic/app/selectors/taviselectorpages.h"
 #include "schematic/app/showfaults.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavicommands.h"
@@ -150,44 +151,10 @@ int TAVIAPP::editor_getuistate(unsigned short id, UISTATE* state)
         break;
     default:
         if (id >= CMD_SELECTORFIRST && id <= CMD_SELECTORLAST)
-            state->enabled = selectorcommandvalid(id);
+            state->enabled = selectorpages->selectorcommandvalid(id);
         break;
     }
     return 1;
-}
-
-int TAVIAPP::selectorcommandvalid(unsigned short id) const
-{
-    const int page = pageofselector(objselector);
-    const bool devices = page == SELECTORPAGE_DEVICES;
-    const bool library = devices || page == SELECTORPAGE_SYMBOLS || page == SELECTORPAGE_PINS
-        || page == SELECTORPAGE_TERMINALS || page == SELECTORPAGE_PORTS;
-    const bool styles = page == SELECTORPAGE_GRAPHICS;
-    const bool item = objselector && objselector->selecteditem() >= 0;
-    switch (id) {
-    case OBJSEL_PICK:
-    case CMD_SELECTORTIDY:
-        return library;
-    case OBJSEL_LIBMANAGER:
-        return devices || page == SELECTORPAGE_SYMBOLS;
-    case OBJSEL_CREATE:
-    case OBJSEL_EDIT:
-        return styles && item;
-    case OBJSEL_UPDATE:
-        return library && item;
-    case OBJSEL_DELETE:
-        return (library || styles) && item;
-    case OBJSEL_TAG:
-        return (library && page != SELECTORPAGE_PINS) && item;
-    case CMD_PACKAGEALLOCATION: {
-        if (!devices || !item)
-            return 0;
-        auto* device = dynamic_cast<DEVICE*>(static_cast<LIBSELECTOR*>(objselector)->ptr());
-        return device && !device->getpackagings().empty();
-    }
-    default:
-        return 0;
-    }
 }
 
 void TAVIAPP::editor_postcommand()

@@ -15,6 +15,7 @@
 #include "platform/win/pathboundary.h"
 #include "platform/win/replacefile.h"
 #include "schematic/app/run/tavirun.h"
+#include "schematic/app/selectors/taviselectorpages.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tavimessages.h"
@@ -133,7 +134,7 @@ void TAVIAPP::enddesign()
 {
     // The editor's hold on the objects and the library pages point into the design that goes.
     letgoobjects();
-    letgolibraries();
+    selectorpages->letgolibraries();
     IMODULE* document = getprocess() ? getprocess()->getmoduleinterface(SIMULATIONHOSTMODULE, IID_SIMDOCUMENT) : nullptr;
     if (document)
         static_cast<ISIMDOCUMENT*>(document)->documentreset();

@@ -1,9 +1,9 @@
 #pragma once
 
-// What the schematic module's feature parts (clips/, output/, tools/, libtools/, settings/, run/)
-// ask of the module: the framework's editor it is (edit status, output forms, undo frames,
-// refresh, window), its editing state, the design's undo, its selector pages, its preferences, its
-// report viewer, the output part and the simulation host.
+// What the schematic module's feature parts (clips/, output/, tools/, libtools/, settings/, run/,
+// selectors/) ask of the module: the framework's editor it is (edit status, output forms, undo
+// frames, refresh, window), its editing state, the design's undo, its selector pages, its
+// preferences, its report viewer, the output part and the simulation host.
 // The module implements it; each part holds it rather than the module's own members.
 
 #include "schematic/app/sheetsizes.h"
@@ -13,6 +13,7 @@ constexpr const char* TAVISETTINGS = "Settings";
 
 class APPLNEDITOR;
 class DESIGNUNDO;
+class DEVICE;
 class ISIMULATIONHOST;
 class IVKTPROJECT;
 class LIBSELECTOR;
@@ -52,6 +53,9 @@ public:
     // design (asked first unless quiet); the changed flag.
     virtual int updatedevice(const char* name, int quiet) = 0;
     virtual int updatesymbol(const char* name, int quiet) = 0;
+    // The gate/package allocation viewer on the device, with the part's reference (none: null)
+    // selected; it stays open.
+    virtual int showpackageallocation(const DEVICE& device, const char* reference) = 0;
     // The view set up on the current sheet, redrawn with redraw.
     virtual void initsheetview(int redraw) = 0;
     // The design's undo, which the edits that change the project's database go through.

@@ -3,6 +3,7 @@
 
 #include "platform/drelm/messageboxes.h"
 #include "platform/tirsk/reporting.h"
+#include "schematic/app/selectors/taviselectorpages.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/editing/editmodes.h"
 #include "schematic/graphs/graph.h"
@@ -21,7 +22,7 @@ public:
     APPLNVIEWHOST* getviewhost() override { return &tavi; }
     MODEBAR* getmodebar() override { return tavi.getmodebar(); }
     ORNTBAR* getorntbar() override { return tavi.getorntbar(); }
-    PLACEPICK getpick(int mode) override { return tavi.getpick(mode); }
+    PLACEPICK getpick(int mode) override { return tavi.getselectorpages().getpick(mode); }
     int undoframectl(UNDOMODES mode) override { return tavi.undoframectl(mode); }
     int isundoopen() override { return tavi.isundoopen(); }
     unsigned getrestores() override { return tavi.getrestores(); }

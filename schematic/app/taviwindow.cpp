@@ -22,6 +22,8 @@
 #include "platform/win/rc/cmdflags.h"
 #include "platform/win/window.h"
 #include "schematic/app/editorstyles.h"
+#include "schematic/app/libtools/tavilibrarytools.h"
+#include "schematic/app/selectors/taviselectorpages.h"
 #include "schematic/app/simhost.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavicommands.h"
@@ -147,9 +149,9 @@ void TAVIAPP::oncreatewindow()
     addctrlbar(modebar, modebarside(screenwidth), 0);
     orntbar = new ORNTBAR(this, ORNTBARID, 1);
     addctrlbar(orntbar, orntbarside(screenwidth), 1);
-    createselectors();
-    objselector = deviceselector;
-    toolbox->showselector(deviceselector);
+    selectorpages->createselectors(*toolbox, librarytools->partimportserver());
+    objselector = getdeviceselector();
+    toolbox->showselector(objselector);
     maindevice->setbackground(getcolour(APPLNCOLOUR_BACKGROUND));
     maindevice->setxcursor(XCURSOR_FULL);
     maindevice->sethcursor(HCURSOR_OBJECT);
@@ -163,8 +165,7 @@ void TAVIAPP::oncreatewindow()
 void TAVIAPP::ondestroywindow()
 {
     // The pages go with the toolbox, the bars with the window.
-    deviceselector = nullptr;
-    std::fill(std::begin(selectors), std::end(selectors), nullptr);
+    selectorpages->forgetselectors();
     forgethover();
     APPLNEDITOR::ondestroywindow();
 }
@@ -206,13 +207,9 @@ LRESULT TAVIAPP::msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     // The module's own messages come from other modules and the frame (a library pick, an object
     // to show) with their context current: the texts and forms they lead to are this module's.
     MODULESCOPE scope(message >= WM_USER ? this : nullptr);
-    if (message == WM_LIBRARYPICK && wParam)
-        for (int i = 0; i < TAVISELECTORCOUNT; ++i)
-            if (auto* page = static_cast<LIBSELECTOR*>(pagelibrary(i) ? selectors[i] : nullptr);
-                page && reinterpret_cast<LIBBROWSER*>(lParam) == page->getbrowser()) {
-                takelibrarypick(*page, TAVISELECTORS[i].kind == SELECTOR_DEVICES);
-                return 0;
-            }
+    if (message == WM_LIBRARYPICK && wParam
+        && selectorpages->takelibrarypick(reinterpret_cast<const LIBBROWSER*>(lParam)))
+        return 0;
     // The click that activates the window still works the circuit while a simulation runs.
     if (message == WM_MOUSEACTIVATE && issimulating() && maindevice && window == maindevice->gethwnd())
         return DefWindowProcA(window, message, wParam, lParam);
@@ -267,7 +264,7 @@ void TAVIAPP::followdesign()
     placed = nullptr;
     editstatus.extent = getdesign().getsheetbox();
     applydesigncolours();
-    followlibraries();
+    selectorpages->followlibraries();
     if (maindevice && !samesheet)
         fitsheet();
 }

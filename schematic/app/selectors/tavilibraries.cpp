@@ -1,40 +1,47 @@
 // Placed parts brought up to a library's version: every instance of a loaded device or symbol on
 // every sheet takes the library's entry, on request or when a pick brings a version of another date.
 
+#include "schematic/app/selectors/taviselectorpages.h"
+
 #include <cstdio>
 #include <ctime>
 #include <memory>
 #include <string>
 #include <type_traits>
 
+#include "framework/editor/applneditor.h"
 #include "framework/editor/applntoolbox.h"
+#include "framework/editor/undoguard.h"
 #include "framework/libraries/libselector.h"
 #include "platform/drelm/messageboxes.h"
-#include "schematic/app/taviapp.h"
 #include "schematic/app/tavimessages.h"
+#include "schematic/app/tavimodule.h"
+#include "schematic/design/design.h"
 #include "schematic/objects/device.h"
 
 template <class ITEM>
-int TAVIAPP::updateentry(RLIB_BASE& library, const char* name, int quiet, unsigned long question)
+int TAVISELECTORPAGES::updateentry(RLIB_BASE& library, const char* name, int quiet, unsigned long question)
 {
     if (!quiet) {
         char text[512];
         std::snprintf(text, sizeof text, getapplnmessage(question), name);
         if (!yesno(text))
-            return editstatus.modified;
+            return module.editor().geteditstatus().modified;
     }
     std::unique_ptr<RLIB_ENTRY> version(library[name] ? library.get(name, nullptr, 1) : nullptr);
     return replaceentry<ITEM>(library, name, std::move(version));
 }
 
 template <class ITEM>
-int TAVIAPP::replaceentry(RLIB_BASE& library, const char* name, std::unique_ptr<RLIB_ENTRY> version)
+int TAVISELECTORPAGES::replaceentry(RLIB_BASE& library, const char* name, std::unique_ptr<RLIB_ENTRY> version)
 {
+    APPLNEDITOR& editor = module.editor();
+    APPLNEDITSTATUS& editstatus = editor.geteditstatus();
     auto* old = static_cast<ITEM*>(library[name]);
     if (!old || !version)
         return editstatus.modified;
     std::unique_ptr<ITEM> replaced; // the design's no longer, deleted once the edit has ended
-    UNDOGUARD edit(*this, UNDO_DOCUMENT);
+    UNDOGUARD edit(editor, UNDO_DOCUMENT);
     auto* fresh = static_cast<ITEM*>(version.release());
     DESIGN& design = getdesign();
     if constexpr (std::is_same_v<ITEM, DEVICE>)
@@ -42,21 +49,21 @@ int TAVIAPP::replaceentry(RLIB_BASE& library, const char* name, std::unique_ptr<
     else
         design.replacesymbol(old, fresh);
     // The pages of the set listed the entry replaced.
-    if (toolbox)
+    if (APPLNTOOLBOX* toolbox = editor.gettoolbox())
         toolbox->refresh(&library);
-    view_redraw();
+    editor.view_redraw();
     replaced.reset(old);
     editstatus.modified = 1;
     edit.done(1);
     return editstatus.modified;
 }
 
-int TAVIAPP::updatedevice(const char* name, int quiet)
+int TAVISELECTORPAGES::updatedevice(const char* name, int quiet)
 {
-    return updateentry<DEVICE>(getdevices(), name, quiet, MSG_UPDATEDEVICE);
+    return updateentry<DEVICE>(*getdesign().devices, name, quiet, MSG_UPDATEDEVICE);
 }
 
-int TAVIAPP::updatesymbol(const char* name, int quiet)
+int TAVISELECTORPAGES::updatesymbol(const char* name, int quiet)
 {
     return updateentry<SYMBOL>(*getdesign().symbols, name, quiet, MSG_UPDATESYMBOL);
 }
@@ -76,7 +83,7 @@ std::string creationdate(uint32_t created)
 
 } // namespace
 
-void TAVIAPP::takelibrarypick(LIBSELECTOR& page, bool devices)
+void TAVISELECTORPAGES::takelibrarypick(LIBSELECTOR& page, bool devices)
 {
     RLIB_BASE* set = page.getlibraries();
     LIBBROWSER& browser = *page.getbrowser();
@@ -102,5 +109,5 @@ void TAVIAPP::takelibrarypick(LIBSELECTOR& page, bool devices)
         page.add(entry, 1);
     }
     page.set(name.c_str(), 0);
-    onselchange();
+    module.editor().onselchange();
 }
