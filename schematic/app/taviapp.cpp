@@ -16,6 +16,7 @@
 #include "platform/win/paint.h"
 #include "platform/win/sound.h"
 #include "schematic/app/clips/taviclips.h"
+#include "schematic/app/graphcommands/tavigraphcommands.h"
 #include "schematic/app/libtools/tavilibrarytools.h"
 #include "schematic/app/output/tavioutput.h"
 #include "schematic/app/run/taviaudio.h"
@@ -79,6 +80,7 @@ TAVIAPP::TAVIAPP(APPLNPROCESS* process)
     wizardpage = std::make_unique<TAVIWIZARDPAGE>(*this);
     selectorpages = std::make_unique<TAVISELECTORPAGES>(*this);
     reportviewer = std::make_unique<TAVIREPORTVIEWER>(*this);
+    graphcommands = std::make_unique<TAVIGRAPHCOMMANDS>(*this);
 }
 
 TAVIAPP::~TAVIAPP()
@@ -155,6 +157,16 @@ int TAVIAPP::render(const LIBRARYITEM& item, CTS& cts, VGDVC* device)
 void TAVIAPP::report(QVariant& result, int number, const QVariant& options)
 {
     tools->report(result, number, options);
+}
+
+void TAVIAPP::enddesign()
+{
+    // The editor's hold on the objects and the library pages point into the design that goes.
+    letgoobjects();
+    selectorpages->letgolibraries();
+    IMODULE* document = getprocess() ? getprocess()->getmoduleinterface(SIMULATIONHOSTMODULE, IID_SIMDOCUMENT) : nullptr;
+    if (document)
+        static_cast<ISIMDOCUMENT*>(document)->documentreset();
 }
 
 void TAVIAPP::resetdocument(int startingup)

@@ -36,6 +36,7 @@ class FILESELECTOR;
 class IDESIGNEXPLORER;
 class TAVIAUTODRAW;
 class TAVICLIPS;
+class TAVIGRAPHCOMMANDS;
 class TAVILIBRARYTOOLS;
 class TAVIOUTPUT;
 class TAVIREPORTVIEWER;
@@ -170,8 +171,6 @@ public:
     // Without a project nothing is restored; a graph window of the workspace opens on its graph
     // (nothing when its graph is gone); other windows as the base restores them.
     APPLNWINDOW* restorewindow(APPLNFRAME* frame, XML::ELEMENT& element) override;
-    // Graph n of the module's list becomes current and is shown in its window.
-    void activategraph(int n);
     int editor_mode() override;
     int editor_submode() override;
     // The mode bar's mode made current, as though the user chose it. (The entry points others
@@ -309,9 +308,6 @@ public:
     void oninitmenu() override;
     // The Design menu ends in the root sheets, the Graph menu in the sheet's graphs (tavipreamble.cpp).
     void oninitmenupopup(int index, HMENU popup) override;
-    // Replaces the menu's items from the position with a separator and the graphs (at most
-    // GRAPHMENUMAX), the current one checked, each selecting its graph window.
-    void appendgraphmenu(HMENU menu, int position);
     // Before input: the view follows the current sheet; the caption says "Animating" while a
     // simulation runs, else the status bar names the circuit and sheet; the graph list is the
     // sheet's graphs; the mode is the graph window's while that is active; the tool bars show the
@@ -327,14 +323,8 @@ public:
     int getactivecommands(std::vector<int>& ids);
     int issimulating() override { return debughost && debughost->issimulating(); }
 
-    // The Graph commands (tavigraphs.cpp) on the current graph: 0 when there is none, or when the
-    // edit or the Add Trace form was cancelled; Simulate and the conformance commands are the run
-    // part's.
-    virtual int graph_edit();
-    virtual int graph_addtraces();
-    virtual int graph_viewlog();
-    virtual int graph_export();
-    virtual int graph_clear();
+    // The Graph menu's commands and the module's graph list (graphcommands/tavigraphcommands.h).
+    TAVIGRAPHCOMMANDS& getgraphcommands() { return *graphcommands; }
     // The design is about to be replaced (made, loaded, reset, or read anew by an undo): what the
     // editor holds of its objects and the library pages are let go, and the host is told, so that a
     // run going on ends while the objects it animates still exist; followdesign binds them again.
@@ -345,7 +335,7 @@ public:
 
     // The run from the sheet (run/tavirun.h): the interfaces the simulation host asks for by id,
     // the animation, the actuators, the diagnostics and the commands that simulate.
-    TAVIRUN& getrun() { return *simrun; }
+    TAVIRUN& getrun() override { return *simrun; }
 
     // The design's undo frames (taviundo.cpp): a row's mode opens one, UNDO_EDIT and UNDO_FAILED
     // end it.
@@ -418,9 +408,6 @@ private:
     int runpreview();
     // Wires are routed as they are placed, or no longer.
     int tool_autorouter();
-    // The graphs of the sheet become the module's graph list; the current graph stays when it is
-    // among them, else the first is current.
-    void findgraphs();
     // Fits the view to the sheet and remembers the fit; with working, a sheet with nothing drawn on
     // it yet is shown about its centre at no less than TAVIWORKINGSCALE, where parts are wired.
     void fitsheet(int working = 1);
@@ -450,6 +437,7 @@ private:
     std::unique_ptr<TAVISELECTORPAGES> selectorpages;
     std::unique_ptr<TAVIREPORTVIEWER> reportviewer;
     std::unique_ptr<TAVIRUN> simrun; // the run from the sheet
+    std::unique_ptr<TAVIGRAPHCOMMANDS> graphcommands;
     OBJECT* placed = nullptr; // the newly placed object, not owned
     int mode = 0; // the editing mode
     WIRINGSTATE wiring; // kept from one wire to the next

@@ -13,6 +13,7 @@
 #include "platform/win/keys.h"
 #include "platform/win/messagequeue.h"
 #include "schematic/app/clips/taviclips.h"
+#include "schematic/app/graphcommands/tavigraphcommands.h"
 #include "schematic/app/highlightdrawing.h"
 #include "schematic/app/probevalue.h"
 #include "schematic/app/run/tavirun.h"
@@ -177,7 +178,7 @@ public:
         const std::vector<GRAPH*>& graphs = graphlist();
         for (size_t i = 0; i < graphs.size(); ++i)
             if (graphs[i] == currentgraph())
-                tavi.activategraph(int(i));
+                tavi.getgraphcommands().activategraph(int(i));
     }
 
 private:

@@ -6,6 +6,7 @@
 
 #include "framework/libraries/libselector.h"
 #include "schematic/app/clips/taviclips.h"
+#include "schematic/app/graphcommands/tavigraphcommands.h"
 #include "schematic/app/libtools/tavilibrarytools.h"
 #include "schematic/app/output/tavioutput.h"
 #include "schematic/app/run/tavirun.h"
@@ -101,13 +102,19 @@ const EDITCOMMAND TAVIAPP::commands[] = {
         edithandler(&TAVIAPP::routed<&TAVIAPP::settingsforms, &TAVISETTINGSFORMS::edit_powerrails>),
         DESIGNEDIT },
     // Graph.
-    { CMD_EDITGRAPH, edithandler(&TAVIAPP::graph_edit), SHEETEDIT },
-    { CMD_ADDTRACES, edithandler(&TAVIAPP::graph_addtraces), SHEETEDIT },
+    { CMD_EDITGRAPH, edithandler(&TAVIAPP::routed<&TAVIAPP::graphcommands, &TAVIGRAPHCOMMANDS::graph_edit>),
+        SHEETEDIT },
+    { CMD_ADDTRACES,
+        edithandler(&TAVIAPP::routed<&TAVIAPP::graphcommands, &TAVIGRAPHCOMMANDS::graph_addtraces>),
+        SHEETEDIT },
     { CMD_SIMULATEGRAPH, edithandler(&TAVIAPP::routed<&TAVIAPP::simrun, &TAVIRUN::graph_simulate>),
         SHEETEDIT },
-    { CMD_CLEARGRAPHDATA, edithandler(&TAVIAPP::graph_clear), SHEETEDIT },
-    { CMD_SIMULATIONLOG, edithandler(&TAVIAPP::graph_viewlog), 0 },
-    { CMD_EXPORTGRAPHDATA, edithandler(&TAVIAPP::graph_export), 0 },
+    { CMD_CLEARGRAPHDATA,
+        edithandler(&TAVIAPP::routed<&TAVIAPP::graphcommands, &TAVIGRAPHCOMMANDS::graph_clear>), SHEETEDIT },
+    { CMD_SIMULATIONLOG,
+        edithandler(&TAVIAPP::routed<&TAVIAPP::graphcommands, &TAVIGRAPHCOMMANDS::graph_viewlog>), 0 },
+    { CMD_EXPORTGRAPHDATA,
+        edithandler(&TAVIAPP::routed<&TAVIAPP::graphcommands, &TAVIGRAPHCOMMANDS::graph_export>), 0 },
     { CMD_SIMULATEGRAPH2, edithandler(&TAVIAPP::routed<&TAVIAPP::simrun, &TAVIRUN::graph_simulate>), 0 },
     { CMD_SIMULATEDESIGN, edithandler(&TAVIAPP::routed<&TAVIAPP::simrun, &TAVIRUN::graph_simulate>), 0 },
     { CMD_VERIFYGRAPHS, edithandler(&TAVIAPP::routed<&TAVIAPP::simrun, &TAVIRUN::graph_verify>), DESIGNEDIT },

@@ -11,6 +11,7 @@
 #include "framework/libraries/libselector.h"
 #include "platform/tirsk/reporting.h"
 #include "schematic/app/clips/taviclips.h"
+#include "schematic/app/graphcommands/tavigraphcommands.h"
 #include "schematic/app/selectors/taviselectorpages.h"
 #include "schematic/app/showfaults.h"
 #include "schematic/app/taviapp.h"
@@ -43,7 +44,7 @@ int TAVIAPP::editor_docommand(unsigned short id)
         return 1;
     }
     if ((id & 0xFFF) == CMD_SELECTGRAPH) {
-        activategraph(id >> 12);
+        graphcommands->activategraph(id >> 12);
         return 1;
     }
     // The Debug menu's commands are the simulation host's.

@@ -1,9 +1,10 @@
 #pragma once
 
 // What the schematic module's feature parts (clips/, output/, tools/, libtools/, settings/, run/,
-// selectors/) ask of the module: the framework's editor it is (edit status, output forms, undo
-// frames, refresh, window), its editing state, the design's undo, its selector pages, its
-// preferences, its report viewer, the output part and the simulation host.
+// graphcommands/, selectors/, wizard/) ask of the module: the framework's editor it is (edit
+// status, output forms, undo frames, refresh, window), its editing state, the design's undo, its
+// selector pages, its preferences, its report viewer, the output part, the simulation host and the
+// run.
 // The module implements it; each part holds it rather than the module's own members.
 
 #include "schematic/app/sheetsizes.h"
@@ -22,6 +23,7 @@ class ORNTBAR;
 class PROPTOOL;
 class TAVIOUTPUT;
 class TAVIREPORTVIEWER;
+class TAVIRUN;
 
 class ITAVIMODULE {
 public:
@@ -68,6 +70,8 @@ public:
     // The simulation host, asked for once; null when it is not installed. Whether it simulates.
     virtual ISIMULATIONHOST* getdebughost() const = 0;
     virtual int issimulating() = 0;
+    // The run from the sheet (run/tavirun.h).
+    virtual TAVIRUN& getrun() = 0;
 
 protected:
     ~ITAVIMODULE() = default;

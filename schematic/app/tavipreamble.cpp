@@ -14,6 +14,7 @@
 #include "framework/context/applncontext.h"
 #include "platform/win/menu.h"
 #include "platform/win/window.h"
+#include "schematic/app/graphcommands/tavigraphcommands.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tavihandlers.h"
@@ -56,19 +57,6 @@ void TAVIAPP::initsheetview(int redraw)
         view_redraw();
 }
 
-void TAVIAPP::findgraphs()
-{
-    std::vector<GRAPH*> found;
-    if (OBJECTLIST* objects = getobjectlist())
-        for (BASE* item = objects->first(); item; item = item->getnext())
-            if (auto* graph = dynamic_cast<GRAPH*>(item); graph && graph->query("GRAPHTITLE"))
-                found.push_back(graph);
-    graphlist() = found;
-    GRAPH*& current = currentgraph();
-    if (std::find(found.begin(), found.end(), current) == found.end())
-        current = found.empty() ? nullptr : found.front();
-}
-
 void TAVIAPP::editor_preamble()
 {
     DESIGN& design = getdesign();
@@ -90,7 +78,7 @@ void TAVIAPP::editor_preamble()
             }
         }
     }
-    findgraphs();
+    graphcommands->findgraphs();
     if (currentgraph() && currentgraph()->isactivegraphwindow())
         mode = MODE_GRAPHWINDOW;
     else if (holdsmode())
@@ -133,23 +121,9 @@ void TAVIAPP::oninitmenupopup(int index, HMENU popup)
         appendsheetmenu(popup, sheets, 0);
         namemenukeys();
     } else if (const int windows = positionafter(popup, CMD_VERIFYFILES); windows >= 0) {
-        appendgraphmenu(popup, windows);
+        graphcommands->appendgraphmenu(popup, windows);
         namemenukeys();
     } else if (debughost && GetSubMenu(bar->gethandle(), DEBUGMENUPOSITION) == popup) {
         debughost->initdebugmenu(popup);
-    }
-}
-
-void TAVIAPP::appendgraphmenu(HMENU menu, int position)
-{
-    for (int i = 0; i < GRAPHMENUREMOVED && GetMenuItemCount(menu) > position; ++i)
-        DeleteMenu(menu, UINT(position), MF_BYPOSITION);
-    const std::vector<GRAPH*>& graphs = graphlist();
-    for (int i = 0; i < int(graphs.size()) && i < GRAPHMENUMAX; ++i) {
-        if (i == 0)
-            InsertMenuA(menu, UINT(position), MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
-        const UINT checked = graphs[size_t(i)] == currentgraph() ? MF_CHECKED : MF_UNCHECKED;
-        InsertMenuA(menu, UINT(position + 1 + i), MF_BYPOSITION | MF_STRING | checked,
-            UINT_PTR(i) << 12 | CMD_SELECTGRAPH, numberedmenulabel(i, graphs[size_t(i)]->gettitle()).c_str());
     }
 }

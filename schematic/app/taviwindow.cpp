@@ -22,6 +22,7 @@
 #include "platform/win/rc/cmdflags.h"
 #include "platform/win/window.h"
 #include "schematic/app/editorstyles.h"
+#include "schematic/app/graphcommands/tavigraphcommands.h"
 #include "schematic/app/libtools/tavilibrarytools.h"
 #include "schematic/app/selectors/taviselectorpages.h"
 #include "schematic/app/simhost.h"
@@ -189,17 +190,6 @@ APPLNWINDOW* TAVIAPP::restorewindow(APPLNFRAME* frame, XML::ELEMENT& element)
     if (std::string_view(element.getattribute("type", "")) == "GRAPH")
         return restoregraphwindow(this, frame, element);
     return APPLNEDITOR::restorewindow(frame, element);
-}
-
-void TAVIAPP::activategraph(int n)
-{
-    const auto& graphs = graphlist();
-    if (n < 0 || n >= int(graphs.size()))
-        return;
-    currentgraph() = graphs[size_t(n)];
-    if (GRAPHWIN* window = openwindow(graphs[size_t(n)], this, getparentframe()))
-        window->activate();
-    refresh(0);
 }
 
 LRESULT TAVIAPP::msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -24,6 +24,7 @@
 #include "framework/commands/keytranslator.h"
 #include "platform/win/keys.h"
 #include "platform/win/messagebox.h"
+#include "schematic/app/graphcommands/tavigraphcommands.h"
 #include "schematic/app/run/tavirun.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/formdriver.h"
@@ -91,12 +92,16 @@ struct EDITANSWER final : IGRAPHDIALOGS {
     MODELSERVICESCOPE installed;
 };
 
-// A handler run as the dispatcher runs it: with the module's context current, so that its
-// messages resolve.
-int handle(TAVIAPP& tavi, int (TAVIAPP::*handler)())
+// The command's row of the table run as the dispatcher runs it: with the module's context current,
+// so that its messages resolve.
+int handle(TAVIAPP& tavi, unsigned short id)
 {
+    const EDITCOMMAND* row = findeditcommand(tavi.getcommandtable(), id);
+    if (!row)
+        return -1;
+    APPLNEDITOR& editor = tavi;
     tavi.pushcontext();
-    const int result = (tavi.*handler)();
+    const int result = (editor.*row->handler)();
     tavi.popcontext();
     return result;
 }
@@ -123,29 +128,33 @@ TEST(TaviGraphCommands, TheGraphCommandsHaveTheirRowsHandlersAndFlags)
 {
     withtavi([](appltest::TESTPROCESS&, TAVIAPP& tavi) {
         const EDITCOMMAND* table = tavi.getcommandtable();
-        // Simulate is routed to the run part: its three rows share one handler.
-        ASSERT_NE(findeditcommand(table, CMD_SIMULATEGRAPH), nullptr);
-        const EDITHANDLER simulate = findeditcommand(table, CMD_SIMULATEGRAPH)->handler;
-        ASSERT_TRUE(simulate != nullptr);
+        // The commands are routed to their parts: Simulate's three rows share the run's handler,
+        // each other command has one of its own (handle() runs them through their rows).
         const struct {
             unsigned short id;
-            EDITHANDLER handler;
+            unsigned short sharing;
             unsigned long flags;
         } rows[] = {
-            { CMD_EDITGRAPH, edithandler(&TAVIAPP::graph_edit), 0x111 },
-            { CMD_ADDTRACES, edithandler(&TAVIAPP::graph_addtraces), 0x111 },
-            { CMD_SIMULATEGRAPH, simulate, 0x111 },
-            { CMD_SIMULATEGRAPH2, simulate, 0 },
-            { CMD_SIMULATEDESIGN, simulate, 0 },
-            { CMD_SIMULATIONLOG, edithandler(&TAVIAPP::graph_viewlog), 0 },
-            { CMD_EXPORTGRAPHDATA, edithandler(&TAVIAPP::graph_export), 0 },
-            { CMD_CLEARGRAPHDATA, edithandler(&TAVIAPP::graph_clear), 0x111 },
+            { CMD_EDITGRAPH, CMD_EDITGRAPH, 0x111 },
+            { CMD_ADDTRACES, CMD_ADDTRACES, 0x111 },
+            { CMD_SIMULATEGRAPH, CMD_SIMULATEGRAPH, 0x111 },
+            { CMD_SIMULATEGRAPH2, CMD_SIMULATEGRAPH, 0 },
+            { CMD_SIMULATEDESIGN, CMD_SIMULATEGRAPH, 0 },
+            { CMD_SIMULATIONLOG, CMD_SIMULATIONLOG, 0 },
+            { CMD_EXPORTGRAPHDATA, CMD_EXPORTGRAPHDATA, 0 },
+            { CMD_CLEARGRAPHDATA, CMD_CLEARGRAPHDATA, 0x111 },
         };
         for (const auto& row : rows) {
             const EDITCOMMAND* found = findeditcommand(table, row.id);
             ASSERT_NE(found, nullptr) << row.id;
-            EXPECT_TRUE(found->handler == row.handler) << row.id;
+            EXPECT_TRUE(found->handler != nullptr) << row.id;
             EXPECT_EQ(found->flags, row.flags) << row.id;
+            for (const auto& other : rows) {
+                const EDITCOMMAND* second = findeditcommand(table, other.id);
+                ASSERT_NE(second, nullptr) << other.id;
+                EXPECT_EQ(found->handler == second->handler, row.sharing == other.sharing)
+                    << row.id << " and " << other.id;
+            }
         }
         // The Graph menu's entries: text, help context and status text.
         const struct {
@@ -176,10 +185,10 @@ TEST(TaviGraphCommands, TheGraphCommandsHaveTheirRowsHandlersAndFlags)
         // Without a current graph Edit and Add Traces fail quietly; the others do nothing visible.
         ANSWERING yes(IDYES);
         currentgraph() = nullptr;
-        EXPECT_EQ(tavi.graph_edit(), 0);
-        EXPECT_EQ(tavi.graph_addtraces(), 0);
-        EXPECT_EQ(tavi.graph_viewlog(), 1);
-        EXPECT_EQ(tavi.graph_clear(), 1);
+        EXPECT_EQ(tavi.getgraphcommands().graph_edit(), 0);
+        EXPECT_EQ(tavi.getgraphcommands().graph_addtraces(), 0);
+        EXPECT_EQ(tavi.getgraphcommands().graph_viewlog(), 1);
+        EXPECT_EQ(tavi.getgraphcommands().graph_clear(), 1);
         EXPECT_TRUE(boxes.empty());
     });
 }
@@ -374,7 +383,7 @@ TEST(TaviGraphCommands, EditAsksToResimulateOnlyWhenTheDialogWasConfirmed)
             EDITANSWER dialog(c.dialog);
             ANSWERING answering(c.resimulate);
             running.host.calls.clear();
-            EXPECT_EQ(handle(tavi, &TAVIAPP::graph_edit), c.result);
+            EXPECT_EQ(handle(tavi, CMD_EDITGRAPH), c.result);
             EXPECT_EQ(boxes, c.boxes);
             EXPECT_EQ(running.host.calls == std::vector<std::string> { "query 17" }, c.ran) << c.dialog << c.resimulate;
         }
@@ -389,14 +398,14 @@ TEST(TaviGraphCommands, ViewLogShowsTheGraphsLogInTheHostsViewerOrSaysThereIsNon
         SAMPLEDGRAPH sampled;
         currentgraph() = &sampled.graph;
         ANSWERING ok(IDOK);
-        EXPECT_EQ(handle(tavi, &TAVIAPP::graph_viewlog), 1);
+        EXPECT_EQ(handle(tavi, CMD_SIMULATIONLOG), 1);
         EXPECT_TRUE(boxes.empty());
         EXPECT_EQ(running.viewer.shown,
             std::vector<std::string> { "SIMULATION LOG|#I:Results written to 'SIMULATION.HSP'\n|1" });
 
         running.viewer.shown.clear();
         sampled.graph.setlog("");
-        EXPECT_EQ(handle(tavi, &TAVIAPP::graph_viewlog), 1);
+        EXPECT_EQ(handle(tavi, CMD_SIMULATIONLOG), 1);
         EXPECT_EQ(boxes, std::vector<std::string> { "This graph has no log." });
         EXPECT_TRUE(running.viewer.shown.empty());
         currentgraph() = nullptr;
@@ -410,7 +419,7 @@ TEST(TaviGraphCommands, ClearDeletesTheResultsOnlyWhenTheUserAgrees)
             SAMPLEDGRAPH sampled;
             currentgraph() = &sampled.graph;
             ANSWERING answering(answer);
-            EXPECT_EQ(handle(tavi, &TAVIAPP::graph_clear), 1);
+            EXPECT_EQ(handle(tavi, CMD_CLEARGRAPHDATA), 1);
             EXPECT_EQ(boxes, std::vector<std::string> { "Clear the Results?" });
             ASSERT_EQ(sampled.graph.numtraces(), 1) << "the traces stay";
             EXPECT_EQ(sampled.graph.gettrace(0)->numruns(), answer == IDYES ? 0 : 1);
@@ -430,7 +439,7 @@ TEST(TaviGraphCommands, ExportWritesTheDataFileOrSaysItCannot)
         QString title;
         // The default extension is added.
         savefileas((folder / "step").string(), title);
-        EXPECT_EQ(handle(tavi, &TAVIAPP::graph_export), 1);
+        EXPECT_EQ(handle(tavi, CMD_EXPORTGRAPHDATA), 1);
         EXPECT_EQ(title, "Graph Data");
         EXPECT_TRUE(boxes.empty());
         std::ifstream in(folder / "step.DAT");
@@ -440,7 +449,7 @@ TEST(TaviGraphCommands, ExportWritesTheDataFileOrSaysItCannot)
 
         // A folder that is not there cannot take the file.
         savefileas((folder / "missing" / "step.DAT").string(), title);
-        EXPECT_EQ(handle(tavi, &TAVIAPP::graph_export), 1);
+        EXPECT_EQ(handle(tavi, CMD_EXPORTGRAPHDATA), 1);
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].rfind("Could not open file '", 0), 0u) << boxes[0];
         EXPECT_NE(boxes[0].find("step.DAT' for output."), std::string::npos) << boxes[0];

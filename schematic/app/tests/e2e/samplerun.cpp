@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "schematic/app/graphcommands/tavigraphcommands.h"
 #include "schematic/app/run/tavirun.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tests/e2e/counter.h"
@@ -39,7 +40,7 @@ void simulatesample(TAVIAPP& editor, std::ostream& out)
         // The graph made current, the results it was shipped with cleared, then Graph > Simulate
         // Graph: what the traces hold is this run's.
         currentgraph() = &graph;
-        editor.graph_clear();
+        editor.getgraphcommands().graph_clear();
         editor.getrun().graph_simulate();
         const std::string key = "graph." + std::to_string(n + 1) + ".";
         int empty = 0;

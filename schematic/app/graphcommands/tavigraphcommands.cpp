@@ -1,45 +1,49 @@
-// The Graph menu's commands on the current graph; Simulate and the conformance commands are the
-// run's (run/tavirun.h).
+// The Graph menu's commands on the current graph.
+
+#include "schematic/app/graphcommands/tavigraphcommands.h"
 
 #include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "core/containers/dpa.h"
-#include "framework/appln/applnprocess.h"
+#include "framework/editor/applneditor.h"
 #include "platform/drelm/fileselector.h"
 #include "platform/drelm/messageboxes.h"
-#include "platform/hulvane/results/partition.h"
 #include "platform/tirsk/reporting.h"
 #include "platform/win/pathboundary.h"
 #include "platform/win/replacefile.h"
 #include "schematic/app/run/tavirun.h"
-#include "schematic/app/selectors/taviselectorpages.h"
-#include "schematic/app/taviapp.h"
-#include "schematic/app/tavicommands.h"
 #include "schematic/app/tavimessages.h"
+#include "schematic/app/tavimodule.h"
 #include "schematic/app/tools/tavireportviewer.h"
+#include "schematic/design/design.h"
 #include "schematic/graphs/graph.h"
 #include "schematic/graphs/graphexport.h"
 #include "schematic/graphs/window/addtraceform.h"
 #include "schematic/objects/objectlist.h"
 #include "schematic/sim/graphrun.h"
-#include "schematic/sim/referencegenerator.h"
 
-int TAVIAPP::graph_edit()
+TAVIGRAPHCOMMANDS::TAVIGRAPHCOMMANDS(ITAVIMODULE& module)
+    : module(module)
+{
+}
+
+TAVIGRAPHCOMMANDS::~TAVIGRAPHCOMMANDS() = default;
+
+int TAVIGRAPHCOMMANDS::graph_edit()
 {
     GRAPH* graph = currentgraph();
     if (!graph || !graph->edit(POINT(), nullptr))
         return 0;
     if (yesno(getapplnmessage(MSG_RESIMULATE)))
-        return simrun->graph_simulate();
+        return module.getrun().graph_simulate();
     graph->setlayoutdirty();
-    refresh(0);
+    module.editor().refresh(0);
     return 1;
 }
 
-int TAVIAPP::graph_addtraces()
+int TAVIGRAPHCOMMANDS::graph_addtraces()
 {
     GRAPH* graph = currentgraph();
     if (!graph)
@@ -68,15 +72,16 @@ int TAVIAPP::graph_addtraces()
         ADDTRACECHOICE choice;
         if (!addtraceform(*graph, info, probes, choice))
             return 0;
-        graph->addtrace(choice.name.c_str(), choice.expression.c_str(), choice.operands, choice.type, choice.axis);
+        graph->addtrace(
+            choice.name.c_str(), choice.expression.c_str(), choice.operands, choice.type, choice.axis);
     }
     graph->setlayoutdirty();
     graph->changed();
-    refresh(0);
+    module.editor().refresh(0);
     return 1;
 }
 
-int TAVIAPP::graph_viewlog()
+int TAVIGRAPHCOMMANDS::graph_viewlog()
 {
     GRAPH* graph = currentgraph();
     if (!graph)
@@ -85,17 +90,18 @@ int TAVIAPP::graph_viewlog()
     if (!run.getlog())
         error(getapplnmessage(MSG_GRAPHHASNOLOG));
     else
-        reportviewer->showdebuglog("SIMULATION LOG", &run, 1);
+        module.reports().showdebuglog("SIMULATION LOG", &run, 1);
     return 1;
 }
 
-int TAVIAPP::graph_export()
+int TAVIGRAPHCOMMANDS::graph_export()
 {
     GRAPH* graph = currentgraph();
     if (!graph)
         return 1;
+    APPLNEDITOR& editor = module.editor();
     FILESELECTOR chooser("Graph Data", "Data files/*.DAT/All Files/*.*", "DAT");
-    if (!chooser.save(hwnd))
+    if (!chooser.save(editor.gethwnd()))
         return 1;
     const std::string target = pathforwriting(chooser.getpath(0));
     std::string temporary;
@@ -105,8 +111,9 @@ int TAVIAPP::graph_export()
         return 1;
     }
     std::ostringstream data;
-    exportgraphdata(*graph, data, [this](int percent) { setstatusmsg(getapplnmessage(MSG_EXPORTINGDATA), percent); });
-    clearstatusmsg();
+    exportgraphdata(*graph, data,
+        [&editor](int percent) { editor.setstatusmsg(getapplnmessage(MSG_EXPORTINGDATA), percent); });
+    editor.clearstatusmsg();
     const std::string written = data.str();
     bool saved = std::fwrite(written.data(), 1, written.size(), file) == written.size();
     if (saved)
@@ -118,7 +125,7 @@ int TAVIAPP::graph_export()
     return 1;
 }
 
-int TAVIAPP::graph_clear()
+int TAVIGRAPHCOMMANDS::graph_clear()
 {
     GRAPH* graph = currentgraph();
     if (!graph || !yesno(getapplnmessage(MSG_CLEARRESULTS)))
@@ -126,16 +133,6 @@ int TAVIAPP::graph_clear()
     graph->cleardata();
     graph->setlayoutdirty();
     graph->changed();
-    refresh(0);
+    module.editor().refresh(0);
     return 1;
-}
-
-void TAVIAPP::enddesign()
-{
-    // The editor's hold on the objects and the library pages point into the design that goes.
-    letgoobjects();
-    selectorpages->letgolibraries();
-    IMODULE* document = getprocess() ? getprocess()->getmoduleinterface(SIMULATIONHOSTMODULE, IID_SIMDOCUMENT) : nullptr;
-    if (document)
-        static_cast<ISIMDOCUMENT*>(document)->documentreset();
 }
