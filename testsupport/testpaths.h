@@ -5,6 +5,7 @@
 
 extern const char VKT_TEST_SOURCE_DIR[];  // the tests/ folder beside the code under test
 extern const char VKT_SOURCE_TOP[];
+extern const char VKT_BUILD_TOP[]; // the build folder
 extern const char VKT_ARTIFACTS_DIR[];  // build/artifacts
 extern const char VKT_ARTIFACTS_DIR[];      // build/artifacts, as the screenshot programs name it
 extern const char VKT_TEST_PROGRAM[];   // the program vkt

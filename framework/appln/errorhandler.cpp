@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "core/windows/registry.h"
-#include "framework/appln/formattedtext.h"
 #include "framework/bars/statusbar.h"
-#include "framework/context/internalerrors.h"
+#include "framework/context/formattedtext.h"
+#include "framework/errors/internalerrors.h"
 #include "platform/drelm/messageboxes.h"
 #include "platform/tirsk/basewin.h"
 #include "platform/win/messagebox.h"

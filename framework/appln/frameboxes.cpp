@@ -7,7 +7,7 @@
 #include "framework/appln/applnframe.h"
 #include "framework/appln/applnprocess.h"
 #include "framework/appln/applnwidget.h"
-#include "framework/appln/formattedtext.h"
+#include "framework/context/formattedtext.h"
 #include "platform/drelm/control.h"
 #include "platform/drelm/form.h"
 #include "platform/win/messagequeue.h"

@@ -7,8 +7,8 @@
 //     DRAGOBJECTLOOP loop(host, orientationbar);
 //     if (loop.run(device, object, nullptr, INPUTLOOP::LEFTDRAG) == DRAG_MOVED) { ...loop.getmapcts()... }
 
-#include "framework/editor/applnobject.h"
 #include "framework/input/inputloop.h"
+#include "framework/objects/applnobject.h"
 
 class ORNTBAR;
 

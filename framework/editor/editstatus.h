@@ -3,7 +3,7 @@
 // The edit status an editor's deriving module owns and hands to the editor base (which zeroes it
 // at construction), and one row of the deriving editor's table of edit commands.
 
-#include "framework/editor/selection.h"
+#include "framework/objects/selection.h"
 
 class APPLNEDITOR;
 

@@ -6,7 +6,7 @@
 #include <QPixmap>
 
 #include "framework/context/applncontext.h"
-#include "framework/context/internalerrors.h"
+#include "framework/errors/internalerrors.h"
 #include "framework/menulook/checkmark.h"
 #include "framework/menulook/menulook.h"
 #include "platform/drelm/dialoglook.h"

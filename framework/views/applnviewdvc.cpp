@@ -2,9 +2,10 @@
 
 #include <cstdint>
 
-#include "framework/context/applncontext.h"
 #include "framework/appln/applnwindow.h"
 #include "framework/appln/inputhandler.h"
+#include "framework/context/applncontext.h"
+#include "framework/objects/viewaccess.h"
 #include "platform/casq/renderer.h"
 #include "platform/win/input.h"
 #include "platform/win/keys.h"
@@ -14,6 +15,18 @@
 #include "platform/win/window.h"
 
 namespace {
+
+// The objects' base reaches a view device through these (framework/objects/viewaccess.h), from the
+// framework's loading on.
+const struct ACCESSINSTALLATION {
+    ACCESSINSTALLATION()
+    {
+        setviewaccess(VIEWACCESS {
+            .surface = [](APPLNVIEWDVC* device) -> VGDVC* { return device; },
+            .host = [](APPLNVIEWDVC* device) { return device->gethost(); },
+        });
+    }
+} accessinstallation;
 
 bool isdown(int virtualkey)
 {

@@ -12,7 +12,7 @@
 
 #include <vector>
 
-#include "framework/views/applnviewhost.h"
+#include "framework/objects/applnviewhost.h"
 #include "platform/casq/sgdvc.h"
 
 class INPUTHANDLER;

@@ -8,7 +8,7 @@
 // passes on) is defined beside the editor, in framework/editor/editorviews.cpp.
 
 #include "framework/appln/applnwindow.h"
-#include "framework/views/applnviewhost.h"
+#include "framework/objects/applnviewhost.h"
 
 class APPLNEDITOR;
 

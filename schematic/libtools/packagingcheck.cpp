@@ -1,7 +1,7 @@
 #include "schematic/libtools/fieldtext.h"
 #include "schematic/libtools/packagingtable.h"
 
-#include "framework/appln/formattedtext.h"
+#include "framework/context/formattedtext.h"
 #include "platform/hulvane/pinout.h"
 #include "schematic/libtools/packagemessages.h"
 

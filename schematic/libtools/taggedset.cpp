@@ -2,7 +2,7 @@
 
 #include "core/containers/dpa.h"
 #include "framework/context/interfaces.h"
-#include "framework/editor/applnobject.h"
+#include "framework/objects/applnobject.h"
 #include "platform/kelmar/primitive.h"
 #include "schematic/libtools/decompose.h"
 #include "schematic/libtools/packagetagged.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "framework/editor/selection.h"
+#include "framework/objects/selection.h"
 #include "schematic/objects/objectlist.h"
 
 BASE::BASE()

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "core/containers/dlist.h"
-#include "framework/editor/applnobject.h"
+#include "framework/objects/applnobject.h"
 #include "platform/ombrel/adiobject.h"
 #include "platform/win/colour.h"
 #include "schematic/objects/objectflags.h"

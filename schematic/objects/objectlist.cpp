@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <strings.h>
 
-#include "framework/editor/selection.h"
+#include "framework/objects/selection.h"
 #include "platform/casq/vgdvc.h"
 #include "schematic/objects/pinconn.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "framework/context/applncontext.h"
-#include "framework/editor/selection.h"
+#include "framework/objects/selection.h"
 #include "platform/casq/vgdvc.h"
 #include "platform/kelmar/hittest.h"
 #include "schematic/objects/failedroutes.h"

@@ -6,6 +6,8 @@
 #include <set>
 
 #include "testsupport/temp_folder.h"
+#include "tree/linkline.h"
+#include "tree/sources.h"
 
 namespace {
 
@@ -111,6 +113,39 @@ TEST(LayerOrder, ATreeWithoutLayoutFails)
 TEST(LayerOrder, TheTreeKeepsItsOrder)
 {
     EXPECT_EQ(describe(layerfaults(VKT_SOURCE_TOP)), std::set<std::string> {});
+}
+
+// Two statements of a Ninja file as CMake writes them, the first linking the window layer.
+const char* const twolinks = R"(build bin/libwide.so: CXX_SHARED_LIBRARY_LINKER__wide_Release a.o
+  LINK_LIBRARIES = -Wl,-rpath,/b/bin:  bin/libkestril.so  /usr/lib/libQt6Widgets.so.6.4.2  bin/libcore.so  -ldl
+  OBJECT_DIR = wide.dir
+
+build bin/libnarrow.so: CXX_SHARED_LIBRARY_LINKER__narrow_Release b.o
+  LANGUAGE_COMPILE_FLAGS = -fPIC
+  LINK_LIBRARIES = bin/libkestril_model.so  bin/libplatform_casq.so
+)";
+
+TEST(LayerOrder, AWindowLibraryOnALinkLineIsFound)
+{
+    const std::string ninja = std::string("\n") + twolinks;
+    EXPECT_EQ(vkt::tree::windowlayeritems(vkt::tree::linkitems(ninja, "bin/libwide.so")),
+        (std::vector<std::string> { "bin/libkestril.so", "/usr/lib/libQt6Widgets.so.6.4.2" }));
+    EXPECT_EQ(vkt::tree::linkitems(ninja, "bin/libnarrow.so"),
+        (std::vector<std::string> { "bin/libkestril_model.so", "bin/libplatform_casq.so" }));
+    EXPECT_TRUE(vkt::tree::windowlayeritems(vkt::tree::linkitems(ninja, "bin/libnarrow.so")).empty());
+    EXPECT_TRUE(vkt::tree::linkitems(ninja, "bin/libnone.so").empty());
+}
+
+// The model stands on the framework's widget-free base: neither the framework's window part nor Qt
+// Widgets, whatever the libraries it links bring with them.
+TEST(LayerOrder, TheSchematicsModelLinksNoWindowLayer)
+{
+    const std::string ninja = vkt::tree::readtext(std::filesystem::path(VKT_BUILD_TOP) / "build.ninja");
+    if (ninja.empty())
+        GTEST_SKIP() << "the build is not Ninja's";
+    const std::vector<std::string> items = vkt::tree::linkitems(ninja, "bin/libschematic_model.so");
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(vkt::tree::windowlayeritems(items), std::vector<std::string> {});
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 #include "core/windows/registry.h"
 #include "framework/appln/tests/testprocess.h"
 #include "framework/bars/statusbar.h"
-#include "framework/context/internalerrors.h"
+#include "framework/errors/internalerrors.h"
 #include "platform/tirsk/basewin.h"
 #include "platform/tirsk/exceptionhandler.h"
 #include "platform/win/messagebox.h"

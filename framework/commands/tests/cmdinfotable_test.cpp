@@ -5,7 +5,7 @@
 #include <string>
 
 #include "framework/commands/tests/commandtest.h"
-#include "framework/context/internalerrors.h"
+#include "framework/errors/internalerrors.h"
 #include "framework/menulook/menuitems.h"
 #include "platform/win/menu.h"
 

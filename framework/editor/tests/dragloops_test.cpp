@@ -7,8 +7,8 @@
 #include <string>
 
 #include "framework/bars/orntbar.h"
-#include "framework/editor/selection.h"
 #include "framework/input/tests/inputtest.h"
+#include "framework/objects/selection.h"
 
 using namespace inputtest;
 using demotest::runwithdemo;

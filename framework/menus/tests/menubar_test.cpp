@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "framework/appln/applnmodule.h"
-#include "framework/context/internalerrors.h"
+#include "framework/errors/internalerrors.h"
 #include "framework/menulook/menuitems.h"
 #include "framework/menus/menu.h"
 #include "framework/menus/tests/menutest.h"

@@ -8,7 +8,7 @@
 #include "core/files/paths.h"
 #include "framework/appln/applnprocess.h"
 #include "framework/editor/applneditor.h"
-#include "framework/editor/selection.h"
+#include "framework/objects/selection.h"
 #include "platform/drelm/fileselector.h"
 #include "platform/win/modules.h"
 #include "schematic/app/clips/clipthumbnail.h"

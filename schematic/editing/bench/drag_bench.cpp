@@ -8,7 +8,7 @@
 
 #include <QGuiApplication>
 
-#include "framework/editor/selection.h"
+#include "framework/objects/selection.h"
 #include "platform/casq/devices.h"
 #include "schematic/design/bench/largedesign.h"
 #include "schematic/objects/objectlist.h"

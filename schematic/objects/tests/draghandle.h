@@ -2,7 +2,7 @@
 
 // A handle of an object dragged to a point, as the editor's handle drag ends.
 
-#include "framework/editor/applnobject.h"
+#include "framework/objects/applnobject.h"
 
 namespace schematictest {
 

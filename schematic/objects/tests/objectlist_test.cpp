@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "framework/editor/selection.h"
+#include "framework/objects/selection.h"
 #include "platform/casq/tests/recordingdevice.h"
 #include "platform/kelmar/drawmodes.h"
 #include "schematic/objects/tests/testobjects.h"

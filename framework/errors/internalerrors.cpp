@@ -1,4 +1,4 @@
-#include "framework/context/internalerrors.h"
+#include "framework/errors/internalerrors.h"
 
 #include "platform/drelm/textviewer.h"
 #include "platform/tirsk/exceptionhandler.h"

@@ -2,7 +2,7 @@
 
 // The text of a printf format and its arguments as the status line, its boxes and the error
 // handler show it: at most 1023 bytes, cut on a character boundary.
-// Callers: the error handler, module windows and frames.
+// Callers: the error handler, module windows and frames, the device tools' packaging check.
 
 #include <cstdarg>
 #include <string>

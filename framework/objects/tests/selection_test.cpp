@@ -1,9 +1,8 @@
-#include "framework/editor/selection.h"
+#include "framework/objects/selection.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
-
 
 namespace {
 

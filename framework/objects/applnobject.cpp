@@ -1,7 +1,7 @@
-#include "framework/editor/applnobject.h"
+#include "framework/objects/applnobject.h"
 
-#include "framework/editor/selection.h"
-#include "framework/views/applnviewdvc.h"
+#include "framework/objects/selection.h"
+#include "framework/objects/viewaccess.h"
 
 TESTCODES APPLNOBJECT::test(POINT point, int* tolerance)
 {
@@ -19,7 +19,7 @@ int APPLNOBJECT::select(SELECTION& selection)
 
 void APPLNOBJECT::highlight(APPLNVIEWDVC* device, HCURSORMODES mode)
 {
-    plot(device, DRAW_HIGHLIGHT);
+    plot(viewsurface(device), DRAW_HIGHLIGHT);
 }
 
 int APPLNOBJECT::getornt(CTS* cts)
@@ -36,7 +36,7 @@ int APPLNOBJECT::drag(DRAGCODES code, CTS& cts, void* context, APPLNVIEWDVC* dev
         return getornt(&cts);
     case DRAG_DRAW:
         map(cts);
-        plot(device, DRAW_DRAG);
+        plot(viewsurface(device), DRAW_DRAG);
         map(cts.inverse());
         return 1;
     case DRAG_MOVED:

@@ -5,7 +5,7 @@
 // resized by its frame's eight handles and asked for commands like one, and its drag only checks
 // where the objects would land (moving them is the editor's work once the drag is done).
 
-#include "framework/editor/applnobject.h"
+#include "framework/objects/applnobject.h"
 
 class SELECTION : public APPLNOBJECT {
 public:

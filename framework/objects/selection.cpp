@@ -1,8 +1,10 @@
-#include "framework/editor/selection.h"
+#include "framework/objects/selection.h"
 
 #include "framework/context/applncontext.h"
-#include "framework/views/applnviewdvc.h"
+#include "framework/objects/applnviewhost.h"
+#include "framework/objects/viewaccess.h"
 #include "platform/casq/styles.h"
+#include "platform/casq/vgdvc.h"
 
 namespace {
 
@@ -74,7 +76,8 @@ void SELECTION::update(BOX& old, BOX& now)
 
 int SELECTION::editcmd(EDITCMDINFO& info, APPLNVIEWDVC* device)
 {
-    return device->gethost()->oneditsel(info, this);
+    APPLNVIEWHOST* host = viewhost(device);
+    return host ? host->oneditsel(info, this) : 0;
 }
 
 int SELECTION::uistate(unsigned short id, EDITCMDINFO& info, UISTATE& state)
@@ -115,9 +118,11 @@ int SELECTION::drag(DRAGCODES code, CTS& cts, void* context, APPLNVIEWDVC* devic
         return getornt(&cts);
     case DRAG_DRAW:
         map(cts);
-        plot(device, DRAW_DRAG);
-        for (APPLNOBJECT* object : objects)
-            object->plot(device, DRAW_DRAG);
+        if (VGDVC* surface = viewsurface(device)) {
+            plot(surface, DRAW_DRAG);
+            for (APPLNOBJECT* object : objects)
+                object->plot(surface, DRAW_DRAG);
+        }
         map(cts.inverse());
         return 1;
     case DRAG_MOVED: {

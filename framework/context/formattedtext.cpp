@@ -1,4 +1,4 @@
-#include "framework/appln/formattedtext.h"
+#include "framework/context/formattedtext.h"
 
 #include <cstdio>
 

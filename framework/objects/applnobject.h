@@ -7,7 +7,7 @@
 // a whole selection is dragged, turned and resized like one object.
 
 #include "core/containers/dpa.h"
-#include "framework/views/applnviewhost.h"
+#include "framework/objects/applnviewhost.h"
 #include "platform/kelmar/draghandle.h"
 #include "platform/kelmar/drawmodes.h"
 #include "platform/ombrel/box.h"
