@@ -18,6 +18,7 @@
 #include "schematic/app/clips/taviclips.h"
 #include "schematic/app/graphcommands/tavigraphcommands.h"
 #include "schematic/app/libtools/tavilibrarytools.h"
+#include "schematic/app/netserver/tavinetserver.h"
 #include "schematic/app/output/tavioutput.h"
 #include "schematic/app/run/taviaudio.h"
 #include "schematic/app/run/tavirun.h"
@@ -77,6 +78,7 @@ TAVIAPP::TAVIAPP(APPLNPROCESS* process)
     librarytools = std::make_unique<TAVILIBRARYTOOLS>(*this);
     settingsforms = std::make_unique<TAVISETTINGSFORMS>(*this);
     clips = std::make_unique<TAVICLIPS>(*this);
+    netserver = std::make_unique<TAVINETSERVER>(*this);
     wizardpage = std::make_unique<TAVIWIZARDPAGE>(*this);
     selectorpages = std::make_unique<TAVISELECTORPAGES>(*this);
     reportviewer = std::make_unique<TAVIREPORTVIEWER>(*this);
@@ -100,7 +102,7 @@ IMODULE* TAVIAPP::queryinterface(unsigned id)
     case IID_DOCSERVER:
         return static_cast<IDOCSERVER*>(this);
     case IID_NETSERVER:
-        return static_cast<INETSERVER*>(this);
+        return netserver.get();
     case IID_DEBUGHOST:
         return static_cast<IDEBUGHOST*>(simrun.get());
     case IID_DEBUGTARGET:
@@ -279,7 +281,7 @@ void TAVIAPP::onmodified(APPLNDOCUMENT* document)
         }
     }
     if (database || document->isdoctype("DSN"))
-        TAVIAPP::invalidate();
+        netserver->invalidate();
 }
 
 void TAVIAPP::openlibraries()

@@ -38,6 +38,7 @@ class TAVIAUTODRAW;
 class TAVICLIPS;
 class TAVIGRAPHCOMMANDS;
 class TAVILIBRARYTOOLS;
+class TAVINETSERVER;
 class TAVIOUTPUT;
 class TAVIREPORTVIEWER;
 class TAVIRUN;
@@ -76,7 +77,6 @@ class TAVIAPP : private TAVISTATE,
                 public APPLNEDITOR,
                 public APPLNVARS,
                 public IDOCSERVER,
-                public INETSERVER,
                 public IADISERVER,
                 public ILEGACYINFO,
                 public IITEMRENDERER,
@@ -109,24 +109,14 @@ public:
     // compiles it asks for, after which the run ends with exit code 1 when each succeeded, else
     // 2. A refused switch is told and nothing after it is read.
     void run(APPLNFRAME* frame, char* commandline) override;
-    // The sub-circuits' models compiled into their files in folder (null or empty: the default),
-    // every fault told; 1 when every file was written.
-    int compilemodels(const char* folder, int allsheets);
     // The library tools (libtools/tavilibrarytools.h), whose commands the table routes to them.
     TAVILIBRARYTOOLS& getlibrarytools() { return *librarytools; }
 
     // The settings forms (settings/tavisettingsforms.h), whose commands the table routes to them.
     TAVISETTINGSFORMS& getsettingsforms() { return *settingsforms; }
 
-    // INETSERVER (tavinetserver.cpp).
-    int isavailable() override;
-    void validate() override;
-    void invalidate() override;
-    using APPLNEDITOR::invalidate;
-    int compile(NETLIST* netlist, int kind, int options, int nets, int finish) override;
-    int showsheet(SHEET* sheet, const BOX* area, int raise) override;
-    int showitem(SHEET* sheet, const NET_MODULE* module, const NET_PART* part, const NET* net, int raise,
-        int keeptags) override;
+    // The netlist server (id 7, netserver/tavinetserver.h).
+    TAVINETSERVER& getnetserver() { return *netserver; }
 
     // IADISERVER, IITEMRENDERER (id 38) and IREPORTGENERATOR (id 41): the tools part's
     // (tools/tavitools.h), whose Tools commands the table routes to it.
@@ -435,6 +425,7 @@ private:
     std::unique_ptr<TAVISETTINGSFORMS> settingsforms;
     std::unique_ptr<TAVICLIPS> clips;
     std::unique_ptr<TAVISELECTORPAGES> selectorpages;
+    std::unique_ptr<TAVINETSERVER> netserver;
     std::unique_ptr<TAVIREPORTVIEWER> reportviewer;
     std::unique_ptr<TAVIRUN> simrun; // the run from the sheet
     std::unique_ptr<TAVIGRAPHCOMMANDS> graphcommands;

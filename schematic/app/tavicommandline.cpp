@@ -1,5 +1,5 @@
-// The module's command line and the compiles it runs: placed parts into a device library, and
-// sub-circuits into their model files.
+// The module's command line and the compiles it runs through the library tools: placed parts into a
+// device library, and sub-circuits into their model files.
 
 #include <cstdio>
 #include <memory>
@@ -16,14 +16,11 @@
 #include "schematic/app/modulecommandline.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavimessages.h"
-#include "schematic/app/tools/tavireportviewer.h"
 #include "schematic/libtools/librarycompile.h"
 #include "schematic/libtools/packagemessages.h"
 #include "schematic/objects/device.h"
 
 namespace {
-
-constexpr const char* NETLISTERRORS = "NETLIST ERRORS";
 
 // The device library of that name along the library folders, open; null when it cannot be.
 std::unique_ptr<DLIB> opendevicelibrary(const char* name)
@@ -50,7 +47,7 @@ void TAVIAPP::run(APPLNFRAME* frame, char* commandline)
     for (const MODULECOMPILE& compile : read.compiles) {
         const LIBRARYCOMPILEOPTIONS options { compile.allsheets, compile.hideproperties, compile.hidepins };
         if (compile.kind == 'M') {
-            succeeded &= compilemodels(compile.name.c_str(), compile.allsheets);
+            succeeded &= librarytools->compilemodels(compile.name.c_str(), compile.allsheets);
             continue;
         }
         char name[PATHBUFFER];
@@ -69,18 +66,4 @@ void TAVIAPP::run(APPLNFRAME* frame, char* commandline)
         getprocess()->setexitcode(succeeded ? 1 : 2);
         getprocess()->abort();
     }
-}
-
-int TAVIAPP::compilemodels(const char* folder, int allsheets)
-{
-    const MODELCOMPILE result = ::compilemodels(getdesign(), folder, allsheets);
-    for (const MODELCOMPILEFAULT& fault : result.faults) {
-        if (!fault.netlistlog.empty())
-            reportviewer->showreport(NETLISTERRORS, fault.netlistlog.c_str(), nullptr, nullptr, 1);
-        else
-            errbox(
-                messagetext(getapplnmessage(MSG_CANNOTOPENMODEL), fault.path.c_str(), fault.reference.c_str())
-                    .c_str());
-    }
-    return result.faults.empty();
 }

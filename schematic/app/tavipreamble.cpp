@@ -15,6 +15,7 @@
 #include "platform/win/menu.h"
 #include "platform/win/window.h"
 #include "schematic/app/graphcommands/tavigraphcommands.h"
+#include "schematic/app/netserver/tavinetserver.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tavihandlers.h"
@@ -91,7 +92,7 @@ void TAVIAPP::editor_preamble()
         toolbar->checkbutton(EDITCMD_GRID, (editstatus.gridkind >> 4) != 0);
         toolbar->checkbutton(CMD_AUTOROUTER, autorouter != 0);
     }
-    validate();
+    netserver->validate();
     APPLNEDITOR::editor_preamble();
 }
 

@@ -2,6 +2,7 @@
 // asked when the sheet is out of view, and the redraw after a restore.
 
 #include "platform/drelm/messageboxes.h"
+#include "schematic/app/netserver/tavinetserver.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/design/designmessages.h"
 
@@ -13,7 +14,7 @@ int TAVIAPP::undoframectl(UNDOMODES mode)
 void TAVIAPP::onrestore(UNDOFRAME* frame)
 {
     MODULESCOPE scope(this);
-    TAVIAPP::invalidate();
+    netserver->invalidate();
     if (frame->isowner(this))
         return;
     DESIGN& design = getdesign();
@@ -56,7 +57,7 @@ void TAVIAPP::undoend(const BOX& area, bool wholedesign)
     // loaded; the objects a netlist was compiled from may have been made anew.
     if (wholedesign)
         followdesign();
-    TAVIAPP::invalidate();
+    netserver->invalidate();
     editstatus.extent = getdesign().getsheetbox();
     if (area.isvoid()) {
         if (hwnd)

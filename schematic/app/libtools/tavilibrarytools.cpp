@@ -1,5 +1,6 @@
-// The library tools' commands over what is placed: compiling it into a library (also for the
-// module's command line), checking its packagings; and their reports.
+// The library tools' commands over what is placed: compiling it into a library and its sub-circuits
+// into their model files (also for the module's command line), checking its packagings; and their
+// reports.
 
 #include <sstream>
 #include <string>
@@ -30,6 +31,7 @@ constexpr const char* NOLAYOUT = "BRIX PCB Layout is not installed: packagings c
 constexpr const char* NOPACKAGINGERRORS = "No packaging errors found.";
 constexpr const char* PACKAGINGERRORS = "PACKAGING ERRORS";
 constexpr const char* PINOUTERRORS = "PINOUT COMPILER ERRORS";
+constexpr const char* NETLISTERRORS = "NETLIST ERRORS";
 
 // The compile-to-library form: the writable libraries with the chosen one, and the three flags.
 class COMPILEFORM final : public IFORMHANDLER {
@@ -87,6 +89,20 @@ int TAVILIBRARYTOOLS::compiledevice(DLIB& library, const LIBRARYCOMPILEOPTIONS& 
             + (result.repeated == 1 ? "its" : "their") + " own.";
     infbox(told.c_str());
     return !result.failed();
+}
+
+int TAVILIBRARYTOOLS::compilemodels(const char* folder, int allsheets)
+{
+    const MODELCOMPILE result = ::compilemodels(getdesign(), folder, allsheets);
+    for (const MODELCOMPILEFAULT& fault : result.faults) {
+        if (!fault.netlistlog.empty())
+            module.reports().showreport(NETLISTERRORS, fault.netlistlog.c_str(), nullptr, nullptr, 1);
+        else
+            errbox(
+                messagetext(getapplnmessage(MSG_CANNOTOPENMODEL), fault.path.c_str(), fault.reference.c_str())
+                    .c_str());
+    }
+    return result.faults.empty();
 }
 
 int TAVILIBRARYTOOLS::rememberedlibrary()

@@ -28,6 +28,9 @@ public:
     // The placed parts compiled into the library, the counts told in a box (a pinout script that
     // did not compile in the report viewer first); 1 when everything went in.
     int compiledevice(DLIB& library, const LIBRARYCOMPILEOPTIONS& options);
+    // The sub-circuits' models compiled into their files in folder (null or empty: the default),
+    // every fault told; 1 when every file was written.
+    int compilemodels(const char* folder, int allsheets);
     // Compile To Library (217): the form chooses a writable device library (remembered, also when
     // cancelled) and the flags, then compiledevice; 0 when cancelled.
     int lib_compiletolibrary();

@@ -24,7 +24,8 @@ constexpr int INCH = 2540000;
 
 TEST(NetServer, CompilesTheDesignAndAnswersWhetherTheLogCountedErrors)
 {
-    tavitest::withtavi([](appltest::TESTPROCESS&, TAVIAPP& tavi) {
+    INETSERVER* gone = nullptr;
+    tavitest::withtavi([&gone](appltest::TESTPROCESS&, TAVIAPP& tavi) {
         auto* server = static_cast<INETSERVER*>(tavi.queryinterface(7));
         ASSERT_NE(server, nullptr);
         NETLIST netlist;
@@ -39,7 +40,10 @@ TEST(NetServer, CompilesTheDesignAndAnswersWhetherTheLogCountedErrors)
         EXPECT_EQ(NETCACHE::isvalid(server), 1);
         server->invalidate();
         EXPECT_EQ(NETCACHE::isvalid(server), 0);
+        server->validate();
+        gone = server;
     });
+    EXPECT_EQ(NETCACHE::isvalid(gone), 0) << "a server that went away leaves its address out of date";
 }
 
 // R1 and R2 on the first root sheet, joined by a wire labelled MID; a second root sheet current.

@@ -8,6 +8,7 @@
 #include "platform/casq/styles.h"
 #include "platform/win/modules.h"
 #include "schematic/app/clips/taviclips.h"
+#include "schematic/app/netserver/tavinetserver.h"
 #include "schematic/app/run/tavirun.h"
 #include "schematic/design/designdefaults.h"
 #include "schematic/app/tests/storedsettings.h"
@@ -43,7 +44,7 @@ TEST(TaviModule, QueryInterfaceAnswersEachServerByItsIdAndTheBaseForTheRest)
         } table[] = {
             { 0, static_cast<IWINDOWMODULE*>(&tavi) },
             { 3, static_cast<IDOCSERVER*>(&tavi) },
-            { 7, static_cast<INETSERVER*>(&tavi) },
+            { 7, static_cast<INETSERVER*>(&tavi.getnetserver()) },
             { 12, static_cast<IDEBUGHOST*>(&tavi.getrun()) },
             { 13, static_cast<IDEBUGTARGET*>(&tavi.getrun()) },
             { 21, static_cast<IADISERVER*>(&tavi) },
@@ -58,12 +59,12 @@ TEST(TaviModule, QueryInterfaceAnswersEachServerByItsIdAndTheBaseForTheRest)
         for (unsigned id : { 1u, 2u, 6u, 14u, 24u, 37u, 42u, 300u })
             EXPECT_EQ(tavi.queryinterface(id), tavi.APPLNMODULE::queryinterface(id)) << "id " << id;
         // Every server answers as the module does.
-        IMODULE* servers[] = { static_cast<IDOCSERVER*>(&tavi), static_cast<INETSERVER*>(&tavi),
+        IMODULE* servers[] = { static_cast<IDOCSERVER*>(&tavi), static_cast<INETSERVER*>(&tavi.getnetserver()),
             static_cast<IREPORTGENERATOR*>(&tavi), static_cast<ICLIPSERVER*>(&tavi.getclips()),
             static_cast<IDEBUGHOST*>(&tavi.getrun()), static_cast<IDEBUGTARGET*>(&tavi.getrun()) };
         EXPECT_NE(static_cast<IDOCSERVER*>(&tavi)->getwizardpages(), nullptr);
         for (IMODULE* server : servers)
-            EXPECT_EQ(server->queryinterface(7), static_cast<INETSERVER*>(&tavi));
+            EXPECT_EQ(server->queryinterface(7), static_cast<INETSERVER*>(&tavi.getnetserver()));
     });
 }
 

@@ -1,6 +1,8 @@
 // The netlist server: other modules compile the design through it and show what a netlist names
 // on the schematic.
 
+#include "schematic/app/netserver/tavinetserver.h"
+
 #include <cstdio>
 #include <string>
 
@@ -8,7 +10,10 @@
 #include "platform/hulvane/netlist.h"
 #include "platform/tirsk/reporting.h"
 #include "platform/win/messagequeue.h"
-#include "schematic/app/taviapp.h"
+#include "framework/editor/applneditor.h"
+#include "schematic/app/tavimodule.h"
+#include "schematic/app/taviwindowmessages.h"
+#include "schematic/design/design.h"
 #include "schematic/objects/namequery.h"
 #include "schematic/objects/object.h"
 #include "schematic/objects/objectlist.h"
@@ -47,51 +52,70 @@ int taggedarea(BOX& area)
 
 } // namespace
 
-int TAVIAPP::isavailable()
+TAVINETSERVER::TAVINETSERVER(ITAVIMODULE& module)
+    : module(module)
 {
-    return getdesign().getproject() != nullptr;
 }
 
-void TAVIAPP::validate()
-{
-    NETCACHE::validate(this);
-}
-
-void TAVIAPP::invalidate()
+TAVINETSERVER::~TAVINETSERVER()
 {
     NETCACHE::invalidate(this);
 }
 
-int TAVIAPP::compile(NETLIST* netlist, int kind, int options, int nets, int finish)
+IMODULE* TAVINETSERVER::queryinterface(unsigned id)
 {
-    pushcontext();
+    return module.editor().queryinterface(id);
+}
+
+int TAVINETSERVER::isavailable()
+{
+    return getdesign().getproject() != nullptr;
+}
+
+void TAVINETSERVER::validate()
+{
+    NETCACHE::validate(this);
+}
+
+void TAVINETSERVER::invalidate()
+{
+    NETCACHE::invalidate(this);
+}
+
+int TAVINETSERVER::compile(NETLIST* netlist, int kind, int options, int nets, int finish)
+{
+    APPLNEDITOR& editor = module.editor();
+    editor.pushcontext();
     getdesign().compilenetlist(netlist, kind, options, nets, finish);
-    editor_refresh();
-    popcontext();
+    editor.editor_refresh();
+    editor.popcontext();
     return netlist->errors() <= 0;
 }
 
-int TAVIAPP::showsheet(SHEET* sheet, const BOX* area, int raise)
+int TAVINETSERVER::showsheet(SHEET* sheet, const BOX* area, int raise)
 {
+    APPLNEDITOR& editor = module.editor();
     if (raise)
-        showprimarywindow();
-    if (!maindevice || !hwnd)
+        editor.showprimarywindow();
+    HWND window = editor.gethwnd();
+    if (!editor.getmaindevice() || !window)
         return 0;
-    SendMessageA(hwnd, WM_SHOWOBJECT, reinterpret_cast<WPARAM>(sheet), 0);
-    SendMessageA(hwnd, WM_ZOOMTOAREA, 0, reinterpret_cast<LPARAM>(area));
+    SendMessageA(window, WM_SHOWOBJECT, reinterpret_cast<WPARAM>(sheet), 0);
+    SendMessageA(window, WM_ZOOMTOAREA, 0, reinterpret_cast<LPARAM>(area));
     return 1;
 }
 
-int TAVIAPP::showitem(SHEET* sheet, const NET_MODULE* module, const NET_PART* part, const NET* net, int raise,
+int TAVINETSERVER::showitem(SHEET* sheet, const NET_MODULE* instance, const NET_PART* part, const NET* net, int raise,
     int keeptags)
 {
-    pushcontext();
+    APPLNEDITOR& editor = module.editor();
+    editor.pushcontext();
     DESIGN& design = getdesign();
     SHEET* remembered = design.getcurrentsheet();
     int found = 0;
     if (!sheet) {
         design.selectsheet(remembered);
-        popcontext();
+        editor.popcontext();
         return 0;
     }
     design.selectsheet(sheet);
@@ -104,11 +128,11 @@ int TAVIAPP::showitem(SHEET* sheet, const NET_MODULE* module, const NET_PART* pa
     const char* sheetname = design.getsheetname(sheet);
     std::string shown;
     const char* what = nullptr;
-    if (module) {
-        found = objects->findbyname(NAME_PART, module->name.c_str(), 1) > 0;
+    if (instance) {
+        found = objects->findbyname(NAME_PART, instance->name.c_str(), 1) > 0;
         if (!found)
-            errorbox("Cannot find module '%s' on the schematic.", module->name.c_str());
-        shown = module->name;
+            errorbox("Cannot find module '%s' on the schematic.", instance->name.c_str());
+        shown = instance->name;
         what = "module";
     } else if (part) {
         const std::string name = localname(part->name, part->module);
@@ -148,9 +172,9 @@ int TAVIAPP::showitem(SHEET* sheet, const NET_MODULE* module, const NET_PART* pa
         what = "net";
     } else {
         if (raise)
-            showprimarywindow();
-        if (maindevice && hwnd)
-            SendMessageA(hwnd, WM_SHOWOBJECT, reinterpret_cast<WPARAM>(sheet), 0);
+            editor.showprimarywindow();
+        if (editor.getmaindevice() && editor.gethwnd())
+            SendMessageA(editor.gethwnd(), WM_SHOWOBJECT, reinterpret_cast<WPARAM>(sheet), 0);
         found = 1;
     }
     if (found && what) {
@@ -167,6 +191,6 @@ int TAVIAPP::showitem(SHEET* sheet, const NET_MODULE* module, const NET_PART* pa
     }
     if (SHEET* current = design.getcurrentsheet())
         design.selectrootof(current);
-    popcontext();
+    editor.popcontext();
     return found;
 }
