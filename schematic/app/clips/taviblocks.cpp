@@ -5,7 +5,7 @@
 
 #include "framework/bars/orntbar.h"
 #include "framework/editor/applneditor.h"
-#include "framework/editor/selection.h"
+#include "framework/objects/selection.h"
 #include "platform/drelm/control.h"
 #include "platform/drelm/form.h"
 #include "platform/tirsk/reporting.h"
