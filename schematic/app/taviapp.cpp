@@ -16,6 +16,7 @@
 #include "platform/win/paint.h"
 #include "platform/win/sound.h"
 #include "schematic/app/clips/taviclips.h"
+#include "schematic/app/designcommands/tavidesigncommands.h"
 #include "schematic/app/graphcommands/tavigraphcommands.h"
 #include "schematic/app/libtools/tavilibrarytools.h"
 #include "schematic/app/netserver/tavinetserver.h"
@@ -81,6 +82,7 @@ TAVIAPP::TAVIAPP(APPLNPROCESS* process)
     netserver = std::make_unique<TAVINETSERVER>(*this);
     wizardpage = std::make_unique<TAVIWIZARDPAGE>(*this);
     selectorpages = std::make_unique<TAVISELECTORPAGES>(*this);
+    designcommands = std::make_unique<TAVIDESIGNCOMMANDS>(*this);
     reportviewer = std::make_unique<TAVIREPORTVIEWER>(*this);
     graphcommands = std::make_unique<TAVIGRAPHCOMMANDS>(*this);
 }

@@ -36,6 +36,7 @@ class FILESELECTOR;
 class IDESIGNEXPLORER;
 class TAVIAUTODRAW;
 class TAVICLIPS;
+class TAVIDESIGNCOMMANDS;
 class TAVIGRAPHCOMMANDS;
 class TAVILIBRARYTOOLS;
 class TAVINETSERVER;
@@ -61,12 +62,6 @@ constexpr int TAVISNAPS[4] = { 25400, 127000, 254000, 1270000 };
 
 // The menu bar's "&Debug" (after "&Graph"), whose title and items are the simulation host's.
 constexpr int DEBUGMENUPOSITION = 6;
-
-// The Goto Sheet tree as it was left: which items were open, and the design it showed.
-struct GOTOSHEETMEMORY {
-    std::string path;
-    std::vector<int> expanded;
-};
 
 // Held before the editor base, which is handed it at construction.
 struct TAVISTATE {
@@ -179,7 +174,7 @@ public:
     // Places objects of the mode at the cursor (object and wire: what lies under it); the number
     // placed. An object made elsewhere is dragged from the cursor and dropped (taviplace.cpp).
     virtual int placeobject(int mode, OBJECT* object, WIRE* wire);
-    virtual int placemade(OBJECT* object);
+    int placemade(OBJECT* object) override;
     // The object the last placement left on the sheet; cleared when the next placement starts or
     // an object is dragged, when its own delete command removes it, and when an undo or another
     // design may take it.
@@ -226,33 +221,9 @@ public:
     // The module's report viewer (tools/tavireportviewer.h).
     TAVIREPORTVIEWER& reports() override { return *reportviewer; }
 
-    // The Edit, Design and Help commands (tavihandlers.cpp). The image file is placed at the
-    // view's centre and dragged; the order and selection commands serve both their ids; the step
-    // serves previous and next, by sheet or by root sheet.
-    int edit_importimage();
-    virtual int importimage(const char* path);
-    int edit_order();
-    int edit_selection();
-    int edit_nothing();
-    int edit_tidy();
-    int dsn_newsheet();
-    int dsn_removesheet();
-    int dsn_parentsheet();
-    int dsn_mastersheet();
-    int dsn_stepsheet();
-    // The Goto Sheet form (tavigotosheet.cpp); its tree's state is kept for the next time on the
-    // same design.
-    int dsn_gotosheet();
-    // Root sheet index (0-based) of the Design menu's list.
-    int dsn_rootsheet(int index);
-    int help_open();
-    // The forms of the Edit and Design commands (tavidesignforms.cpp): a component found by its
-    // reference (on another sheet too) and edited, or tagged for command 54; the design's
-    // properties, the sheet's, the design's notes. 0 when cancelled.
-    virtual int edit_findedit();
-    int dsn_editdesign();
-    int dsn_editsheet();
-    int dsn_notes();
+    // The Edit, Design and Help commands (designcommands/tavidesigncommands.h), whose commands
+    // the table routes to them.
+    TAVIDESIGNCOMMANDS& getdesigncommands() { return *designcommands; }
     // The selector pages' (selectors/taviselectorpages.h).
     int updatedevice(const char* name, int quiet) override;
     int updatesymbol(const char* name, int quiet) override;
@@ -308,6 +279,10 @@ public:
     // The view set up on the current sheet: its colours, an origin it does not hold back at its
     // centre; redrawn with redraw.
     void initsheetview(int redraw) override;
+    void renewsheetview() override;
+    // After the design was reset or read, too.
+    void followdesign() override;
+    void forgethover() override;
     // The table's commands whose state is enabled (or not known), in table order, then the
     // simulation host's run control that the run allows; their number.
     int getactivecommands(std::vector<int>& ids);
@@ -401,16 +376,11 @@ private:
     // Fits the view to the sheet and remembers the fit; with working, a sheet with nothing drawn on
     // it yet is shown about its centre at no less than TAVIWORKINGSCALE, where parts are wired.
     void fitsheet(int working = 1);
-    // After the design was reset or read: the view on its sheet, the library pages on its devices
-    // and symbols.
-    void followdesign();
     // After the document was reset, made or read: the design's defaults in force, then
     // followdesign.
     void followdocument();
     // The hover choice at the point on the view, kept.
     const HOVERED& hovernow(APPLNVIEWDVC* device, POINT at);
-    // The objects go away or the view shows others: no hover choice, no highlight of them.
-    void forgethover();
     // The sheet's objects go or are read anew: no tag, handle, current object, hover or part placed
     // last keeps pointing at them.
     void letgoobjects();
@@ -425,6 +395,7 @@ private:
     std::unique_ptr<TAVISETTINGSFORMS> settingsforms;
     std::unique_ptr<TAVICLIPS> clips;
     std::unique_ptr<TAVISELECTORPAGES> selectorpages;
+    std::unique_ptr<TAVIDESIGNCOMMANDS> designcommands;
     std::unique_ptr<TAVINETSERVER> netserver;
     std::unique_ptr<TAVIREPORTVIEWER> reportviewer;
     std::unique_ptr<TAVIRUN> simrun; // the run from the sheet
@@ -437,7 +408,6 @@ private:
     int previousmode = 0;
     SHEET* shownsheet = nullptr; // the sheet the view was set up on
     uint32_t shownsheetid = 0; // its id, which an undo's sheet read anew keeps; 0 for none
-    GOTOSHEETMEMORY gotosheetmemory;
     std::unique_ptr<TAVIAUTODRAW> autodraw; // the automation object (interfaces 24 and 32)
     int autorouter = 1; // wires are routed as they are placed ("Wire Autorouter" checked)
     int rds = 1; // the master sheet shows behind the other sheets

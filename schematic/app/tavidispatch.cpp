@@ -11,6 +11,7 @@
 #include "framework/libraries/libselector.h"
 #include "platform/tirsk/reporting.h"
 #include "schematic/app/clips/taviclips.h"
+#include "schematic/app/designcommands/tavidesigncommands.h"
 #include "schematic/app/graphcommands/tavigraphcommands.h"
 #include "schematic/app/selectors/taviselectorpages.h"
 #include "schematic/app/showfaults.h"
@@ -40,7 +41,7 @@ int TAVIAPP::editor_docommand(unsigned short id)
         return 1;
     }
     if (id >= CMD_ROOTSHEETFIRST && id <= CMD_ROOTSHEETLAST) {
-        dsn_rootsheet(id - CMD_ROOTSHEETFIRST);
+        designcommands->dsn_rootsheet(id - CMD_ROOTSHEETFIRST);
         return 1;
     }
     if ((id & 0xFFF) == CMD_SELECTGRAPH) {

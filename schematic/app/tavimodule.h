@@ -1,10 +1,10 @@
 #pragma once
 
 // What the schematic module's feature parts (clips/, output/, tools/, libtools/, settings/, run/,
-// graphcommands/, selectors/, wizard/) ask of the module: the framework's editor it is (edit
-// status, output forms, undo frames, refresh, window), its editing state, the design's undo, its
-// selector pages, its preferences, its report viewer, the output part, the simulation host and the
-// run.
+// graphcommands/, selectors/, wizard/, designcommands/) ask of the module: the framework's editor
+// it is (edit status, output forms, undo frames, refresh, window), its editing state and view, the
+// design's undo, its selector pages, its preferences, its report viewer, the output part, the
+// simulation host and the run.
 // The module implements it; each part holds it rather than the module's own members.
 
 #include "schematic/app/sheetsizes.h"
@@ -18,6 +18,7 @@ class DEVICE;
 class ISIMULATIONHOST;
 class IVKTPROJECT;
 class LIBSELECTOR;
+class OBJECT;
 class OBJSELECTOR;
 class ORNTBAR;
 class PROPTOOL;
@@ -58,10 +59,19 @@ public:
     // The gate/package allocation viewer on the device, with the part's reference (none: null)
     // selected; it stays open.
     virtual int showpackageallocation(const DEVICE& device, const char* reference) = 0;
-    // The view set up on the current sheet, redrawn with redraw.
+    // The view set up on the current sheet, redrawn with redraw; set up afresh before the next
+    // input, wherever it was.
     virtual void initsheetview(int redraw) = 0;
     // The design's undo, which the edits that change the project's database go through.
     virtual DESIGNUNDO& getundo() = 0;
+    virtual void renewsheetview() = 0;
+    // After the design's sheets changed: the view on its current sheet, the library pages on its
+    // devices and symbols.
+    virtual void followdesign() = 0;
+    // The objects go away or the view shows others: no hover choice, no highlight of them.
+    virtual void forgethover() = 0;
+    // An object made elsewhere dragged from the cursor and dropped on the sheet; the number placed.
+    virtual int placemade(OBJECT* object) = 0;
     // The project's operations (interface 2 of the process); null without them.
     virtual IVKTPROJECT* getvktproject() = 0;
     // The module's report viewer (tools/tavireportviewer.h) and printing part (output/tavioutput.h).

@@ -1,6 +1,6 @@
 // What the editor brings up to date before it waits for input (the view on the current sheet, the
 // caption and status text, the graphs of the sheet, the mode, the tool bars' checks), and the
-// run-time items of the Design, Graph and Debug menus.
+// run-time items of the Design (and a sub-sheet's context menu), Graph and Debug menus.
 
 #include <algorithm>
 #include <cstdio>
@@ -11,16 +11,19 @@
 #include "framework/bars/modebar.h"
 #include "framework/bars/statusbar.h"
 #include "framework/bars/toolbar.h"
+#include "framework/commands/cmdinfotable.h"
 #include "framework/context/applncontext.h"
+#include "framework/menulook/menuitems.h"
 #include "platform/win/menu.h"
 #include "platform/win/window.h"
+#include "schematic/app/designcommands/designarithmetic.h"
 #include "schematic/app/graphcommands/tavigraphcommands.h"
 #include "schematic/app/netserver/tavinetserver.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavicommands.h"
-#include "schematic/app/tavihandlers.h"
 #include "schematic/app/tavimessages.h"
 #include "schematic/editing/editmodes.h"
+#include "schematic/editing/editorpopup.h"
 #include "schematic/graphs/graph.h"
 #include "schematic/objects/objectlist.h"
 #include "shell/project/idesignexplorer.h"
@@ -35,6 +38,20 @@ int positionafter(HMENU menu, unsigned id)
         if (GetMenuItemID(menu, i) == id)
             return i + 1;
     return -1;
+}
+
+// A separator and the command as the menus name and picture it; nothing when they lack it.
+void appendmenucommand(CMDINFOTABLE* table, HMENU menu, unsigned short id)
+{
+    const CMDINFO* entry = table ? table->find(CTXMENU_MENUIMAGES, id) : nullptr;
+    if (!entry || !entry->text)
+        return;
+    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(menu, MF_STRING, entry->id, entry->text);
+    const int position = GetMenuItemCount(menu) - 1;
+    makeownerdrawn(menu, position);
+    if (entry->bitmap)
+        SetMenuItemBitmaps(menu, UINT(position), MF_BYPOSITION, entry->bitmap, entry->bitmap);
 }
 
 } // namespace
@@ -126,5 +143,27 @@ void TAVIAPP::oninitmenupopup(int index, HMENU popup)
         namemenukeys();
     } else if (debughost && GetSubMenu(bar->gethandle(), DEBUGMENUPOSITION) == popup) {
         debughost->initdebugmenu(popup);
+    }
+}
+
+void TAVIAPP::appendsheetmenu(HMENU menu, int position, int contextmenu)
+{
+    while (GetMenuItemCount(menu) > position)
+        DeleteMenu(menu, UINT(position), MF_BYPOSITION);
+    DESIGN& design = getdesign();
+    SHEET* current = design.getcurrentsheet();
+    if (!current || !current->module || !current->module->parent) {
+        const std::vector<SHEET*>& roots = design.getrootsheets();
+        if (roots.empty())
+            return;
+        AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+        for (int i = 0; i < int(roots.size()) && i < SHEETMENUMAX; ++i) {
+            SHEET* sheet = roots[size_t(i)];
+            const UINT checked = sheet == current ? MF_CHECKED : MF_UNCHECKED;
+            AppendMenuA(menu, MF_STRING | checked, CMD_ROOTSHEETFIRST + UINT(i),
+                numberedmenulabel(i, design.getsheetname(sheet)).c_str());
+        }
+    } else if (contextmenu) {
+        appendmenucommand(getcmdinfotable(), menu, CMD_EXITTOPARENT);
     }
 }

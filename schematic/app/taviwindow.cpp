@@ -243,6 +243,12 @@ LRESULT TAVIAPP::msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return APPLNEDITOR::msghlr(window, message, wParam, lParam);
 }
 
+void TAVIAPP::renewsheetview()
+{
+    shownsheet = nullptr;
+    shownsheetid = 0;
+}
+
 void TAVIAPP::followdesign()
 {
     SHEET* sheet = getdesign().getcurrentsheet();

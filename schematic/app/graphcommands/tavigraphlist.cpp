@@ -6,9 +6,9 @@
 
 #include "framework/editor/applneditor.h"
 #include "platform/win/menu.h"
+#include "schematic/app/designcommands/designarithmetic.h"
 #include "schematic/app/graphcommands/tavigraphcommands.h"
 #include "schematic/app/tavicommands.h"
-#include "schematic/app/tavihandlers.h"
 #include "schematic/app/tavimodule.h"
 #include "schematic/graphs/graph.h"
 #include "schematic/graphs/window/graphwin.h"

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "framework/documents/applnproject.h"
+#include "schematic/app/designcommands/tavidesigncommands.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/childsheet.h"
 #include "schematic/app/tests/formdriver.h"
@@ -228,10 +229,10 @@ TEST_F(FindEdit, AReferenceOnAnotherSheetIsShownThereAndTagged)
         // Command 54 only tags what it finds.
         tavi.geteditstatus().command = 54;
         answerfind("X9");
-        EXPECT_EQ(tavi.edit_findedit(), 0);
+        EXPECT_EQ(tavi.getdesigncommands().edit_findedit(), 0);
         EXPECT_EQ(design->getcurrentsheet(), first) << "not found: nothing moves";
         answerfind("R7");
-        EXPECT_EQ(tavi.edit_findedit(), 0);
+        EXPECT_EQ(tavi.getdesigncommands().edit_findedit(), 0);
         tavi.popcontext();
         EXPECT_EQ(design->getcurrentsheet(), second);
         EXPECT_TRUE(wanted->istagged());
@@ -259,7 +260,7 @@ TEST_F(FindEdit, AReferenceOnlyOnAnotherBoardIsEditedOnItsSheet)
         tavi.pushcontext();
         tavi.geteditstatus().command = CMD_FINDEDIT;
         answerfind("R7");
-        EXPECT_EQ(tavi.edit_findedit(), 1) << "the edit's answer";
+        EXPECT_EQ(tavi.getdesigncommands().edit_findedit(), 1) << "the edit's answer";
         tavi.popcontext();
         EXPECT_EQ(dialogs.asked, std::vector<std::string> { "comp_edit" });
         EXPECT_EQ(editedon, other) << "the other board's sheet, before the edit";

@@ -12,8 +12,8 @@
 #include <cstdlib>
 
 #include "platform/win/menu.h"
+#include "schematic/app/designcommands/designarithmetic.h"
 #include "schematic/app/tavicommands.h"
-#include "schematic/app/tavihandlers.h"
 #include "schematic/app/tests/childsheet.h"
 #include "schematic/app/tests/formdriver.h"
 #include "schematic/app/tests/withtavi.h"

@@ -21,18 +21,20 @@
 #include "framework/editor/applntoolbox.h"
 #include "framework/input/tests/inputtest.h"
 #include "framework/libraries/libselector.h"
-#include "schematic/app/packageallocation.h"
 #include "platform/casq/tests/recordingdevice.h"
 #include "platform/drelm/textviewer.h"
+#include "platform/kelmar/primitives.h"
 #include "platform/win/gdi.h"
 #include "platform/win/keys.h"
 #include "platform/win/menu.h"
+#include "platform/win/messagebox.h"
 #include "platform/win/paint.h"
 #include "platform/win/qt/tests/qttest.h"
-#include "platform/win/messagebox.h"
+#include "schematic/app/designcommands/designarithmetic.h"
+#include "schematic/app/designcommands/tavidesigncommands.h"
 #include "schematic/app/highlightdrawing.h"
+#include "schematic/app/packageallocation.h"
 #include "schematic/app/tavicommands.h"
-#include "schematic/app/tavihandlers.h"
 #include "schematic/app/tavimessages.h"
 #include "schematic/app/tavimodes.h"
 #include "schematic/app/tests/dropat.h"
@@ -45,17 +47,16 @@
 #include "schematic/graphs/graph.h"
 #include "schematic/graphs/graphkinds.h"
 #include "schematic/objects/component.h"
-#include "schematic/objects/image.h"
 #include "schematic/objects/editcmdinfo.h"
+#include "schematic/objects/image.h"
 #include "schematic/objects/objectlist.h"
 #include "schematic/objects/pinconn.h"
 #include "schematic/objects/styletables.h"
+#include "schematic/objects/subcircuit.h"
+#include "schematic/objects/terminal.h"
 #include "schematic/objects/tests/draghandle.h"
 #include "schematic/objects/tests/testobjects.h"
-#include "platform/kelmar/primitives.h"
 #include "schematic/objects/wire.h"
-#include "schematic/objects/terminal.h"
-#include "schematic/objects/subcircuit.h"
 #include "testsupport/temp_folder.h"
 
 namespace {
@@ -866,7 +867,7 @@ TEST(TaviEdit, AnImportedImageIsSizedFromItsPixelsAndAnUnreadableOneIsRefused)
     std::filesystem::current_path(vkt::test::makeTempSubfolder("images"));
     withtavi([](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
         WINDOWED window(process, tavi);
-        EXPECT_EQ(tavi.importimage("missing.png"), 0);
+        EXPECT_EQ(tavi.getdesigncommands().importimage("missing.png"), 0);
         ASSERT_EQ(window.messages.size(), 1u);
         EXPECT_EQ(window.messages[0], "Unable to open image file:'missing.png'.");
         // The view's centre off the grid.
@@ -892,7 +893,7 @@ TEST(TaviEdit, AnImportedImageIsSizedFromItsPixelsAndAnUnreadableOneIsRefused)
             inputtest::mouse(*view, WM_LBUTTONDOWN, centre, MK_LBUTTON);
             inputtest::mouse(*view, WM_LBUTTONUP, centre);
             inputtest::WATCHDOG watchdog;
-            ASSERT_EQ(tavi.importimage(i.file), 1) << i.file;
+            ASSERT_EQ(tavi.getdesigncommands().importimage(i.file), 1) << i.file;
             auto* placed = dynamic_cast<IMAGE*>(getobjectlist()->last());
             ASSERT_NE(placed, nullptr) << i.file;
             const BOX area = placed->getarea(AREACODES(AREA_BODY));
@@ -904,7 +905,7 @@ TEST(TaviEdit, AnImportedImageIsSizedFromItsPixelsAndAnUnreadableOneIsRefused)
         {
             inputtest::queue(*tavi.getmaindevice(), inputtest::keydown(VK_ESCAPE));
             inputtest::WATCHDOG watchdog;
-            EXPECT_EQ(tavi.importimage("plain.png"), 0) << "the drag cancelled";
+            EXPECT_EQ(tavi.getdesigncommands().importimage("plain.png"), 0) << "the drag cancelled";
         }
         EXPECT_EQ(getobjectlist()->count(), 2);
         // Under a real X server (VKT_SCREENSHOT_PATH set) the window with both images is kept: the

@@ -2,6 +2,8 @@
 // items within half the work area, opened and closed level by level; the tree's state is kept for
 // the next time on the same design, and the chosen sheet or board becomes current.
 
+#include "schematic/app/designcommands/tavidesigncommands.h"
+
 #include <strings.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/editor/applneditor.h"
 #include "platform/drelm/control.h"
 #include "platform/drelm/form.h"
 #include "platform/hulvane/cdbcore.h"
@@ -16,8 +19,9 @@
 #include "platform/win/images.h"
 #include "platform/win/monitors.h"
 #include "platform/win/window.h"
-#include "schematic/app/taviapp.h"
-#include "schematic/app/tavihandlers.h"
+#include "schematic/app/designcommands/designarithmetic.h"
+#include "schematic/app/tavimodule.h"
+#include "schematic/design/design.h"
 
 namespace {
 
@@ -44,8 +48,8 @@ struct GOTOITEM {
 
 class GOTOSHEETFORM final : public IFORMHANDLER {
 public:
-    GOTOSHEETFORM(HINSTANCE module, std::vector<GOTOITEM>& items, GOTOSHEETMEMORY& memory, const std::string& path,
-        int start)
+    GOTOSHEETFORM(HINSTANCE module, std::vector<GOTOITEM>& items, GOTOSHEETMEMORY& memory,
+        const std::string& path, int start)
         : module(module)
         , items(items)
         , memory(memory)
@@ -135,7 +139,8 @@ private:
 
     int sheetcount() const
     {
-        return int(std::count_if(items.begin(), items.end(), [](const GOTOITEM& item) { return item.sheet; }));
+        return int(
+            std::count_if(items.begin(), items.end(), [](const GOTOITEM& item) { return item.sheet; }));
     }
 
     // The tree takes the height of its items; the buttons and notes below it move down with it
@@ -149,8 +154,8 @@ private:
             return;
         const int before = tree.getheight();
         const int dialog = outer.bottom - outer.top;
-        const int height = gototreeheight(int(items.size()), tree.getitemheight(), dialog - before,
-            work.bottom - work.top);
+        const int height = gototreeheight(
+            int(items.size()), tree.getitemheight(), dialog - before, work.bottom - work.top);
         if (height == before)
             return;
         tree.setheight(height);
@@ -227,7 +232,7 @@ std::vector<GOTOITEM> listboards(DESIGN& design, int& start)
 
 } // namespace
 
-int TAVIAPP::dsn_gotosheet()
+int TAVIDESIGNCOMMANDS::dsn_gotosheet()
 {
     DESIGN& design = getdesign();
     CDBCORE* cdb = design.getcdb();
@@ -236,8 +241,9 @@ int TAVIAPP::dsn_gotosheet()
     int start = -1;
     std::vector<GOTOITEM> items = listboards(design, start);
     const std::string path = design.pathname() ? design.pathname() : "";
-    GOTOSHEETFORM handler(getmoduleinstance(), items, gotosheetmemory, path, start);
-    FORM form(gethwnd(), "DSN_GOTOSHEET", &handler);
+    APPLNEDITOR& editor = module.editor();
+    GOTOSHEETFORM handler(editor.getmoduleinstance(), items, gotosheetmemory, path, start);
+    FORM form(editor.gethwnd(), "DSN_GOTOSHEET", &handler);
     if (form.open(DLG_MODAL, LT_NONE) != IDOK)
         return 0;
     const int chosen = handler.getchosen();
@@ -252,8 +258,6 @@ int TAVIAPP::dsn_gotosheet()
     }
     if (item.sheet)
         design.selectsheet(item.sheet);
-    // The view is set up afresh on the sheet chosen.
-    shownsheet = nullptr;
-    shownsheetid = 0;
+    module.renewsheetview();
     return 1;
 }

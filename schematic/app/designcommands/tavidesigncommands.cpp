@@ -2,26 +2,25 @@
 // importing an image, the drawing order, selecting all, tidying, the sheets (new, remove, parent,
 // previous and next, master) and the help files.
 
-#include "schematic/app/tavihandlers.h"
+#include "schematic/app/designcommands/tavidesigncommands.h"
 
 #include <QBuffer>
 #include <QImage>
 
 #include "core/text/strutil.h"
 #include "framework/appln/applnprocess.h"
-#include "framework/commands/cmdinfotable.h"
+#include "framework/editor/applneditor.h"
 #include "framework/editor/applntoolbox.h"
-#include "framework/menulook/menuitems.h"
 #include "platform/drelm/fileselector.h"
 #include "platform/drelm/messageboxes.h"
 #include "platform/tirsk/reporting.h"
-#include "platform/win/menu.h"
+#include "platform/tirsk/statusline.h"
 #include "platform/win/messagebox.h"
-#include "schematic/app/taviapp.h"
+#include "schematic/app/designcommands/designarithmetic.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tavimessages.h"
-#include "schematic/design/libraries.h"
-#include "schematic/editing/editorpopup.h"
+#include "schematic/app/tavimodule.h"
+#include "schematic/design/design.h"
 #include "schematic/objects/image.h"
 #include "schematic/objects/objectlist.h"
 
@@ -43,32 +42,25 @@ SHEET* rootsheetof(SHEET* sheet)
     return sheet;
 }
 
-// A separator and the command as the menus name and picture it; nothing when they lack it.
-void appendmenucommand(CMDINFOTABLE* table, HMENU menu, unsigned short id)
-{
-    const CMDINFO* entry = table ? table->find(CTXMENU_MENUIMAGES, id) : nullptr;
-    if (!entry || !entry->text)
-        return;
-    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuA(menu, MF_STRING, entry->id, entry->text);
-    const int position = GetMenuItemCount(menu) - 1;
-    makeownerdrawn(menu, position);
-    if (entry->bitmap)
-        SetMenuItemBitmaps(menu, UINT(position), MF_BYPOSITION, entry->bitmap, entry->bitmap);
-}
-
 } // namespace
 
-int TAVIAPP::edit_importimage()
+TAVIDESIGNCOMMANDS::TAVIDESIGNCOMMANDS(ITAVIMODULE& module)
+    : module(module)
 {
-    FILESELECTOR chooser(
-        "Import Image File", "PNG Files/*.PNG/BMP Files/*.BMP/JPEG Files/*.JPEG;*.JPG/GIF Files/*.GIF/All Files/*.*");
-    if (!chooser.open(hwnd))
+}
+
+TAVIDESIGNCOMMANDS::~TAVIDESIGNCOMMANDS() = default;
+
+int TAVIDESIGNCOMMANDS::edit_importimage()
+{
+    FILESELECTOR chooser("Import Image File",
+        "PNG Files/*.PNG/BMP Files/*.BMP/JPEG Files/*.JPEG;*.JPG/GIF Files/*.GIF/All Files/*.*");
+    if (!chooser.open(module.editor().gethwnd()))
         return 0;
     return importimage(chooser.getpath(0));
 }
 
-int TAVIAPP::importimage(const char* path)
+int TAVIDESIGNCOMMANDS::importimage(const char* path)
 {
     QImage image;
     if (!path || !image.load(QString::fromUtf8(path))) {
@@ -80,7 +72,8 @@ int TAVIAPP::importimage(const char* path)
     // Only a resolution the file records counts; Qt fills in its own default otherwise (so a
     // file that records exactly that default counts as recording none).
     const QImage plain(1, 1, QImage::Format_RGB32);
-    const bool recorded = image.dotsPerMeterX() != plain.dotsPerMeterX() || image.dotsPerMeterY() != plain.dotsPerMeterY();
+    const bool recorded
+        = image.dotsPerMeterX() != plain.dotsPerMeterX() || image.dotsPerMeterY() != plain.dotsPerMeterY();
     const BOX box = imagebox(image.width(), image.height(), recorded ? image.dotsPerMeterX() : 0,
         recorded ? image.dotsPerMeterY() : 0);
     QByteArray bmp;
@@ -94,69 +87,73 @@ int TAVIAPP::importimage(const char* path)
     }
     // The image starts on the cursor as the grid places it, so that it lands on the grid.
     POINT at;
-    if (maindevice) {
+    if (APPLNVIEWDVC* maindevice = module.editor().getmaindevice()) {
         maindevice->setcursorpos(maindevice->getvisiblearea().centre());
         at = maindevice->getcursorpos();
     }
     BOX placed = box;
     placed.map(CTS(at));
     auto* object = new IMAGE(placed, bmp.constData() + BMPFILEHEADER, int(bmp.size() - BMPFILEHEADER));
-    return placemade(object);
+    return module.placemade(object);
 }
 
-int TAVIAPP::edit_order()
+int TAVIDESIGNCOMMANDS::edit_order()
 {
+    APPLNEDITOR& editor = module.editor();
     if (OBJECTLIST* objects = getobjectlist()) {
-        if ((editstatus.command & 0xFFF) == CMD_SENDTOBACK)
+        if ((editor.geteditstatus().command & 0xFFF) == CMD_SENDTOBACK)
             objects->sendtoback();
         else
             objects->bringtofront();
     }
-    return view_redraw();
+    return editor.view_redraw();
 }
 
-int TAVIAPP::edit_selection()
+int TAVIDESIGNCOMMANDS::edit_selection()
 {
-    if ((editstatus.command & 0xFFF) == CMD_SELECTALL) {
+    APPLNEDITOR& editor = module.editor();
+    if ((editor.geteditstatus().command & 0xFFF) == CMD_SELECTALL) {
         if (OBJECTLIST* objects = getobjectlist())
             objects->tagall();
     } else {
-        cleartags();
+        editor.cleartags();
     }
-    refresh(0);
-    return view_redraw();
+    editor.refresh(0);
+    return editor.view_redraw();
 }
 
-int TAVIAPP::edit_nothing()
+int TAVIDESIGNCOMMANDS::edit_nothing()
 {
     error(getapplnmessage(MSG_NOTHINGTOEDIT));
     return 0;
 }
 
-int TAVIAPP::edit_tidy()
+int TAVIDESIGNCOMMANDS::edit_tidy()
 {
     if (!yesno(getapplnmessage(MSG_CONFIRMTIDY)))
         return 0;
     prompt(getapplnmessage(MSG_PERFORMINGTIDY));
     getdesign().purgelibrary(0);
-    if (toolbox)
+    APPLNEDITOR& editor = module.editor();
+    if (APPLNTOOLBOX* toolbox = editor.gettoolbox())
         toolbox->refresh(nullptr);
-    view_redraw();
+    editor.view_redraw();
     return 1;
 }
 
-int TAVIAPP::dsn_newsheet()
+int TAVIDESIGNCOMMANDS::dsn_newsheet()
 {
     getdesign().addrootsheet();
-    followdesign();
+    module.followdesign();
     return 1;
 }
 
-int TAVIAPP::dsn_removesheet()
+int TAVIDESIGNCOMMANDS::dsn_removesheet()
 {
     DESIGN& design = getdesign();
     char text[1024];
-    snprintf(text, sizeof text, getapplnmessage(MSG_REMOVESHEET), design.getsheetname(design.getcurrentsheet()));
+    snprintf(
+        text, sizeof text, getapplnmessage(MSG_REMOVESHEET), design.getsheetname(design.getcurrentsheet()));
     if (!yesno(text))
         return 0;
     // Refused before the editor lets go of anything: its tags are the design's too.
@@ -165,28 +162,28 @@ int TAVIAPP::dsn_removesheet()
         return 0;
     }
     // What the editor holds of the sheet goes before the sheet does.
-    forgethover();
-    cleartags();
+    module.forgethover();
+    module.editor().cleartags();
     design.removerootsheet();
-    followdesign();
+    module.followdesign();
     return 1;
 }
 
-int TAVIAPP::dsn_parentsheet()
+int TAVIDESIGNCOMMANDS::dsn_parentsheet()
 {
     getdesign().gotoparentsheet();
-    followdesign();
+    module.followdesign();
     return 1;
 }
 
-int TAVIAPP::dsn_mastersheet()
+int TAVIDESIGNCOMMANDS::dsn_mastersheet()
 {
     getdesign().initmastersheet(1);
-    followdesign();
+    module.followdesign();
     return 1;
 }
 
-int TAVIAPP::dsn_stepsheet()
+int TAVIDESIGNCOMMANDS::dsn_stepsheet()
 {
     DESIGN& design = getdesign();
     CDBCORE* cdb = design.getcdb();
@@ -199,7 +196,7 @@ int TAVIAPP::dsn_stepsheet()
         design.getsheetlist(cdb->getroot(), names, sheets, current);
         if (!sheets.empty())
             design.selectsheet(sheets.front());
-        followdesign();
+        module.followdesign();
         return 1;
     }
     std::vector<std::string> names;
@@ -208,7 +205,7 @@ int TAVIAPP::dsn_stepsheet()
     design.getsheetlist(cdb->getroot(), names, sheets, current);
     if (current < 0)
         return 1;
-    const unsigned short command = editstatus.command;
+    const unsigned short command = module.editor().geteditstatus().command;
     const int direction = (command & 0xFFF) == CMD_PREVIOUSSHEET ? -1 : 1;
     const int rootsonly = (command >> 12) != 0;
     std::vector<int> roots;
@@ -224,25 +221,26 @@ int TAVIAPP::dsn_stepsheet()
         if (step.wrapped)
             MessageBeep(0);
         design.selectsheet(sheets[size_t(step.index)]);
-        followdesign();
+        module.followdesign();
     }
     return 1;
 }
 
-int TAVIAPP::dsn_rootsheet(int index)
+int TAVIDESIGNCOMMANDS::dsn_rootsheet(int index)
 {
     const std::vector<SHEET*>& roots = getdesign().getrootsheets();
     if (index < 0 || index >= int(roots.size()))
         return 0;
     getdesign().selectsheet(roots[size_t(index)]);
-    followdesign();
+    module.followdesign();
     return 1;
 }
 
-int TAVIAPP::help_open()
+int TAVIDESIGNCOMMANDS::help_open()
 {
+    APPLNEDITOR& editor = module.editor();
     const char* key = "TAVI";
-    switch (editstatus.command & 0xFFF) {
+    switch (editor.geteditstatus().command & 0xFFF) {
     case CMD_SIMULATIONHELP:
         key = "WUNO";
         break;
@@ -258,29 +256,7 @@ int TAVIAPP::help_open()
     default:
         break;
     }
-    if (APPLNPROCESS* process = getprocess())
-        process->launchhelp(key, 0, nullptr, hwnd);
+    if (APPLNPROCESS* process = editor.getprocess())
+        process->launchhelp(key, 0, nullptr, editor.gethwnd());
     return 1;
-}
-
-void TAVIAPP::appendsheetmenu(HMENU menu, int position, int contextmenu)
-{
-    while (GetMenuItemCount(menu) > position)
-        DeleteMenu(menu, UINT(position), MF_BYPOSITION);
-    DESIGN& design = getdesign();
-    SHEET* current = design.getcurrentsheet();
-    if (!current || !current->module || !current->module->parent) {
-        const std::vector<SHEET*>& roots = design.getrootsheets();
-        if (roots.empty())
-            return;
-        AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-        for (int i = 0; i < int(roots.size()) && i < SHEETMENUMAX; ++i) {
-            SHEET* sheet = roots[size_t(i)];
-            const UINT checked = sheet == current ? MF_CHECKED : MF_UNCHECKED;
-            AppendMenuA(menu, MF_STRING | checked, CMD_ROOTSHEETFIRST + UINT(i),
-                numberedmenulabel(i, design.getsheetname(sheet)).c_str());
-        }
-    } else if (contextmenu) {
-        appendmenucommand(getcmdinfotable(), menu, CMD_EXITTOPARENT);
-    }
 }

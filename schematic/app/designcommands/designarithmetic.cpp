@@ -1,7 +1,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "schematic/app/tavihandlers.h"
+#include "schematic/app/designcommands/designarithmetic.h"
 
 SHEETSTEP stepsheet(const std::vector<int>& isroot, int current, int start, int direction, int rootsonly)
 {

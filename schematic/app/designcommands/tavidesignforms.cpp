@@ -1,18 +1,22 @@
 // The Edit and Design commands that ask in a form: finding a component by its reference to edit
 // it, the design's properties, the sheet's properties and the design's notes.
 
+#include "schematic/app/designcommands/tavidesigncommands.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "core/text/strutil.h"
 #include "framework/documents/applnproject.h"
+#include "framework/editor/applneditor.h"
 #include "platform/drelm/control.h"
 #include "platform/drelm/form.h"
 #include "platform/hulvane/cdbcore.h"
 #include "schematic/app/designnotes.h"
-#include "schematic/app/taviapp.h"
 #include "schematic/app/tavicommands.h"
+#include "schematic/app/tavimodule.h"
+#include "schematic/design/design.h"
 #include "schematic/objects/object.h"
 #include "schematic/objects/objectlist.h"
 
@@ -70,7 +74,7 @@ private:
 
 } // namespace
 
-int TAVIAPP::edit_findedit()
+int TAVIDESIGNCOMMANDS::edit_findedit()
 {
     char reference[51] = "";
     if (rm_get("EDIT_FIND_AND_EDIT", reference) != IDOK || !*reference)
@@ -80,24 +84,26 @@ int TAVIAPP::edit_findedit()
     if (!design.gotoelement(reference))
         return 0;
     if (design.getcurrentsheet() != before)
-        initsheetview(1);
+        module.initsheetview(1);
     OBJECT* part = findpart(reference);
     if (!part)
         return 0;
+    APPLNEDITOR& editor = module.editor();
+    APPLNEDITSTATUS& editstatus = editor.geteditstatus();
     const POINT centre = part->getarea(AREACODES(AREA_ALL)).centre();
     int result = 0;
     if ((editstatus.command & 0xFFF) == CMD_FINDANDTAG) {
         part->tag();
     } else {
-        undoframectl(UNDO_VIEW);
+        editor.undoframectl(UNDO_VIEW);
         result = part->edit(editstatus.cursor, nullptr);
     }
-    if (maindevice)
-        setscale(centre, editstatus.scale, 1);
+    if (editor.getmaindevice())
+        editor.setscale(centre, editstatus.scale, 1);
     return result;
 }
 
-int TAVIAPP::dsn_editdesign()
+int TAVIDESIGNCOMMANDS::dsn_editdesign()
 {
     DESIGN& design = getdesign();
     APPLNPROJECT* project = design.getproject();
@@ -111,7 +117,8 @@ int TAVIAPP::dsn_editdesign()
     readproperty(project, "WL_MDATE", modified, sizeof modified);
     int globalpower = (design.header.netoptions() & NETOPT_GLOBALPOWERNETS) != 0;
     int cachemodels = design.header.modelcache() != 0;
-    if (rm_get("DSN_EDITDESIGN", path, title, docno, revision, author, created, modified, &globalpower, &cachemodels)
+    if (rm_get("DSN_EDITDESIGN", path, title, docno, revision, author, created, modified, &globalpower,
+            &cachemodels)
         != IDOK)
         return 0;
     if (project) {
@@ -128,7 +135,7 @@ int TAVIAPP::dsn_editdesign()
     return 1;
 }
 
-int TAVIAPP::dsn_editsheet()
+int TAVIDESIGNCOMMANDS::dsn_editsheet()
 {
     DESIGN& design = getdesign();
     SHEET* sheet = design.getcurrentsheet();
@@ -136,49 +143,50 @@ int TAVIAPP::dsn_editsheet()
     CDBCORE* cdb = design.getcdb();
     if (!sheet || !sheet->module || !circuit || !cdb)
         return 0;
-    MODULE* module = sheet->module;
-    MODULE* root = module;
+    MODULE* sheetmodule = sheet->module;
+    MODULE* root = sheetmodule;
     while (root->parent && root->parent->module)
         root = root->parent->module;
     BOARD* board = cdb->getboard(root);
     char name[51], title[256];
-    strnzcpy(name, module->name.c_str(), sizeof name);
+    strnzcpy(name, sheetmodule->name.c_str(), sizeof name);
     strnzcpy(title, sheet->title.c_str(), sizeof title);
     int ordinal = sheet->instance;
     int anninit = sheet->anninit;
     int localids = board && board->localids;
-    int logical = module->nonphysical;
+    int logical = sheetmodule->nonphysical;
     int synced = circuit->store;
     int external = circuit->external;
     SHEETFORM handler(sheet);
-    FORM form(gethwnd(), "DSN_EDITSHEET", &handler);
-    if (form.open(DLG_MODAL, LT_VARARGS, name, title, &ordinal, &anninit, &localids, &logical, &synced, &external)
+    FORM form(module.editor().gethwnd(), "DSN_EDITSHEET", &handler);
+    if (form.open(
+            DLG_MODAL, LT_VARARGS, name, title, &ordinal, &anninit, &localids, &logical, &synced, &external)
         != IDOK)
         return 0;
     // The name is a module's: no blanks, never empty.
     std::string newname = name;
     newname.erase(std::remove(newname.begin(), newname.end(), ' '), newname.end());
-    if (module->parent && !newname.empty())
-        module->name = newname;
+    if (sheetmodule->parent && !newname.empty())
+        sheetmodule->name = newname;
     sheet->title = title;
     sheet->instance = ordinal;
     sheet->anninit = anninit;
     if (board && (board->localids != 0) != (localids != 0))
         cdb->setlocalids(board, localids);
-    if (module->parent) {
-        if (!module->parent->module || !module->parent->module->nonphysical)
-            module->nonphysical = logical;
+    if (sheetmodule->parent) {
+        if (!sheetmodule->parent->module || !sheetmodule->parent->module->nonphysical)
+            sheetmodule->nonphysical = logical;
         circuit->store = synced;
         circuit->external = external;
     }
     design.rememberpage();
     design.loadsheets();
-    followdesign();
+    module.followdesign();
     return 1;
 }
 
-int TAVIAPP::dsn_notes()
+int TAVIDESIGNCOMMANDS::dsn_notes()
 {
-    FORM form(gethwnd(), "DSN_NOTES", dsn_notes_hlr);
+    FORM form(module.editor().gethwnd(), "DSN_NOTES", dsn_notes_hlr);
     return form.open(DLG_MODAL, LT_VARARGS, getdesign().getproject()) == IDOK;
 }
