@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <sstream>
 
-#include "core/files/paths.h"
 #include "core/text/strutil.h"
 #include "framework/appln/applnframe.h"
 #include "framework/appln/applnprocess.h"
@@ -17,6 +16,7 @@
 #include "platform/win/sound.h"
 #include "schematic/app/clips/taviclips.h"
 #include "schematic/app/designcommands/tavidesigncommands.h"
+#include "schematic/app/document/tavidocumentserver.h"
 #include "schematic/app/graphcommands/tavigraphcommands.h"
 #include "schematic/app/libtools/tavilibrarytools.h"
 #include "schematic/app/netserver/tavinetserver.h"
@@ -30,13 +30,9 @@
 #include "schematic/app/tavimessages.h"
 #include "schematic/app/tools/tavireportviewer.h"
 #include "schematic/app/tools/tavitools.h"
-#include "schematic/app/wizard/taviwizardpage.h"
 #include "schematic/design/design.h"
 #include "schematic/design/designdefaults.h"
-#include "schematic/design/designdocument.h"
-#include "schematic/design/designfile.h"
 #include "schematic/design/refreshstyles.h"
-#include "schematic/design/templatefile.h"
 #include "schematic/dialogs/objecteditdialogs.h"
 #include "schematic/dialogs/probedialogs.h"
 #include "schematic/graphs/window/grapheditdialog.h"
@@ -80,7 +76,7 @@ TAVIAPP::TAVIAPP(APPLNPROCESS* process)
     settingsforms = std::make_unique<TAVISETTINGSFORMS>(*this);
     clips = std::make_unique<TAVICLIPS>(*this);
     netserver = std::make_unique<TAVINETSERVER>(*this);
-    wizardpage = std::make_unique<TAVIWIZARDPAGE>(*this);
+    documentserver = std::make_unique<TAVIDOCUMENTSERVER>(*this);
     selectorpages = std::make_unique<TAVISELECTORPAGES>(*this);
     designcommands = std::make_unique<TAVIDESIGNCOMMANDS>(*this);
     reportviewer = std::make_unique<TAVIREPORTVIEWER>(*this);
@@ -102,7 +98,7 @@ IMODULE* TAVIAPP::queryinterface(unsigned id)
     case 0:
         return static_cast<IWINDOWMODULE*>(this);
     case IID_DOCSERVER:
-        return static_cast<IDOCSERVER*>(this);
+        return static_cast<IDOCSERVER*>(documentserver.get());
     case IID_NETSERVER:
         return netserver.get();
     case IID_DEBUGHOST:
@@ -112,7 +108,7 @@ IMODULE* TAVIAPP::queryinterface(unsigned id)
     case IID_ADISERVER:
         return static_cast<IADISERVER*>(this);
     case IID_LEGACYINFO:
-        return static_cast<ILEGACYINFO*>(this);
+        return static_cast<ILEGACYINFO*>(documentserver.get());
     case IID_CLIPSERVER:
         return clips.get();
     case IID_AUTODRAW:
@@ -193,97 +189,6 @@ void TAVIAPP::followdocument()
     refreshstyles(getdesign(), 0);
     followdesign();
     simrun->startdesign();
-}
-
-APPLNDOCUMENT* TAVIAPP::getdocument()
-{
-    return &getdesign();
-}
-
-void TAVIAPP::newdocument(const char* entry)
-{
-    MODULESCOPE scope(this);
-    SHOWNFAULTS faults;
-    char found[PATHBUFFER];
-    const std::string& wizardtemplate = wizardpage->gettemplate();
-    const char* chosen = !wizardtemplate.empty() ? wizardtemplate.c_str() : finddefaulttemplate(found) ? found : nullptr;
-    enddesign();
-    newdesigndocument(getdesign(), entry, chosen);
-    wizardpage->forgettemplate();
-    cleartags();
-    followdocument();
-}
-
-IWIZARDPAGES* TAVIAPP::getwizardpages()
-{
-    return wizardpage.get();
-}
-
-int TAVIAPP::loaddocument(const char* entry, APPLNARCHIVE& archive)
-{
-    MODULESCOPE scope(this);
-    SHOWNFAULTS faults;
-    enddesign();
-    int loaded = loaddesigndocument(getdesign(), archive, entry, &pendingstate);
-    followdocument();
-    if (pendingstate && maindevice) {
-        applyeditorstate(*pendingstate);
-        pendingstate.reset();
-    }
-    return loaded;
-}
-
-int TAVIAPP::importfile(const char* path)
-{
-    MODULESCOPE scope(this);
-    SHOWNFAULTS faults;
-    enddesign();
-    int loaded = loaddesignfile(getdesign(), path, 0);
-    followdocument();
-    return loaded;
-}
-
-int TAVIAPP::savedocument(const char* entry, APPLNARCHIVE& archive)
-{
-    MODULESCOPE scope(this);
-    SHOWNFAULTS faults;
-    const EDITORSTATE state = geteditorstate();
-    return savedesigndocument(getdesign(), archive, entry, savecontext ? &state : nullptr);
-}
-
-void TAVIAPP::closedocument()
-{
-    MODULESCOPE scope(this);
-    getdesign().setproject(nullptr);
-    resetdocument(0);
-}
-
-int TAVIAPP::readlegacystyles(const char* path, PROPLIST& properties)
-{
-    MODULESCOPE scope(this);
-    return ::readlegacystyles(path, properties);
-}
-
-void TAVIAPP::onmodified(APPLNDOCUMENT* document)
-{
-    if (!document)
-        return;
-    MODULESCOPE scope(this);
-    const int database = document->isdoctype("CDB");
-    if (database) {
-        DESIGN& design = getdesign();
-        SHEET* before = design.getcurrentsheet();
-        design.rememberpage();
-        design.loadsheets();
-        if (hwnd) {
-            if (design.getcurrentsheet() != before)
-                initsheetview(1);
-            else
-                view_redraw();
-        }
-    }
-    if (database || document->isdoctype("DSN"))
-        netserver->invalidate();
 }
 
 void TAVIAPP::openlibraries()

@@ -37,6 +37,7 @@ class IDESIGNEXPLORER;
 class TAVIAUTODRAW;
 class TAVICLIPS;
 class TAVIDESIGNCOMMANDS;
+class TAVIDOCUMENTSERVER;
 class TAVIGRAPHCOMMANDS;
 class TAVILIBRARYTOOLS;
 class TAVINETSERVER;
@@ -46,7 +47,6 @@ class TAVIRUN;
 class TAVISELECTORPAGES;
 class TAVISETTINGSFORMS;
 class TAVITOOLS;
-class TAVIWIZARDPAGE;
 class IVKTPROJECT;
 class LIBSELECTOR;
 class TEXTVIEWER;
@@ -71,9 +71,7 @@ struct TAVISTATE {
 class TAVIAPP : private TAVISTATE,
                 public APPLNEDITOR,
                 public APPLNVARS,
-                public IDOCSERVER,
                 public IADISERVER,
-                public ILEGACYINFO,
                 public IITEMRENDERER,
                 public IREPORTGENERATOR,
                 public ITAVIMODULE,
@@ -111,7 +109,10 @@ public:
     TAVISETTINGSFORMS& getsettingsforms() { return *settingsforms; }
 
     // The netlist server (id 7, netserver/tavinetserver.h).
-    TAVINETSERVER& getnetserver() { return *netserver; }
+    TAVINETSERVER& getnetserver() override { return *netserver; }
+    // The document server (id 3) and the design properties of older files (id 30), with the
+    // wizard's template page (document/tavidocumentserver.h).
+    TAVIDOCUMENTSERVER& getdocumentserver() { return *documentserver; }
 
     // IADISERVER, IITEMRENDERER (id 38) and IREPORTGENERATOR (id 41): the tools part's
     // (tools/tavitools.h), whose Tools commands the table routes to it.
@@ -136,9 +137,11 @@ public:
     // given back to the editor (what the record holds is checked first).
     EDITORSTATE geteditorstate() const;
     void applyeditorstate(const EDITORSTATE& state);
+    std::optional<EDITORSTATE> savedcontext() const override;
+    void restorecontext(const std::optional<EDITORSTATE>& state) override;
     // Back to an empty design with the built-in styles, the view on its sheet; when starting up,
     // the sheets a project read before the module came up are left for its design (DESIGN::startup).
-    void resetdocument(int startingup);
+    void resetdocument(int startingup) override;
 
     // The editor's window: the framework's parts (the toolbox with the device selector, the
     // console, the coordinate box and the view of the sheet), the menus and the tool bars.
@@ -293,7 +296,10 @@ public:
     // The design is about to be replaced (made, loaded, reset, or read anew by an undo): what the
     // editor holds of its objects and the library pages are let go, and the host is told, so that a
     // run going on ends while the objects it animates still exist; followdesign binds them again.
-    void enddesign();
+    void enddesign() override;
+    // After the document was reset, made or read: the design's defaults in force, then
+    // followdesign.
+    void followdocument() override;
 
     // The host's commands join the module's table (the Debug menu).
     void loadcmdinfo() override;
@@ -309,27 +315,6 @@ public:
     void op_initocs(OCS& settings) override;
     int op_drawocs(OCS& settings, VGDVC* device, char* filename) override;
     TAVIOUTPUT& getoutput() override { return *output; }
-
-    // The document server (id 3).
-    APPLNDOCUMENT* getdocument() override;
-    void newdocument(const char* entry) override;
-    // The design in its entry of the project archive; an older design file becomes the document.
-    int loaddocument(const char* entry, APPLNARCHIVE& archive) override;
-    int importfile(const char* path) override;
-    int savedocument(const char* entry, APPLNARCHIVE& archive) override;
-    void closedocument() override;
-    // A member of the project changed: after the database ("CDB") the sheets are taken anew and
-    // the view redrawn; after the database or a design ("DSN") the netlist is out of date.
-    void onmodified(APPLNDOCUMENT* document) override;
-    // The wizard's group: the template page (wizard/taviwizardpage.h), whose choice makes the next
-    // new design.
-    IWIZARDPAGES* getwizardpages() override;
-    // The netlist is out of date; another module's frame may have replaced the database: the
-    // sheets are taken anew.
-    void onrestore(UNDOFRAME* frame) override;
-
-    // ILEGACYINFO (id 30), in the module's context.
-    int readlegacystyles(const char* path, PROPLIST& properties) override;
 
     // The block commands, the design clipboard, the clip server (id 31) and the clip files'
     // commands (clips/taviclips.h), whose commands the table routes to it.
@@ -376,9 +361,6 @@ private:
     // Fits the view to the sheet and remembers the fit; with working, a sheet with nothing drawn on
     // it yet is shown about its centre at no less than TAVIWORKINGSCALE, where parts are wired.
     void fitsheet(int working = 1);
-    // After the document was reset, made or read: the design's defaults in force, then
-    // followdesign.
-    void followdocument();
     // The hover choice at the point on the view, kept.
     const HOVERED& hovernow(APPLNVIEWDVC* device, POINT at);
     // The sheet's objects go or are read anew: no tag, handle, current object, hover or part placed
@@ -421,7 +403,7 @@ private:
     int preferencesregistered = 0;
     // The view state read with the project before the window was made, given to it once made.
     std::optional<EDITORSTATE> pendingstate;
-    std::unique_ptr<TAVIWIZARDPAGE> wizardpage;
+    std::unique_ptr<TAVIDOCUMENTSERVER> documentserver;
     // The view's scale and centre when the sheet was last fitted to it.
     int fittedscale = 0;
     POINT fittedcentre {};

@@ -64,3 +64,19 @@ void TAVIAPP::applyeditorstate(const EDITORSTATE& state)
         editstatus.scale = scale;
     }
 }
+
+std::optional<EDITORSTATE> TAVIAPP::savedcontext() const
+{
+    if (!savecontext)
+        return std::nullopt;
+    return geteditorstate();
+}
+
+void TAVIAPP::restorecontext(const std::optional<EDITORSTATE>& state)
+{
+    pendingstate = state;
+    if (pendingstate && maindevice) {
+        applyeditorstate(*pendingstate);
+        pendingstate.reset();
+    }
+}

@@ -1,13 +1,17 @@
 #pragma once
 
 // What the schematic module's feature parts (clips/, output/, tools/, libtools/, settings/, run/,
-// graphcommands/, selectors/, wizard/, designcommands/) ask of the module: the framework's editor
-// it is (edit status, output forms, undo frames, refresh, window), its editing state and view, the
-// design's undo, its selector pages, its preferences, its report viewer, the output part, the
-// simulation host and the run.
+// graphcommands/, selectors/, wizard/, designcommands/, netserver/, document/) ask of the module:
+// the framework's editor it is (edit status, output forms, undo frames, refresh, window), its
+// editing state and view, the design's undo, its selector pages, its preferences, its report
+// viewer, the output part, the simulation host, the run and the netlist server, and its hold on the
+// design as the design is replaced.
 // The module implements it; each part holds it rather than the module's own members.
 
+#include <optional>
+
 #include "schematic/app/sheetsizes.h"
+#include "schematic/design/editorstate.h"
 
 // The module's section of the registry.
 constexpr const char* TAVISETTINGS = "Settings";
@@ -24,6 +28,7 @@ class ORNTBAR;
 class PROPTOOL;
 class TAVIOUTPUT;
 class TAVIREPORTVIEWER;
+class TAVINETSERVER;
 class TAVIRUN;
 
 class ITAVIMODULE {
@@ -82,6 +87,20 @@ public:
     virtual int issimulating() = 0;
     // The run from the sheet (run/tavirun.h).
     virtual TAVIRUN& getrun() = 0;
+    // The netlist server (netserver/tavinetserver.h), whose netlist a change of the design outdates.
+    virtual TAVINETSERVER& getnetserver() = 0;
+    // The design is about to be replaced: what the editor and its parts hold of its objects is let
+    // go, and a run going on ends. Once it was reset, made or read, followdocument puts its
+    // defaults in force and binds the editor to it again; resetdocument does both about an empty
+    // design (starting up: the sheets a project read before the module came up).
+    virtual void enddesign() = 0;
+    virtual void followdocument() = 0;
+    virtual void resetdocument(int startingup) = 0;
+    // The editing context a project keeps with the design: the editor's view state while "Save
+    // Context" is on, else none. One read with the project (none: nothing waits) is given to the
+    // editor now when its window is up, else once the window is made.
+    virtual std::optional<EDITORSTATE> savedcontext() const = 0;
+    virtual void restorecontext(const std::optional<EDITORSTATE>& state) = 0;
 
 protected:
     ~ITAVIMODULE() = default;

@@ -11,16 +11,6 @@ int TAVIAPP::undoframectl(UNDOMODES mode)
     return undo.takeundoframe(mode, nullptr);
 }
 
-void TAVIAPP::onrestore(UNDOFRAME* frame)
-{
-    MODULESCOPE scope(this);
-    netserver->invalidate();
-    if (frame->isowner(this))
-        return;
-    DESIGN& design = getdesign();
-    design.resumesheets(design.getcurrentsheetid(), [] { });
-}
-
 BOX TAVIAPP::undochanges()
 {
     BOX area = editstatus.changeold;

@@ -2,18 +2,19 @@
 
 // The schematic module's netlist server (interface 7): other modules compile the design through it
 // and show on the schematic what a netlist names. The module owns it; its queryinterface is the
-// module's, and it runs in the module's context.
+// module's, and it runs in the module's context. Its entry points are the interface's virtual ones,
+// so that what reaches them through the object needs no symbol of the module.
 
 #include "schematic/app/taviinterfaces.h"
 
 class ITAVIMODULE;
 
-class TAVINETSERVER final : public INETSERVER {
+class TAVINETSERVER : public INETSERVER {
 public:
     explicit TAVINETSERVER(ITAVIMODULE& module);
     // A netlist compiled through this server is no longer current once it is gone, so that another
     // server at its address starts out of date.
-    ~TAVINETSERVER();
+    virtual ~TAVINETSERVER();
     TAVINETSERVER(const TAVINETSERVER&) = delete;
     TAVINETSERVER& operator=(const TAVINETSERVER&) = delete;
 

@@ -8,6 +8,7 @@
 #include "platform/casq/styles.h"
 #include "platform/win/modules.h"
 #include "schematic/app/clips/taviclips.h"
+#include "schematic/app/document/tavidocumentserver.h"
 #include "schematic/app/netserver/tavinetserver.h"
 #include "schematic/app/run/tavirun.h"
 #include "schematic/design/designdefaults.h"
@@ -43,12 +44,12 @@ TEST(TaviModule, QueryInterfaceAnswersEachServerByItsIdAndTheBaseForTheRest)
             IMODULE* expected;
         } table[] = {
             { 0, static_cast<IWINDOWMODULE*>(&tavi) },
-            { 3, static_cast<IDOCSERVER*>(&tavi) },
+            { 3, static_cast<IDOCSERVER*>(&tavi.getdocumentserver()) },
             { 7, static_cast<INETSERVER*>(&tavi.getnetserver()) },
             { 12, static_cast<IDEBUGHOST*>(&tavi.getrun()) },
             { 13, static_cast<IDEBUGTARGET*>(&tavi.getrun()) },
             { 21, static_cast<IADISERVER*>(&tavi) },
-            { 30, static_cast<ILEGACYINFO*>(&tavi) },
+            { 30, static_cast<ILEGACYINFO*>(&tavi.getdocumentserver()) },
             { 31, static_cast<ICLIPSERVER*>(&tavi.getclips()) },
             { 32, tavi.APPLNMODULE::queryinterface(24) }, // the automation object of both ids
             { 38, static_cast<IITEMRENDERER*>(&tavi) },
@@ -59,10 +60,11 @@ TEST(TaviModule, QueryInterfaceAnswersEachServerByItsIdAndTheBaseForTheRest)
         for (unsigned id : { 1u, 2u, 6u, 14u, 24u, 37u, 42u, 300u })
             EXPECT_EQ(tavi.queryinterface(id), tavi.APPLNMODULE::queryinterface(id)) << "id " << id;
         // Every server answers as the module does.
-        IMODULE* servers[] = { static_cast<IDOCSERVER*>(&tavi), static_cast<INETSERVER*>(&tavi.getnetserver()),
-            static_cast<IREPORTGENERATOR*>(&tavi), static_cast<ICLIPSERVER*>(&tavi.getclips()),
-            static_cast<IDEBUGHOST*>(&tavi.getrun()), static_cast<IDEBUGTARGET*>(&tavi.getrun()) };
-        EXPECT_NE(static_cast<IDOCSERVER*>(&tavi)->getwizardpages(), nullptr);
+        IMODULE* servers[] = { static_cast<IDOCSERVER*>(&tavi.getdocumentserver()),
+            static_cast<INETSERVER*>(&tavi.getnetserver()), static_cast<IREPORTGENERATOR*>(&tavi),
+            static_cast<ICLIPSERVER*>(&tavi.getclips()), static_cast<IDEBUGHOST*>(&tavi.getrun()),
+            static_cast<IDEBUGTARGET*>(&tavi.getrun()) };
+        EXPECT_NE(static_cast<IDOCSERVER*>(&tavi.getdocumentserver())->getwizardpages(), nullptr);
         for (IMODULE* server : servers)
             EXPECT_EQ(server->queryinterface(7), static_cast<INETSERVER*>(&tavi.getnetserver()));
     });

@@ -22,6 +22,7 @@
 #include "platform/hulvane/netlist.h"
 #include "platform/hulvane/tests/netlisttext.h"
 #include "platform/win/pathboundary.h"
+#include "schematic/app/document/tavidocumentserver.h"
 #include "schematic/app/taviautodraw.h"
 #include "schematic/app/tests/recordedboxes.h"
 #include "schematic/app/tests/shippedfiles.h"
@@ -115,7 +116,7 @@ std::string drawnthroughautomation()
 {
     std::string dump;
     tavitest::withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
-        tavi.newdocument("ROOT.DSN");
+        tavi.getdocumentserver().newdocument("ROOT.DSN");
         auto* draw = dynamic_cast<IAUTODRAW*>(process.getmoduleinterface("TAVI", 24));
         ASSERT_NE(draw, nullptr);
         ASSERT_EQ(draw->begindrawing(), 1);
@@ -154,7 +155,7 @@ TEST(AutomationTerminals, TakeTheTypeOfTheirKindAndAModulePortItsOwn)
         { "input", 0, ET_INPUTTERM }, { "OUTPUT", 0, ET_OUTPUTTERM }, { "DEFAULT", 0, ET_GLOBAL },
         { "NC", 0, ET_NC }, { "DYNAMIC", 0, ET_GLOBAL }, { "NOSUCH", 0, 0 }, { "INPUT", 1, 0 } };
     tavitest::withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
-        tavi.newdocument("ROOT.DSN");
+        tavi.getdocumentserver().newdocument("ROOT.DSN");
         auto* draw = dynamic_cast<IAUTODRAW*>(process.getmoduleinterface("TAVI", 24));
         ASSERT_NE(draw, nullptr);
         int x = 0;
@@ -178,7 +179,7 @@ TEST(AutomationTerminals, TakeTheTypeOfTheirKindAndAModulePortItsOwn)
         auto* port = dynamic_cast<TERMINAL*>(getobjectlist()->last());
         ASSERT_NE(port, nullptr);
         EXPECT_EQ(port->gettype(), unsigned(ET_MODULEPORT));
-        tavi.newdocument("ROOT.DSN");
+        tavi.getdocumentserver().newdocument("ROOT.DSN");
     });
 }
 

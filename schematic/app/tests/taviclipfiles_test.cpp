@@ -11,6 +11,7 @@
 #include "core/files/ramfile.h"
 #include "core/files/vfnumbers.h"
 #include "platform/win/pathboundary.h"
+#include "schematic/app/document/tavidocumentserver.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/projectstub.h"
 #include "schematic/app/tests/selectoranswer.h"
@@ -51,7 +52,7 @@ TEST(TaviClipFiles, ASectionIsPlacedOnTheSheetAndOtherClipFilesGoToTheProject)
         // The selectors start in the clips folder.
         const std::filesystem::path folder = toposixpath(host.getdatapath("Snippets"));
         std::filesystem::create_directories(folder);
-        tavi.newdocument("ROOT.DSN");
+        tavi.getdocumentserver().newdocument("ROOT.DSN");
         DESIGN& design = getdesign();
         writesection(folder / "PART.SEC");
         tavi.pushcontext();
@@ -86,7 +87,7 @@ TEST(TaviClipFiles, ASectionIsPlacedOnTheSheetAndOtherClipFilesGoToTheProject)
             EXPECT_EQ(call.server, server);
             EXPECT_EQ(call.sheet, design.getcurrentsheet());
         }
-        tavi.newdocument("ROOT.DSN");
+        tavi.getdocumentserver().newdocument("ROOT.DSN");
         std::filesystem::remove_all(folder);
     });
 }

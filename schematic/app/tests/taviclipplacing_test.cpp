@@ -12,6 +12,7 @@
 #include "platform/hulvane/cdbcore.h"
 #include "platform/win/gdi.h"
 #include "platform/win/messagebox.h"
+#include "schematic/app/document/tavidocumentserver.h"
 #include "schematic/app/tests/drawncircuit.h"
 #include "schematic/app/tests/dropat.h"
 #include "schematic/app/tests/withtavi.h"
@@ -125,7 +126,7 @@ TEST(TaviClipPlacing, ADesignTooOldForTheProgramIsToldAsSuch)
         EXPECT_FALSE(server->loaddocument("OLD.DSN", archive));
         EXPECT_NE(told.find("too old"), std::string::npos) << told;
         setmessageboxhook(previous);
-        tavi.newdocument("ROOT.DSN");
+        tavi.getdocumentserver().newdocument("ROOT.DSN");
     });
 }
 

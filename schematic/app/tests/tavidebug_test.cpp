@@ -27,6 +27,7 @@
 #include "platform/win/messagequeue.h"
 #include "platform/win/messages.h"
 #include "schematic/app/diagnostics.h"
+#include "schematic/app/document/tavidocumentserver.h"
 #include "schematic/app/probevalue.h"
 #include "schematic/app/run/tavirun.h"
 #include "schematic/app/tests/formdriver.h"
@@ -202,7 +203,7 @@ TEST(TaviDebugTarget, TheHostIsToldOfAResetWhileTheObjectsARunAnimatesStillStand
     withtavi<HOSTPROCESS>(running, [](HOSTPROCESS& process, TAVIAPP& tavi) {
         getobjectlist()->add(new ANIMATED(POINT(0, 0), 7), 1);
         process.document.told.clear();
-        tavi.closedocument();
+        tavi.getdocumentserver().closedocument();
         EXPECT_EQ(process.document.told, std::vector<int> { 1 });
         EXPECT_EQ(getobjectlist()->count(), 0);
     });
@@ -304,10 +305,10 @@ TEST(TaviActuators, ADesignTakenUpIsLockedOnlyWhileARunGoesOn)
         running.host.running = 1;
         tavi.docommand(0x2003);
         ASSERT_TRUE(design.islocked());
-        tavi.closedocument();
+        tavi.getdocumentserver().closedocument();
         EXPECT_TRUE(design.islocked()) << "still running";
         running.host.running = 0;
-        tavi.closedocument();
+        tavi.getdocumentserver().closedocument();
         EXPECT_FALSE(design.islocked());
     });
 }

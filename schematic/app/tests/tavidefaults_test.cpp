@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/drelm/controltext.h"
+#include "schematic/app/document/tavidocumentserver.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/formdriver.h"
 #include "schematic/app/tests/withtavi.h"
@@ -62,9 +63,9 @@ void choose(QComboBox& combo, const char* text)
 void run(const std::function<void(TAVIAPP&)>& script)
 {
     tavitest::withtavi([&](appltest::TESTPROCESS&, TAVIAPP& tavi) {
-        tavi.newdocument("ROOT.DSN");
+        tavi.getdocumentserver().newdocument("ROOT.DSN");
         script(tavi);
-        tavi.newdocument("ROOT.DSN");
+        tavi.getdocumentserver().newdocument("ROOT.DSN");
     });
 }
 

@@ -17,6 +17,7 @@
 #include "platform/hulvane/netlist.h"
 #include "platform/lunder/dlib.h"
 #include "platform/win/pathboundary.h"
+#include "schematic/app/document/tavidocumentserver.h"
 #include "schematic/app/tests/dropat.h"
 #include "schematic/app/tests/recordedboxes.h"
 #include "schematic/app/tests/windowed.h"
@@ -63,7 +64,7 @@ std::vector<std::string> librarynames()
 TEST(DefaultTemplate, ItReadsBackAsADesignOfTheDefaultsHoldingEverySystemSymbol)
 {
     withtavi([](appltest::TESTPROCESS&, TAVIAPP& tavi) {
-        tavi.newdocument("ROOT.DSN");
+        tavi.getdocumentserver().newdocument("ROOT.DSN");
         DESIGN& design = getdesign();
         designdefaults().colours[COLOUR_PAPER] = 0x123456;
         ASSERT_TRUE(loaddesignfile(design, towindowspath((templates / "DEFAULT.DTF").string()).c_str(), 1));
@@ -74,7 +75,7 @@ TEST(DefaultTemplate, ItReadsBackAsADesignOfTheDefaultsHoldingEverySystemSymbol)
         EXPECT_EQ(design.symbols->count, int(names.size()));
         for (const std::string& name : names)
             EXPECT_NE((*design.symbols)[name.c_str()], nullptr) << name;
-        tavi.newdocument("ROOT.DSN");
+        tavi.getdocumentserver().newdocument("ROOT.DSN");
     });
 }
 
@@ -90,7 +91,7 @@ TEST(DefaultTemplate, ANewDesignListsTheSystemSymbolsOnTheirPagesAndPlacesAGroun
         { MODE_2DMARKER, "NODE", true }, { MODE_2DSYMBOL, "$TERGROUND", false } };
     withtavi([&](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
         WINDOWED window(process, tavi);
-        tavi.newdocument("ROOT.DSN");
+        tavi.getdocumentserver().newdocument("ROOT.DSN");
         for (const auto& page : pages) {
             OBJSELECTOR* selector = tavi.getselector(page.mode);
             ASSERT_NE(selector, nullptr) << page.mode;
@@ -112,7 +113,7 @@ TEST(DefaultTemplate, ANewDesignListsTheSystemSymbolsOnTheirPagesAndPlacesAGroun
         EXPECT_STREQ(ground->getsymbol()->name, "$TERGROUND");
         EXPECT_EQ(ground->getplacement().offset(), drop);
         EXPECT_STREQ(ground->getpinname(0), "GND");
-        tavi.newdocument("ROOT.DSN");
+        tavi.getdocumentserver().newdocument("ROOT.DSN");
     });
 }
 
@@ -129,7 +130,7 @@ TEST(DefaultTemplate, EachTerminalOfThePageIsPlacedWithTheTypeOfItsKind)
         WINDOWED window(process, tavi);
         constexpr int G = 254000;
         for (const auto& terminal : terminals) {
-            tavi.newdocument("ROOT.DSN");
+            tavi.getdocumentserver().newdocument("ROOT.DSN");
             tavi.setmode(MODE_TERMINAL);
             tavi.getselector(MODE_TERMINAL)->set(terminal.item, 0);
             dropat(tavi, EDITCMD_LEFTCLICK, POINT(0, -10 * G), POINT(2 * G, 4 * G));
@@ -137,7 +138,7 @@ TEST(DefaultTemplate, EachTerminalOfThePageIsPlacedWithTheTypeOfItsKind)
             ASSERT_NE(placed, nullptr) << terminal.item;
             EXPECT_EQ(placed->gettype(), terminal.type) << terminal.item;
         }
-        tavi.newdocument("ROOT.DSN");
+        tavi.getdocumentserver().newdocument("ROOT.DSN");
     });
 }
 

@@ -20,6 +20,7 @@
 #include "platform/win/qt/tests/qttest.h"
 #include "platform/win/qt/winqt.h"
 #include "platform/win/rc/keycodes.h"
+#include "schematic/app/document/tavidocumentserver.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/drawncircuit.h"
 #include "schematic/app/tests/dropat.h"
@@ -247,7 +248,7 @@ TEST(TaviDelete, ASheetRemovedOrTheDesignClosedUnderAHighlightLeavesNothingBehin
                 tavi.docommand(CMD_REMOVESHEET);
                 setmessageboxhook(previous);
             } else {
-                tavi.closedocument();
+                tavi.getdocumentserver().closedocument();
             }
             EXPECT_TRUE(tavi.gethighlights().empty());
             EXPECT_EQ(stale(tavi), "");

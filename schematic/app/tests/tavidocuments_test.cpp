@@ -28,6 +28,7 @@
 #include "platform/win/pathboundary.h"
 #include "platform/win/qt/winqt.h"
 #include "platform/win/window.h"
+#include "schematic/app/document/tavidocumentserver.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/recordedboxes.h"
 #include "schematic/app/tests/sheetdots.h"
@@ -156,7 +157,7 @@ TEST(TaviDocuments, ANewDesignStartsFromTheDefaultTemplateWhenThereIsOne)
     ANSWERYES answers;
     withtavi([](TESTPROCESS&, TAVIAPP& tavi) {
         DESIGN& design = getdesign();
-        tavi.newdocument("ROOT.DSN");
+        tavi.getdocumentserver().newdocument("ROOT.DSN");
         designdefaults().colours[COLOUR_PAPER] = 0x102030;
         designdefaults().dotshape = DOTSHAPE_DIAMOND;
         graphicstyles().addcopy("TEMPLATE STYLE", "WIRE");
@@ -164,7 +165,7 @@ TEST(TaviDocuments, ANewDesignStartsFromTheDefaultTemplateWhenThereIsOne)
         getobjectlist()->add(new DOT(POINT(0, 0)), 1);
         ASSERT_TRUE(savetemplate(design, nullptr, "DEFAULT.DTF", 1));
 
-        tavi.newdocument("ROOT.DSN");
+        tavi.getdocumentserver().newdocument("ROOT.DSN");
         EXPECT_STREQ(design.name(), "ROOT.DSN");
         EXPECT_FALSE(design.isdirty());
         EXPECT_EQ(designdefaults().colours[COLOUR_PAPER], 0x102030u);
@@ -177,14 +178,14 @@ TEST(TaviDocuments, ANewDesignStartsFromTheDefaultTemplateWhenThereIsOne)
         EXPECT_EQ(dots(), "0,0 ") << "the template's master sheet";
 
         std::remove("DEFAULT.DTF");
-        tavi.newdocument("ROOT.DSN");
+        tavi.getdocumentserver().newdocument("ROOT.DSN");
         EXPECT_EQ(designdefaults().colours[COLOUR_PAPER], DESIGNDEFAULTS().colours[COLOUR_PAPER]);
         EXPECT_EQ(tavi.getcolour(APPLNCOLOUR_BACKGROUND), DESIGNDEFAULTS().colours[COLOUR_PAPER]);
         EXPECT_EQ(drawsettings().dotshape, DOTSHAPE_ROUND);
         EXPECT_LT(graphicstyles().find("TEMPLATE STYLE"), 0);
         design.setmastersheet(1);
         EXPECT_EQ(dots(), "");
-        tavi.newdocument("ROOT.DSN");
+        tavi.getdocumentserver().newdocument("ROOT.DSN");
     });
 }
 
@@ -194,7 +195,7 @@ TEST(TaviDocuments, UndoAndRedoRunThroughTheCommandsAndAskWhileTheSheetIsOutOfVi
     withtavi([](TESTPROCESS&, TAVIAPP& tavi) {
         APPLNPROJECT project;
         DESIGN& design = getdesign();
-        tavi.newdocument("ROOT.DSN");
+        tavi.getdocumentserver().newdocument("ROOT.DSN");
         design.setproject(&project);
         UISTATE state {};
         tavi.editor_getuistate(EDITCMD_UNDO, &state);
@@ -220,7 +221,7 @@ TEST(TaviDocuments, UndoAndRedoRunThroughTheCommandsAndAskWhileTheSheetIsOutOfVi
 
         project.resetundostacks();
         design.setproject(nullptr);
-        tavi.newdocument("ROOT.DSN");
+        tavi.getdocumentserver().newdocument("ROOT.DSN");
     });
 }
 
@@ -285,13 +286,13 @@ TEST(TaviDocuments, TheWizardsTemplateMakesTheNextNewDesignAndIsForgotten)
 {
     ANSWERYES answers;
     withtavi([](TESTPROCESS&, TAVIAPP& tavi) {
-        IWIZARDPAGES* pages = tavi.getwizardpages();
+        IWIZARDPAGES* pages = tavi.getdocumentserver().getwizardpages();
         std::ostringstream none;
         pages->showpage(nullptr, 0);
         EXPECT_EQ(pages->getsummary(nullptr, none), 0) << "no default template here";
         EXPECT_EQ(none.str(), "No schematic\n");
 
-        tavi.newdocument("ROOT.DSN");
+        tavi.getdocumentserver().newdocument("ROOT.DSN");
         designdefaults().colours[COLOUR_PAPER] = 0x405060;
         ASSERT_TRUE(savetemplate(getdesign(), nullptr, "DEFAULT.DTF", 1));
         designdefaults().colours[COLOUR_PAPER] = 0;
@@ -299,12 +300,12 @@ TEST(TaviDocuments, TheWizardsTemplateMakesTheNextNewDesignAndIsForgotten)
         std::ostringstream chosen;
         EXPECT_EQ(pages->getsummary(nullptr, chosen), 1);
         EXPECT_EQ(chosen.str(), "Schematic template: DEFAULT\n");
-        tavi.newdocument("ROOT.DSN");
+        tavi.getdocumentserver().newdocument("ROOT.DSN");
         EXPECT_EQ(designdefaults().colours[COLOUR_PAPER], 0x405060u) << "made from the chosen template";
         std::remove("DEFAULT.DTF");
         std::ostringstream after;
         EXPECT_EQ(pages->getsummary(nullptr, after), 0) << "the choice is forgotten";
-        tavi.newdocument("ROOT.DSN");
+        tavi.getdocumentserver().newdocument("ROOT.DSN");
     });
 }
 
@@ -357,7 +358,7 @@ TEST(TaviDocuments, TheWizardShowsTheTemplatePageAndTakesItsChoiceWhenLeft)
     const std::string savedpaths = template_paths;
     strnzcpy(template_paths, towindowspath(folder.string()).c_str(), LIBRARYPATHSIZE);
     withtavi([&](TESTPROCESS&, TAVIAPP& tavi) {
-        IWIZARDPAGES* pages = tavi.getwizardpages();
+        IWIZARDPAGES* pages = tavi.getdocumentserver().getwizardpages();
         const std::string mixed = towindowspath((folder / "Mixed Signal.DTF").string());
         int creates = 0;
         PAGEAREA wizard(0);
@@ -407,7 +408,7 @@ TEST(TaviDocuments, TheLegacyInterfaceReadsTheDesignPropertiesOfOlderFilesOnly)
     withtavi([](TESTPROCESS&, TAVIAPP& tavi) {
         auto* legacy = static_cast<ILEGACYINFO*>(tavi.queryinterface(IID_LEGACYINFO));
         ASSERT_NE(legacy, nullptr);
-        tavi.newdocument("ROOT.DSN");
+        tavi.getdocumentserver().newdocument("ROOT.DSN");
         getdesign().properties.add("LYTFILE", "BOARD.LYT");
         for (int version : { 700, 830 }) {
             RAMFILE saved;
@@ -424,7 +425,7 @@ TEST(TaviDocuments, TheLegacyInterfaceReadsTheDesignPropertiesOfOlderFilesOnly)
         std::remove("LEGACY.DSN");
         PROPLIST none(0, 1);
         EXPECT_EQ(legacy->readlegacystyles("MISSING.DSN", none), 0);
-        tavi.newdocument("ROOT.DSN");
+        tavi.getdocumentserver().newdocument("ROOT.DSN");
     });
 }
 
@@ -432,7 +433,7 @@ TEST(TaviDocuments, AClipPlacedForTheFirmwareGoesIntoFreeRoom)
 {
     withtavi([](TESTPROCESS&, TAVIAPP& tavi) {
         auto* clips = static_cast<ICLIPSERVER*>(tavi.queryinterface(IID_CLIPSERVER));
-        tavi.newdocument("ROOT.DSN");
+        tavi.getdocumentserver().newdocument("ROOT.DSN");
         DESIGN& design = getdesign();
         CDBCORE& cdb = *design.getcdb();
         auto* dot = new DOT(POINT(0, 0));
@@ -448,6 +449,6 @@ TEST(TaviDocuments, AClipPlacedForTheFirmwareGoesIntoFreeRoom)
         ASSERT_EQ(getobjectlist()->count(), 2);
         const CTS placed = static_cast<DOT*>(getobjectlist()->last())->getplacement();
         EXPECT_TRUE(placed.x != 0 || placed.y != 0) << "not over the dot it was taken from";
-        tavi.newdocument("ROOT.DSN");
+        tavi.getdocumentserver().newdocument("ROOT.DSN");
     });
 }

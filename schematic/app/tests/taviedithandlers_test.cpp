@@ -15,6 +15,7 @@
 #include "platform/kelmar/primitives.h"
 #include "platform/win/input.h"
 #include "platform/win/messagequeue.h"
+#include "schematic/app/document/tavidocumentserver.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tavimodes.h"
 #include "schematic/app/tests/windowed.h"
@@ -222,7 +223,7 @@ TEST(TaviEditCommands, AnAttributeSentToTheWindowReachesOnlyTheTaggedObjects)
 {
     withtavi([](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
         WINDOWED window(process, tavi);
-        tavi.newdocument("ROOT.DSN");
+        tavi.getdocumentserver().newdocument("ROOT.DSN");
         auto* tagged = new GRAPHIC(new PR_BOX(BOX(0, 0, 254000, 254000), *graphicstyles().get(0)));
         auto* untagged = new GRAPHIC(new PR_BOX(BOX(508000, 0, 762000, 254000), *graphicstyles().get(0)));
         getobjectlist()->add(tagged, 1);

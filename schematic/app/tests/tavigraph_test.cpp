@@ -24,6 +24,7 @@
 #include "platform/win/menu.h"
 #include "platform/win/messagequeue.h"
 #include "platform/win/qt/tests/qttest.h"
+#include "schematic/app/document/tavidocumentserver.h"
 #include "schematic/app/output/tavioutput.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/formdriver.h"
@@ -164,7 +165,7 @@ TEST(TaviGraphWindow, TheSheetSizeFormOverAGraphWindowSizesTheGraphsPageAndNotTh
         // As the main loop's first pass: the edit mode is established.
         tavi.editor_preamble();
         tavi.geteditstatus().modepending = 0;
-        tavi.newdocument("ROOT.DSN");
+        tavi.getdocumentserver().newdocument("ROOT.DSN");
         const SHEETSIZE sheet = currentsheetsize();
         // On the sheet, where the module finds its graphs.
         auto* placed = new tavi::TRANSIENT(BOX(0, 0, 6 * INCH, 4 * INCH), 1, 0);

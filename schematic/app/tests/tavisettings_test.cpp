@@ -24,6 +24,7 @@
 #include "core/containers/proplist.h"
 #include "core/windows/registry.h"
 #include "platform/drelm/textfont.h"
+#include "schematic/app/document/tavidocumentserver.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/formdriver.h"
 #include "schematic/app/tests/windowed.h"
@@ -127,7 +128,7 @@ TEST(TaviSettings, DefaultSimulatorOptionsAreStoredInTheRegistryAndReadAtTheNext
             << "without the registry, the built-in options";
         tavi.loadconfig(0);
         EXPECT_STREQ(defaultsimoptions()["TEMP"], "50");
-        tavi.newdocument("ROOT.DSN");
+        tavi.getdocumentserver().newdocument("ROOT.DSN");
         EXPECT_STREQ(getdesign().simoptions["TEMP"], "50") << "a new design starts from them";
 
         // A hive the store cannot replace: the options stay changed for the run, and the user is told.
@@ -155,7 +156,7 @@ TEST(TaviSettings, TheSheetSizesFormSizesTheSheetHeldToItsBounds)
 {
     withtavi([](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
         WINDOWED window(process, tavi);
-        tavi.newdocument("ROOT.DSN");
+        tavi.getdocumentserver().newdocument("ROOT.DSN");
         currentsheetsize() = { 7 * INCH, 5 * INCH };
         ASSERT_TRUE(withform(tavi, CMD_SHEETSIZES, "WIDTHUSER", [](QWidget& top) {
             QWidget& form = *child<QLineEdit>(top, "WIDTHUSER").window();
@@ -196,7 +197,7 @@ TEST(TaviSettings, TheAnimationFormEditsTheDesignsSettingsAndNotesChangedOptions
 {
     withtavi([](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
         WINDOWED window(process, tavi);
-        tavi.newdocument("ROOT.DSN");
+        tavi.getdocumentserver().newdocument("ROOT.DSN");
         getdesign().animation.flags = ANIM_PROBEVALUES | ANIM_PINSTATES;
         ASSERT_TRUE(withform(tavi, CMD_ANIMATIONOPTIONS, "FPS", [](QWidget& top) {
             QWidget& form = *child<QSpinBox>(top, "FPS").window();
@@ -254,7 +255,7 @@ TEST(TaviSettings, TheDisplayOptionsSetTheModeAndTheViewsSettingsAndApplyTheDesi
 {
     withtavi([](appltest::TESTPROCESS& process, TAVIAPP& tavi) {
         WINDOWED window(process, tavi);
-        tavi.newdocument("ROOT.DSN");
+        tavi.getdocumentserver().newdocument("ROOT.DSN");
         ASSERT_EQ(tavi.getcurrentgraphicsmode(), 1);
         ASSERT_TRUE(withform(tavi, CMD_DISPLAYOPTIONS, "HLINTVL", [](QWidget& top) {
             QWidget& form = *child<QSpinBox>(top, "HLINTVL").window();

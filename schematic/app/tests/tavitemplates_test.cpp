@@ -12,6 +12,7 @@
 
 #include "platform/hulvane/librarypaths.h"
 #include "platform/win/pathboundary.h"
+#include "schematic/app/document/tavidocumentserver.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/selectoranswer.h"
 #include "schematic/app/tests/sheetdots.h"
@@ -55,7 +56,7 @@ TEST(TaviTemplates, ApplyingTakesTheTemplatesStylesButNotItsSheetSize)
     tavitest::withtavi([](appltest::TESTPROCESS&, TAVIAPP& tavi) {
         TEMPLATEFOLDER folder;
         DESIGN& design = getdesign();
-        tavi.newdocument("ROOT.DSN");
+        tavi.getdocumentserver().newdocument("ROOT.DSN");
         designdefaults().colours[COLOUR_PAPER] = 0x203040;
         designdefaults().sheetwidth = 50800000;
         ASSERT_TRUE(
@@ -78,7 +79,7 @@ TEST(TaviTemplates, ApplyingTakesTheTemplatesStylesButNotItsSheetSize)
         EXPECT_EQ(tavi.getcolour(APPLNCOLOUR_BACKGROUND), 0x203040u) << "the editor's paper";
         EXPECT_EQ(designdefaults().sheetwidth, size.width) << "new sheets keep the current size";
         EXPECT_EQ(designdefaults().sheetheight, size.height);
-        tavi.newdocument("ROOT.DSN");
+        tavi.getdocumentserver().newdocument("ROOT.DSN");
     });
 }
 
@@ -88,7 +89,7 @@ TEST(TaviTemplates, SaveAsTemplateKeepsEverySheetUnlessTheMasterSheetBoxIsTicked
         TEMPLATEFOLDER templates;
         const std::filesystem::path& folder = templates.path;
         DESIGN& design = getdesign();
-        tavi.newdocument("ROOT.DSN");
+        tavi.getdocumentserver().newdocument("ROOT.DSN");
         design.setmastersheet(1);
         getobjectlist()->add(new DOT(POINT(0, 0)), 1);
         design.selectsheet(design.getrootsheets().front());
@@ -115,7 +116,7 @@ TEST(TaviTemplates, SaveAsTemplateKeepsEverySheetUnlessTheMasterSheetBoxIsTicked
         } saved[] = { { "MASTER.DTF", "" }, { "WHOLE.DTF", "0,508000 " } };
         for (const auto& t : saved) {
             SCOPED_TRACE(t.file);
-            tavi.newdocument("ROOT.DSN");
+            tavi.getdocumentserver().newdocument("ROOT.DSN");
             ASSERT_TRUE(loaddesignfile(design, towindowspath((folder / t.file).string()).c_str(), 1));
             design.setmastersheet(1);
             EXPECT_EQ(dots(), "0,0 ") << "the master sheet goes with either";
@@ -123,6 +124,6 @@ TEST(TaviTemplates, SaveAsTemplateKeepsEverySheetUnlessTheMasterSheetBoxIsTicked
             design.selectsheet(design.getrootsheets().front());
             EXPECT_EQ(dots(), t.rootdots);
         }
-        tavi.newdocument("ROOT.DSN");
+        tavi.getdocumentserver().newdocument("ROOT.DSN");
     });
 }

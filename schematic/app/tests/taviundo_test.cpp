@@ -20,6 +20,7 @@
 #include "platform/kelmar/symbol.h"
 #include "platform/win/messagebox.h"
 #include "platform/win/pathboundary.h"
+#include "schematic/app/document/tavidocumentserver.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/projectstub.h"
 #include "schematic/app/tests/selectoranswer.h"
@@ -107,7 +108,7 @@ TEST(TaviUndo, ACommandThatFailsLeavesTheDesignAsItWasAndAnEditUndoesAndRedoes)
     tavitest::withtavi<PROJECTPROCESS>(process, [&](PROJECTPROCESS& host, TAVIAPP& tavi) {
         const std::filesystem::path folder = toposixpath(host.getdatapath("Snippets"));
         std::filesystem::create_directories(folder);
-        tavi.newdocument("ROOT.DSN");
+        tavi.getdocumentserver().newdocument("ROOT.DSN");
         DESIGN& design = getdesign();
         HISTORY history(tavi);
 

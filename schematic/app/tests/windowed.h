@@ -9,6 +9,7 @@
 #include "framework/appln/applnframe.h"
 #include "platform/win/messagebox.h"
 #include "platform/win/qt/tests/qttest.h"
+#include "schematic/app/document/tavidocumentserver.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tests/withtavi.h"
 
@@ -42,7 +43,7 @@ public:
     ~WINDOWED()
     {
         tavi.destroywindow();
-        tavi.closedocument();
+        tavi.getdocumentserver().closedocument();
         setmessageboxhook(previousbox);
         setmessagebeephook(previousbeep);
         current = nullptr;

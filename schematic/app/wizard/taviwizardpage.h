@@ -4,7 +4,8 @@
 // new design's template page (schematic/dialogs/templatepage.h), shown in the wizard's page area
 // when entered either way (not for a flowchart project) and taken when left; step 0 closes it and
 // puts the default template back as the choice. The summary names the chosen template, or says
-// that no schematic is made. The module owns it and makes its next new design from the choice.
+// that no schematic is made. The document server (document/tavidocumentserver.h) owns it and makes
+// the next new design from the choice.
 
 #include <memory>
 #include <string>
