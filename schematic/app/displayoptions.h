@@ -14,6 +14,19 @@ constexpr unsigned long STR_OPENGLTEST = 57904;
 // OpenGL, the one mode that multisamples.
 constexpr int GRAPHICSMODE_OPENGLBIT = 0x04;
 
+// The editor's display settings the form edits besides the graphics mode: auto-pan's trigger
+// distance (pixels), steps and step time (ms); the highlight animation's interval (ms), rise and
+// fall per tick (thousandths); the multisampling sample count (0: none).
+struct DISPLAYSETTINGS {
+    int apdistance;
+    int apsteps;
+    int aptime;
+    int hainterval;
+    int haattack;
+    int harelease;
+    int multisampling;
+};
+
 struct DISPLAYENABLES {
     bool highlight; // the highlight animation's interval, attack and release
     bool multisampling;

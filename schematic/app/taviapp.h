@@ -126,11 +126,11 @@ public:
     // ones; both read from the registry unless flag is set; then a new design.
     void loadconfig(int flag) override;
     void saveconfig() override;
-    // Every preference back to its built-in value (107, tavisettings.cpp); 0 when cancelled.
-    int cfg_restoredefaults();
-    // The view's graphics mode, auto-pan, highlight animation and multisampling (106,
-    // tavidisplay.cpp); the design colours applied again on OK.
-    int cfg_display();
+    // Every preference back to its built-in value; the editor's display settings
+    // (displayoptions.h).
+    void restorepreferences() override;
+    DISPLAYSETTINGS getdisplaysettings() override;
+    void setdisplaysettings(const DISPLAYSETTINGS& chosen) override;
     // The design's colours given to the editor: the drawing-mode words and the grid.
     void applydesigncolours() override;
     // The editing context a project keeps (tavicontext.cpp): the editor's view state as it is, and

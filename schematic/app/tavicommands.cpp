@@ -219,8 +219,10 @@ const EDITCOMMAND TAVIAPP::commands[] = {
         edithandler(&TAVIAPP::routed<&TAVIAPP::settingsforms, &TAVISETTINGSFORMS::cfg_simoptions>), 0 },
     { CMD_KEYBOARDMAPPING,
         edithandler(&TAVIAPP::routed<&TAVIAPP::settingsforms, &TAVISETTINGSFORMS::cfg_keymap>), 0 },
-    { CMD_DISPLAYOPTIONS, edithandler(&TAVIAPP::cfg_display), 0 },
-    { CMD_RESTOREDEFAULTS, edithandler(&TAVIAPP::cfg_restoredefaults), 0 },
+    { CMD_DISPLAYOPTIONS,
+        edithandler(&TAVIAPP::routed<&TAVIAPP::settingsforms, &TAVISETTINGSFORMS::cfg_display>), 0 },
+    { CMD_RESTOREDEFAULTS,
+        edithandler(&TAVIAPP::routed<&TAVIAPP::settingsforms, &TAVISETTINGSFORMS::cfg_restoredefaults>), 0 },
     { CMD_PROPERTYDEFINITIONS,
         edithandler(&TAVIAPP::routed<&TAVIAPP::settingsforms, &TAVISETTINGSFORMS::cfg_propdefs>), 0 },
     // Help.

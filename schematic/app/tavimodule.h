@@ -17,6 +17,7 @@
 constexpr const char* TAVISETTINGS = "Settings";
 
 class APPLNEDITOR;
+struct DISPLAYSETTINGS;
 class DESIGNUNDO;
 class DEVICE;
 class ISIMULATIONHOST;
@@ -48,6 +49,11 @@ public:
     virtual void setrds(int on) = 0;
     // The design's colours given to the editor: the drawing-mode words and the grid.
     virtual void applydesigncolours() = 0;
+    // The editor's display settings (displayoptions.h), and others put in their place.
+    virtual DISPLAYSETTINGS getdisplaysettings() = 0;
+    virtual void setdisplaysettings(const DISPLAYSETTINGS& chosen) = 0;
+    // Every preference, the module's and its editor's, back to its built-in value.
+    virtual void restorepreferences() = 0;
     // The "Use Default Propdefs" preference the property forms follow; the six sheet sizes the
     // Sheet Size form offers.
     virtual int* propdefspreference() = 0;

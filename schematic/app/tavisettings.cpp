@@ -12,8 +12,8 @@
 #include "framework/appln/keymapeditor.h"
 #include "framework/context/applncontext.h"
 #include "platform/drelm/form.h"
-#include "platform/drelm/messageboxes.h"
 #include "platform/drelm/textfont.h"
+#include "schematic/app/displayoptions.h"
 #include "schematic/app/settings/tavisettingsforms.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavimessages.h"
@@ -81,13 +81,24 @@ void TAVIAPP::loadcmdinfo()
         debughost->loadcmdinfo(*getcmdinfotable(), *getkeytranslator());
 }
 
-int TAVIAPP::cfg_restoredefaults()
+void TAVIAPP::restorepreferences()
 {
-    if (!yesno("Restore default settings?"))
-        return 0;
     restore_applnvars();
     settings.restore_applnvars();
-    if (hwnd)
-        view_redraw();
-    return 1;
+}
+
+DISPLAYSETTINGS TAVIAPP::getdisplaysettings()
+{
+    return { apdistance, apsteps, aptime, hainterval, haattack, harelease, multisampling };
+}
+
+void TAVIAPP::setdisplaysettings(const DISPLAYSETTINGS& chosen)
+{
+    apdistance = chosen.apdistance;
+    apsteps = chosen.apsteps;
+    aptime = chosen.aptime;
+    hainterval = chosen.hainterval;
+    haattack = chosen.haattack;
+    harelease = chosen.harelease;
+    multisampling = chosen.multisampling;
 }

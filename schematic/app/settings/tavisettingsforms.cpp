@@ -1,5 +1,5 @@
 // The System menu's settings forms: the default simulator options, the sheet sizes, the forms'
-// text editor font and the key map.
+// text editor font, the key map and the defaults restored.
 
 #include "schematic/app/settings/tavisettingsforms.h"
 
@@ -104,4 +104,13 @@ int TAVISETTINGSFORMS::cfg_texteditor()
 int TAVISETTINGSFORMS::cfg_keymap()
 {
     return editkeymap() == IDOK;
+}
+
+int TAVISETTINGSFORMS::cfg_restoredefaults()
+{
+    if (!yesno("Restore default settings?"))
+        return 0;
+    module.restorepreferences();
+    redrawview();
+    return 1;
 }

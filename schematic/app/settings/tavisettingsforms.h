@@ -3,8 +3,8 @@
 // The settings forms of the schematic module: the design defaults' forms of the Template menu
 // (colours, styles, text and junction dot defaults), the templates, the System menu's settings
 // (sheet sizes, simulator options, the forms' text editor font, the key map, the default property
-// definitions) and the power rails. The module owns it and the table routes the commands to it; a
-// form changes nothing when cancelled (0).
+// definitions, the display options, the defaults restored) and the power rails. The module owns it and the
+// table routes the commands to it; a form changes nothing when cancelled (0).
 
 // The registry's section of the default simulator options.
 constexpr const char* SIMULATOROPTIONS = "Simulator Options";
@@ -45,6 +45,11 @@ public:
     // The default property definitions edited as text and saved (169), with the preference that
     // uses them.
     int cfg_propdefs();
+    // The view's graphics mode, auto-pan, highlight animation and multisampling (106); the design
+    // colours applied again on OK.
+    int cfg_display();
+    // Every preference back to its built-in value (107).
+    int cfg_restoredefaults();
     // The power-rail dialog (railsform.h).
     int edit_powerrails();
 

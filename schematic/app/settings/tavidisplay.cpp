@@ -1,15 +1,19 @@
 // Set Display Options: how the view draws (the graphics mode and its multisampling), how it pans
 // at its edges and how the highlight under the pointer fades in and out.
 
+#include "schematic/app/settings/tavisettingsforms.h"
+
 #include <algorithm>
 #include <vector>
 
 #include "framework/context/applncontext.h"
+#include "framework/editor/applneditor.h"
+#include "framework/views/applnviewdvc.h"
 #include "platform/drelm/control.h"
 #include "platform/drelm/form.h"
 #include "platform/drelm/formcallback.h"
 #include "schematic/app/displayoptions.h"
-#include "schematic/app/taviapp.h"
+#include "schematic/app/tavimodule.h"
 
 namespace {
 
@@ -67,20 +71,23 @@ private:
 
 } // namespace
 
-int TAVIAPP::cfg_display()
+int TAVISETTINGSFORMS::cfg_display()
 {
-    int mode = getcurrentgraphicsmode();
-    DISPLAYFORM handler(getsupportedgraphicsmodes(), maindevice && maindevice->testopenglsupport(),
-        maindevice ? unsigned(maindevice->getmultisamplingmask()) : 0u, multisampling);
-    FORM form(gethwnd(), "CFG_DISPLAY", &handler);
-    if (form.open(
-            DLG_MODAL, LT_VARARGS, &mode, &apdistance, &apsteps, &aptime, &hainterval, &haattack, &harelease)
+    APPLNEDITOR& editor = module.editor();
+    APPLNVIEWDVC* maindevice = editor.getmaindevice();
+    DISPLAYSETTINGS chosen = module.getdisplaysettings();
+    int mode = editor.getcurrentgraphicsmode();
+    DISPLAYFORM handler(editor.getsupportedgraphicsmodes(), maindevice && maindevice->testopenglsupport(),
+        maindevice ? unsigned(maindevice->getmultisamplingmask()) : 0u, chosen.multisampling);
+    FORM form(editor.gethwnd(), "CFG_DISPLAY", &handler);
+    if (form.open(DLG_MODAL, LT_VARARGS, &mode, &chosen.apdistance, &chosen.apsteps, &chosen.aptime,
+            &chosen.hainterval, &chosen.haattack, &chosen.harelease)
         != IDOK)
         return 0;
-    multisampling = handler.getsamples();
-    setgraphicsmode(mode);
-    applydesigncolours();
-    if (hwnd)
-        view_redraw();
+    chosen.multisampling = handler.getsamples();
+    module.setdisplaysettings(chosen);
+    editor.setgraphicsmode(mode);
+    module.applydesigncolours();
+    redrawview();
     return 1;
 }
