@@ -21,6 +21,7 @@
 #include "schematic/app/libtools/tavilibrarytools.h"
 #include "schematic/app/netserver/tavinetserver.h"
 #include "schematic/app/output/tavioutput.h"
+#include "schematic/app/placement/taviplacement.h"
 #include "schematic/app/run/taviaudio.h"
 #include "schematic/app/run/tavirun.h"
 #include "schematic/app/selectors/taviselectorpages.h"
@@ -77,6 +78,7 @@ TAVIAPP::TAVIAPP(APPLNPROCESS* process)
     clips = std::make_unique<TAVICLIPS>(*this);
     netserver = std::make_unique<TAVINETSERVER>(*this);
     documentserver = std::make_unique<TAVIDOCUMENTSERVER>(*this);
+    placement = std::make_unique<TAVIPLACEMENT>(*this);
     selectorpages = std::make_unique<TAVISELECTORPAGES>(*this);
     designcommands = std::make_unique<TAVIDESIGNCOMMANDS>(*this);
     reportviewer = std::make_unique<TAVIREPORTVIEWER>(*this);

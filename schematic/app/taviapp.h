@@ -27,8 +27,6 @@
 #include "schematic/design/editorstate.h"
 #include "schematic/design/searchtag.h"
 #include "schematic/editing/hover.h"
-#include "schematic/editing/placeobject.h"
-#include "schematic/editing/wiringstate.h"
 #include "schematic/objects/device.h"
 #include "schematic/objects/modelservices.h"
 
@@ -42,6 +40,7 @@ class TAVIGRAPHCOMMANDS;
 class TAVILIBRARYTOOLS;
 class TAVINETSERVER;
 class TAVIOUTPUT;
+class TAVIPLACEMENT;
 class TAVIREPORTVIEWER;
 class TAVIRUN;
 class TAVISELECTORPAGES;
@@ -51,7 +50,6 @@ class IVKTPROJECT;
 class LIBSELECTOR;
 class TEXTVIEWER;
 class OBJSELECTOR;
-class WIRE;
 
 // A new sheet's zoom in pixels to the inch: a resistor of the starter library (0.4 inch with its
 // pins) 80 pixels long, a tenth-inch grid step 20 pixels.
@@ -170,19 +168,12 @@ public:
     int holdsmode() { return getdesign().isreadonly(); }
     // The toolbox's selector pages (selectors/taviselectorpages.h), whose commands the table
     // routes to them; the page of the page number (TAVISELECTORS), null when not made.
-    TAVISELECTORPAGES& getselectorpages() { return *selectorpages; }
+    TAVISELECTORPAGES& getselectorpages() override { return *selectorpages; }
     OBJSELECTOR* getselector(int page) const override;
-    // The overview draws what the mode places; whether something was drawn.
+    // The placing of objects and wires (placement/taviplacement.h), which draws the overview's
+    // preview of what the mode places.
+    TAVIPLACEMENT& getplacement() override { return *placement; }
     int onpreview() override;
-    // Places objects of the mode at the cursor (object and wire: what lies under it); the number
-    // placed. An object made elsewhere is dragged from the cursor and dropped (taviplace.cpp).
-    virtual int placeobject(int mode, OBJECT* object, WIRE* wire);
-    int placemade(OBJECT* object) override;
-    // The object the last placement left on the sheet; cleared when the next placement starts or
-    // an object is dragged, when its own delete command removes it, and when an undo or another
-    // design may take it.
-    OBJECT* getplaced() const { return placed; }
-    void setplaced(OBJECT* object) { placed = object; }
     // Clicks and object context commands (taviclick.cpp): a handle of the current object is the
     // framework's, everything else runs the chain of the object context commands; the tagged
     // selection answers through oneditsel.
@@ -212,8 +203,6 @@ public:
     // valid command its context menus bind the key to; then the framework's key handling.
     using APPLNEDITOR::onwantkey;
     int onwantkey(unsigned long key, MSG* message) override;
-    // A wire (a bus) drawn from the cursor; whether one was placed.
-    int startwire(int bus);
     // The sheet of the object's child shown; whether the sheet changed.
     int gotochild(OBJECT* object);
     // The names of the mode's selector page, refreshed (false: the mode has none), and one chosen.
@@ -327,10 +316,10 @@ public:
     IDESIGNEXPLORER* getdesignexplorer() const { return designexplorer; }
     int getrds() const override { return rds; }
     void setrds(int on) override { rds = on; }
-    int getautorouter() const { return autorouter; }
+    int getautorouter() const override { return autorouter; }
     LIBSELECTOR* getdeviceselector() const override;
     OBJSELECTOR* currentselector() const override { return objselector; }
-    MODEBAR* getmodebar() const { return modebar; }
+    MODEBAR* getmodebar() const override { return modebar; }
     ORNTBAR* getorntbar() const override { return orntbar; }
     // The design's loaded devices (another set once a design is read).
     RLIB_BASE& getdevices() { return *getdesign().devices; }
@@ -382,9 +371,8 @@ private:
     std::unique_ptr<TAVIREPORTVIEWER> reportviewer;
     std::unique_ptr<TAVIRUN> simrun; // the run from the sheet
     std::unique_ptr<TAVIGRAPHCOMMANDS> graphcommands;
-    OBJECT* placed = nullptr; // the newly placed object, not owned
+    std::unique_ptr<TAVIPLACEMENT> placement;
     int mode = 0; // the editing mode
-    WIRINGSTATE wiring; // kept from one wire to the next
     HOVERED hover; // what the pointer is over on the view it was last over
     APPLNVIEWDVC* hoverview = nullptr; // that view; not owned
     int previousmode = 0;

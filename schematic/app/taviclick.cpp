@@ -15,6 +15,7 @@
 #include "schematic/app/clips/taviclips.h"
 #include "schematic/app/graphcommands/tavigraphcommands.h"
 #include "schematic/app/highlightdrawing.h"
+#include "schematic/app/placement/taviplacement.h"
 #include "schematic/app/probevalue.h"
 #include "schematic/app/run/tavirun.h"
 #include "schematic/app/simhost.h"
@@ -24,7 +25,6 @@
 #include "schematic/editing/contextchain.h"
 #include "schematic/editing/editmodes.h"
 #include "schematic/editing/hover.h"
-#include "schematic/editing/placewire.h"
 #include "schematic/graphs/graph.h"
 #include "schematic/objects/component.h"
 #include "schematic/objects/modelservices.h"
@@ -132,10 +132,13 @@ public:
     void message(unsigned long id) override { error(getapplnmessage(id)); }
     void statusmessage(unsigned long id) override { prompt(getapplnmessage(id)); }
     void postcommand(unsigned short id) override { PostMessageA(tavi.gethwnd(), WM_COMMAND, id, 0); }
-    int placeobject(int mode, OBJECT* object, WIRE* wire) override { return tavi.placeobject(mode, object, wire); }
-    int placewire(int bus) override { return tavi.startwire(bus); }
-    OBJECT* getplaced() override { return tavi.getplaced(); }
-    void setplaced(OBJECT* object) override { tavi.setplaced(object); }
+    int placeobject(int mode, OBJECT* object, WIRE* wire) override
+    {
+        return tavi.getplacement().placeobject(mode, object, wire);
+    }
+    int placewire(int bus) override { return tavi.getplacement().startwire(bus); }
+    OBJECT* getplaced() override { return tavi.getplacement().getplaced(); }
+    void setplaced(OBJECT* object) override { tavi.getplacement().setplaced(object); }
     int blockmove() override
     {
         tavi.undoframectl(UNDO_VIEW);
@@ -318,23 +321,6 @@ int TAVIAPP::taggedallow(unsigned short id)
 int TAVIAPP::oneditsel(EDITCMDINFO& info, SELECTION* selection)
 {
     return selection ? selectioncmd(info, *selection) : 0;
-}
-
-int TAVIAPP::startwire(int bus)
-{
-    wiring.autoroute = autorouter;
-    wiring.tolerance = hitdistance(maindevice.get());
-    ++editstatus.nesting;
-    const unsigned long result
-        = placewire(wiring, maindevice.get(), bus, [this] { undoframectl(UNDO_VIEW); });
-    --editstatus.nesting;
-    if (result == 1) {
-        editstatus.modified = 1;
-        return 1;
-    }
-    if (result)
-        error(getapplnmessage(result));
-    return 0;
 }
 
 int TAVIAPP::gotochild(OBJECT* object)

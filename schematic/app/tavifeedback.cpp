@@ -7,6 +7,7 @@
 #include "framework/appln/applnvars.h"
 #include "platform/win/window.h"
 #include "schematic/app/highlightdrawing.h"
+#include "schematic/app/placement/taviplacement.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavimodes.h"
 #include "schematic/objects/object.h"
@@ -50,8 +51,8 @@ void TAVIAPP::update(BOX& old, BOX& now)
         for (OBJECTLIST* list : { &circuit->objects, &circuit->wires })
             for (BASE* item = list->firstremoved(); item; item = item->getnext())
                 gone.push_back(item);
-        if (std::find(gone.begin(), gone.end(), static_cast<APPLNOBJECT*>(placed)) != gone.end())
-            placed = nullptr;
+        if (std::find(gone.begin(), gone.end(), static_cast<APPLNOBJECT*>(placement->getplaced())) != gone.end())
+            placement->setplaced(nullptr);
         forgetobjects(std::move(gone));
         circuit->objects.update(old, now);
         circuit->wires.update(old, now);

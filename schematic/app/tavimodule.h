@@ -1,11 +1,11 @@
 #pragma once
 
 // What the schematic module's feature parts (clips/, output/, tools/, libtools/, settings/, run/,
-// graphcommands/, selectors/, wizard/, designcommands/, netserver/, document/) ask of the module:
-// the framework's editor it is (edit status, output forms, undo frames, refresh, window), its
-// editing state and view, the design's undo, its selector pages, its preferences, its report
-// viewer, the output part, the simulation host, the run and the netlist server, and its hold on the
-// design as the design is replaced.
+// graphcommands/, selectors/, wizard/, designcommands/, netserver/, document/, placement/) ask of
+// the module: the framework's editor it is (edit status, output forms, undo frames, refresh,
+// window), its editing state and view, the design's undo, its selector pages, its preferences, its
+// report viewer, the output part, the placement, the simulation host, the run and the netlist
+// server, and its hold on the design as the design is replaced.
 // The module implements it; each part holds it rather than the module's own members.
 
 #include <optional>
@@ -23,14 +23,16 @@ class DEVICE;
 class ISIMULATIONHOST;
 class IVKTPROJECT;
 class LIBSELECTOR;
-class OBJECT;
+class MODEBAR;
 class OBJSELECTOR;
 class ORNTBAR;
 class PROPTOOL;
 class TAVIOUTPUT;
+class TAVIPLACEMENT;
 class TAVIREPORTVIEWER;
 class TAVINETSERVER;
 class TAVIRUN;
+class TAVISELECTORPAGES;
 
 class ITAVIMODULE {
 public:
@@ -40,8 +42,12 @@ public:
     // chose it.
     virtual int getmode() const = 0;
     virtual void setmode(int mode) = 0;
-    // The control bar of the orientation objects are placed and turned in; null before the window.
+    // The control bar of the orientation objects are placed and turned in, and the mode bar; null
+    // before the window.
     virtual ORNTBAR* getorntbar() const = 0;
+    virtual MODEBAR* getmodebar() const = 0;
+    // Whether wires are routed as they are placed ("Wire Autorouter" checked).
+    virtual int getautorouter() const = 0;
     // The property assignment tool the editing modes apply; a change of mode resets it.
     virtual PROPTOOL& getproptool() = 0;
     // Whether the master sheet shows behind the other sheets.
@@ -63,6 +69,8 @@ public:
     virtual OBJSELECTOR* getselector(int page) const = 0;
     virtual OBJSELECTOR* currentselector() const = 0;
     virtual LIBSELECTOR* getdeviceselector() const = 0;
+    // The toolbox's selector pages (selectors/taviselectorpages.h): what a mode's page picked.
+    virtual TAVISELECTORPAGES& getselectorpages() = 0;
     // The libraries' newest version of the loaded device or symbol replaces it throughout the
     // design (asked first unless quiet); the changed flag.
     virtual int updatedevice(const char* name, int quiet) = 0;
@@ -81,8 +89,8 @@ public:
     virtual void followdesign() = 0;
     // The objects go away or the view shows others: no hover choice, no highlight of them.
     virtual void forgethover() = 0;
-    // An object made elsewhere dragged from the cursor and dropped on the sheet; the number placed.
-    virtual int placemade(OBJECT* object) = 0;
+    // The placing on the sheet (placement/taviplacement.h).
+    virtual TAVIPLACEMENT& getplacement() = 0;
     // The project's operations (interface 2 of the process); null without them.
     virtual IVKTPROJECT* getvktproject() = 0;
     // The module's report viewer (tools/tavireportviewer.h) and printing part (output/tavioutput.h).

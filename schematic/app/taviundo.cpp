@@ -3,6 +3,7 @@
 
 #include "platform/drelm/messageboxes.h"
 #include "schematic/app/netserver/tavinetserver.h"
+#include "schematic/app/placement/taviplacement.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/design/designmessages.h"
 
@@ -35,7 +36,7 @@ void TAVIAPP::undobegin(bool wholedesign)
 void TAVIAPP::letgoobjects()
 {
     cleartags();
-    placed = nullptr;
+    placement->setplaced(nullptr);
     editstatus.handles.zap();
     editstatus.nextctxobject = nullptr;
     forgethover();

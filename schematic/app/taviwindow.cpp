@@ -26,6 +26,7 @@
 #include "schematic/app/libtools/tavilibrarytools.h"
 #include "schematic/app/selectors/taviselectorpages.h"
 #include "schematic/app/simhost.h"
+#include "schematic/app/placement/taviplacement.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/design/designdefaults.h"
@@ -257,7 +258,7 @@ void TAVIAPP::followdesign()
     shownsheet = sheet;
     shownsheetid = sheet ? sheet->id : 0;
     forgethover();
-    placed = nullptr;
+    placement->setplaced(nullptr);
     editstatus.extent = getdesign().getsheetbox();
     applydesigncolours();
     selectorpages->followlibraries();

@@ -17,6 +17,7 @@
 #include "platform/tirsk/statusline.h"
 #include "platform/win/messagebox.h"
 #include "schematic/app/designcommands/designarithmetic.h"
+#include "schematic/app/placement/taviplacement.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tavimessages.h"
 #include "schematic/app/tavimodule.h"
@@ -94,7 +95,7 @@ int TAVIDESIGNCOMMANDS::importimage(const char* path)
     BOX placed = box;
     placed.map(CTS(at));
     auto* object = new IMAGE(placed, bmp.constData() + BMPFILEHEADER, int(bmp.size() - BMPFILEHEADER));
-    return module.placemade(object);
+    return module.getplacement().placemade(object);
 }
 
 int TAVIDESIGNCOMMANDS::edit_order()

@@ -16,6 +16,7 @@
 #include "platform/win/pathboundary.h"
 #include "platform/win/qt/tests/qttest.h"
 #include "platform/win/qt/tests/screenshot.h"
+#include "schematic/app/placement/taviplacement.h"
 #include "schematic/app/screenshot/shownschematic.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/pickdialog.h"
@@ -96,7 +97,7 @@ TEST(XvfbScreenshot, ADeviceMadeFromTheSheetIsStoredPickedAndPlaced)
         click(view, POINT(0, 0));
         {
             inputtest::WATCHDOG watchdog;
-            ASSERT_EQ(tavi.placeobject(MODE_COMPONENT, nullptr, nullptr), 1);
+            ASSERT_EQ(tavi.getplacement().placeobject(MODE_COMPONENT, nullptr, nullptr), 1);
         }
         inputtest::deliver();
         auto* part = dynamic_cast<COMPONENT*>(getobjectlist()->last());

@@ -14,6 +14,7 @@
 #include "platform/win/paint.h"
 #include "platform/win/qt/tests/qttest.h"
 #include "platform/win/qt/tests/screenshot.h"
+#include "schematic/app/placement/taviplacement.h"
 #include "schematic/app/screenshot/shownschematic.h"
 #include "schematic/app/tests/withtavi.h"
 #include "schematic/editing/editmodes.h"
@@ -60,7 +61,7 @@ TEST(XvfbScreenshot, ACircuitPlacedWithTheMouseShowsOnTheSheetBesideTheModeBarAn
             pointat(view, part.at + POINT(-2 * G, -2 * G));
             click(view, part.at);
             WATCHDOG watchdog;
-            ASSERT_EQ(tavi.placeobject(MODE_COMPONENT, nullptr, nullptr), 1) << part.device;
+            ASSERT_EQ(tavi.getplacement().placeobject(MODE_COMPONENT, nullptr, nullptr), 1) << part.device;
             deliver();
             placed.push_back(static_cast<COMPONENT*>(getobjectlist()->last()));
         }
@@ -90,7 +91,7 @@ TEST(XvfbScreenshot, ACircuitPlacedWithTheMouseShowsOnTheSheetBesideTheModeBarAn
         click(view, POINT(-20 * G, 12 * G));
         click(view, POINT(16 * G, -12 * G));
         WATCHDOG watchdog;
-        EXPECT_EQ(tavi.placeobject(MODE_2DBOX, nullptr, nullptr), 1);
+        EXPECT_EQ(tavi.getplacement().placeobject(MODE_2DBOX, nullptr, nullptr), 1);
         deliver();
         tavi.setmode(MODE_COMPONENT);
         tavi.getdeviceselector()->set("LAMP", 0);

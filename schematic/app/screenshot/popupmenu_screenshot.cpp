@@ -20,6 +20,7 @@
 #include "platform/win/menu.h"
 #include "platform/win/paint.h"
 #include "platform/win/qt/tests/qttest.h"
+#include "schematic/app/placement/taviplacement.h"
 #include "schematic/app/screenshot/shownschematic.h"
 #include "schematic/app/tests/withtavi.h"
 #include "schematic/editing/editmodes.h"
@@ -59,7 +60,7 @@ TEST(XvfbScreenshot, TheEditorPopupOverTheSheetListsTheDevicesInItsComponentSubm
             pointat(view, at);
             click(view, at);
             WATCHDOG watchdog;
-            ASSERT_EQ(tavi.placeobject(MODE_COMPONENT, nullptr, nullptr), 1) << device;
+            ASSERT_EQ(tavi.getplacement().placeobject(MODE_COMPONENT, nullptr, nullptr), 1) << device;
             deliver();
         }
         tavi.setmode(MODE_SELECTION);

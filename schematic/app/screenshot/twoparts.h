@@ -10,6 +10,7 @@
 #include "framework/editor/applntoolbox.h"
 #include "framework/input/tests/inputtest.h"
 #include "framework/libraries/libselector.h"
+#include "schematic/app/placement/taviplacement.h"
 #include "schematic/app/screenshot/shownschematic.h"
 #include "schematic/app/tests/withtavi.h"
 #include "schematic/editing/editmodes.h"
@@ -36,7 +37,7 @@ inline void placetwoparts(TAVIAPP& tavi, schematictest::SYMBOLFIXTURE& symbols, 
         pointat(view, at + POINT(-2 * grid, -2 * grid));
         click(view, at);
         inputtest::WATCHDOG watchdog;
-        ASSERT_EQ(tavi.placeobject(MODE_COMPONENT, nullptr, nullptr), 1) << device;
+        ASSERT_EQ(tavi.getplacement().placeobject(MODE_COMPONENT, nullptr, nullptr), 1) << device;
         inputtest::deliver();
     }
     tavi.setmode(MODE_SELECTION);

@@ -21,6 +21,7 @@
 #include "platform/win/qt/winqt.h"
 #include "platform/win/rc/keycodes.h"
 #include "schematic/app/document/tavidocumentserver.h"
+#include "schematic/app/placement/taviplacement.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/drawncircuit.h"
 #include "schematic/app/tests/dropat.h"
@@ -66,7 +67,7 @@ std::string stale(TAVIAPP& tavi)
         check("hovered object", hovered->object);
         check("hovered wire", hovered->wire);
     }
-    check("placed", tavi.getplaced());
+    check("placed", tavi.getplacement().getplaced());
     return found;
 }
 
@@ -177,7 +178,7 @@ TEST(TaviDelete, AnotherDesignLoadedLeavesTheEditorNothingOfTheDesignBefore)
         EXPECT_EQ(status.nextctxobject, nullptr);
         EXPECT_EQ(status.tags.count(), 0);
         EXPECT_EQ(status.handles.count, 0);
-        EXPECT_EQ(tavi.getplaced(), nullptr);
+        EXPECT_EQ(tavi.getplacement().getplaced(), nullptr);
     });
 }
 

@@ -34,6 +34,7 @@
 #include "schematic/app/designcommands/tavidesigncommands.h"
 #include "schematic/app/highlightdrawing.h"
 #include "schematic/app/packageallocation.h"
+#include "schematic/app/placement/taviplacement.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tavimessages.h"
 #include "schematic/app/tavimodes.h"
@@ -297,7 +298,7 @@ TEST(TaviModes, AClickPlacesThePickedDeviceAndAClickOnAFreePinStartsAWire)
         ASSERT_EQ(getwirelist()->count(), 1) << "the wire between the two pins";
         EXPECT_EQ(left->getpin(1)->isconnected(right->getpin(0)), 1);
         EXPECT_EQ(objects->count(), 2) << "a click on a pin places nothing";
-        EXPECT_EQ(tavi.getplaced(), right) << "the editor keeps the object placed last";
+        EXPECT_EQ(tavi.getplacement().getplaced(), right) << "the editor keeps the object placed last";
 
         // A placement begins by forgetting the last new object, even when it is cancelled.
         inputtest::mouse(view, WM_MOUSEMOVE, view.world2client(POINT(0, 8 * G)));
@@ -311,10 +312,10 @@ TEST(TaviModes, AClickPlacesThePickedDeviceAndAClickOnAFreePinStartsAWire)
             inputtest::deliver();
         }
         EXPECT_EQ(objects->count(), 2);
-        EXPECT_EQ(tavi.getplaced(), nullptr);
+        EXPECT_EQ(tavi.getplacement().getplaced(), nullptr);
         clickat(POINT(0, -8 * G), POINT(0, -8 * G));
         ASSERT_EQ(objects->count(), 3);
-        EXPECT_EQ(tavi.getplaced(), objects->last());
+        EXPECT_EQ(tavi.getplacement().getplaced(), objects->last());
     });
 }
 

@@ -21,6 +21,7 @@
 #include "platform/win/messages.h"
 #include "platform/win/qt/tests/screenshot.h"
 #include "platform/win/window.h"
+#include "schematic/app/placement/taviplacement.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tavimodes.h"
@@ -126,7 +127,7 @@ OBJECT* SHEETUSER::placepart(const char* device, POINT at)
     editor.getdeviceselector()->set(device, 0);
     pointat(view(), at + POINT(-2 * GRID, -2 * GRID));
     click(view(), at);
-    const int placed = editor.placeobject(MODE_COMPONENT, nullptr, nullptr);
+    const int placed = editor.getplacement().placeobject(MODE_COMPONENT, nullptr, nullptr);
     deliver();
     return placed ? static_cast<OBJECT*>(getobjectlist()->last()) : nullptr;
 }
@@ -138,7 +139,7 @@ OBJECT* SHEETUSER::dropon(OBJECT* made, POINT at)
     editor.setmode(MODE_SELECTION);
     pointat(view(), at);
     click(view(), at);
-    const int placed = editor.placemade(made);
+    const int placed = editor.getplacement().placemade(made);
     deliver();
     return placed ? made : nullptr;
 }
@@ -226,7 +227,7 @@ GRAPH* SHEETUSER::placegraph(const char* kind, POINT from, POINT to)
     pointat(view(), from);
     click(view(), from);
     click(view(), to);
-    out << "graphplaced=" << editor.placeobject(MODE_GRAPH, nullptr, nullptr) << '\n';
+    out << "graphplaced=" << editor.getplacement().placeobject(MODE_GRAPH, nullptr, nullptr) << '\n';
     deliver();
     return currentgraph();
 }
@@ -237,7 +238,7 @@ SUBCIRCUIT* SHEETUSER::placesubcircuit(POINT from, POINT to)
     pointat(view(), from);
     click(view(), from);
     click(view(), to);
-    const int placed = editor.placeobject(MODE_SUBCIRCUIT, nullptr, nullptr);
+    const int placed = editor.getplacement().placeobject(MODE_SUBCIRCUIT, nullptr, nullptr);
     deliver();
     return placed ? dynamic_cast<SUBCIRCUIT*>(getobjectlist()->last()) : nullptr;
 }
@@ -247,7 +248,7 @@ TERMINAL* SHEETUSER::placeport(SUBCIRCUIT& sub, const char* kind, POINT at, cons
     editor.setmode(MODE_SUBCIRCUIT);
     pick(editor, MODE_SUBCIRCUIT, kind);
     pointat(view(), at);
-    const int placed = editor.placeobject(MODE_SUBCIRCUIT, &sub, nullptr);
+    const int placed = editor.getplacement().placeobject(MODE_SUBCIRCUIT, &sub, nullptr);
     deliver();
     auto* port = placed ? dynamic_cast<TERMINAL*>(getobjectlist()->last()) : nullptr;
     // As the port's label dialog names it.
