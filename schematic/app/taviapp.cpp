@@ -28,6 +28,7 @@
 #include "schematic/app/settings/tavisettingsforms.h"
 #include "schematic/app/showfaults.h"
 #include "schematic/app/taviautodraw.h"
+#include "schematic/app/tavicommands.h"
 #include "schematic/app/tavimessages.h"
 #include "schematic/app/tools/tavireportviewer.h"
 #include "schematic/app/tools/tavitools.h"

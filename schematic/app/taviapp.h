@@ -55,12 +55,6 @@ class OBJSELECTOR;
 // pins) 80 pixels long, a tenth-inch grid step 20 pixels.
 constexpr int TAVIWORKINGSCALE = 200;
 
-// The snap choices in sheet units (2,540,000 to the inch): the 10th, 50th, 100th and 500th grid.
-constexpr int TAVISNAPS[4] = { 25400, 127000, 254000, 1270000 };
-
-// The menu bar's "&Debug" (after "&Graph"), whose title and items are the simulation host's.
-constexpr int DEBUGMENUPOSITION = 6;
-
 // Held before the editor base, which is handed it at construction.
 struct TAVISTATE {
     APPLNEDITSTATUS editstatus;
@@ -100,17 +94,21 @@ public:
     // compiles it asks for, after which the run ends with exit code 1 when each succeeded, else
     // 2. A refused switch is told and nothing after it is read.
     void run(APPLNFRAME* frame, char* commandline) override;
-    // The library tools (libtools/tavilibrarytools.h), whose commands the table routes to them.
+
+    // The feature parts the module owns, each in a folder of its own whose header says what it
+    // does: the command table routes their commands to them, queryinterface hands out their
+    // servers (the netlist's 7, the document's 3 and 30, the clips' 31, the run's 12 and 13).
     TAVILIBRARYTOOLS& getlibrarytools() { return *librarytools; }
-
-    // The settings forms (settings/tavisettingsforms.h), whose commands the table routes to them.
     TAVISETTINGSFORMS& getsettingsforms() { return *settingsforms; }
-
-    // The netlist server (id 7, netserver/tavinetserver.h).
     TAVINETSERVER& getnetserver() override { return *netserver; }
-    // The document server (id 3) and the design properties of older files (id 30), with the
-    // wizard's template page (document/tavidocumentserver.h).
     TAVIDOCUMENTSERVER& getdocumentserver() { return *documentserver; }
+    TAVITOOLS& gettools() { return *tools; }
+    TAVIDESIGNCOMMANDS& getdesigncommands() { return *designcommands; }
+    TAVIGRAPHCOMMANDS& getgraphcommands() { return *graphcommands; }
+    TAVIRUN& getrun() override { return *simrun; }
+    TAVICLIPS& getclips() { return *clips; }
+    TAVIOUTPUT& getoutput() override { return *output; }
+    TAVIREPORTVIEWER& reports() override { return *reportviewer; }
 
     // IADISERVER, IITEMRENDERER (id 38) and IREPORTGENERATOR (id 41): the tools part's
     // (tools/tavitools.h), whose Tools commands the table routes to it.
@@ -118,7 +116,6 @@ public:
     int import(std::istream& input, std::ostream& errors) override;
     int render(const LIBRARYITEM& item, CTS& cts, VGDVC* device) override;
     void report(QVariant& result, int number, const QVariant& options) override;
-    TAVITOOLS& gettools() { return *tools; }
 
     // The module's preferences, registered once, and the default simulator options, the built-in
     // ones; both read from the registry unless flag is set; then a new design.
@@ -210,31 +207,18 @@ public:
     void selectitem(int mode, int index);
     PROPTOOL& getproptool() { return proptool; }
 
-    // The module's report viewer (tools/tavireportviewer.h).
-    TAVIREPORTVIEWER& reports() override { return *reportviewer; }
-
-    // The Edit, Design and Help commands (designcommands/tavidesigncommands.h), whose commands
-    // the table routes to them.
-    TAVIDESIGNCOMMANDS& getdesigncommands() { return *designcommands; }
     // The selector pages' (selectors/taviselectorpages.h).
     int updatedevice(const char* name, int quiet) override;
     int updatesymbol(const char* name, int quiet) override;
     // Replaces the menu's items from the position with the root sheets (the current one checked),
     // or on a sub-sheet, in a context menu, with "Exit to Parent Sheet".
     virtual void appendsheetmenu(HMENU menu, int position, int contextmenu);
-    // Feedback (tavifeedback.cpp): the master sheet behind the current one (while "RDS" is on and
-    // the sizes agree), then the sheet's wires and objects; the lists' changes collected into the
-    // areas to redraw; the highlight under the pointer by its kind.
+    // Feedback (tavifeedback.cpp): the sheet on the views, its changes, handles, tags, highlights.
     void drawcontent(BOX area, int full, APPLNVIEWDVC* device, int mode) override;
-    // A view other than the editor's two shows the sheet its window's id names, else says that
-    // it shows nothing valid.
     using APPLNEDITOR::onrepaint;
     void onrepaint(APPLNVIEWDVC* device, BOX& area) override;
     void update(BOX& old, BOX& now) override;
-    // A handle edit may have moved pins (a sub-circuit's ports go with its edges): the wires joined
-    // to what the tag set or the object carries follow, then the framework's step.
     int onhandleevent(APPLNOBJECT* object) override;
-    // The framework's tags and the sheet's.
     void cleartags() override;
     void drawhobject(APPLNVIEWDVC* device, HCURSORMODES mode, HIGHLIGHTOBJECT& entry) override;
     // The paper is the colour the window's screen shows nearest to the design's.
@@ -245,26 +229,18 @@ public:
     void openlibraries() override;
     void closelibraries() override;
     void refreshlibrary(int kind) override;
-    // Commands (tavidispatch.cpp): object context commands, the program's indexed commands, root
-    // sheets by number and graph windows first, then the table.
+    // Commands (tavidispatch.cpp): run, checked against the document's state and their needs,
+    // refused with a reason; the tool bars' and modes' offer.
     int editor_docommand(unsigned short id) override;
-    // Refused by the row of the exact id (4170 is not 74 here) for the document's state: locked,
-    // read-only, simulating, on the master sheet; ids without a row are valid.
     int iscommandvalid(unsigned short id) override;
-    // Valid commands further refined by what they need (tagged objects, an undo frame...).
     int editor_getuistate(unsigned short id, UISTATE* state) override;
-    // The document locked while a simulation runs.
     void editor_postcommand() override;
-    // A running simulation, a read-only design, the layout's unsaved changes, else the base's.
     void oncmderror(CMDERRORS code) override;
-    // The tool bars offer the table's active commands; the master sheet offers fewer modes.
     void oninitmenu() override;
     // The Design menu ends in the root sheets, the Graph menu in the sheet's graphs (tavipreamble.cpp).
     void oninitmenupopup(int index, HMENU popup) override;
-    // Before input: the view follows the current sheet; the caption says "Animating" while a
-    // simulation runs, else the status bar names the circuit and sheet; the graph list is the
-    // sheet's graphs; the mode is the graph window's while that is active; the tool bars show the
-    // grid, false-origin and autorouter states; the netlist server is validated.
+    // Before input (tavipreamble.cpp): the view, caption, status, graph list, mode and tool bars
+    // follow the document.
     void editor_preamble() override;
     // The suffix of the window's caption; none without a text.
     void setwindowcaption(const char* suffix) override;
@@ -280,8 +256,6 @@ public:
     int getactivecommands(std::vector<int>& ids);
     int issimulating() override { return debughost && debughost->issimulating(); }
 
-    // The Graph menu's commands and the module's graph list (graphcommands/tavigraphcommands.h).
-    TAVIGRAPHCOMMANDS& getgraphcommands() { return *graphcommands; }
     // The design is about to be replaced (made, loaded, reset, or read anew by an undo): what the
     // editor holds of its objects and the library pages are let go, and the host is told, so that a
     // run going on ends while the objects it animates still exist; followdesign binds them again.
@@ -293,21 +267,12 @@ public:
     // The host's commands join the module's table (the Debug menu).
     void loadcmdinfo() override;
 
-    // The run from the sheet (run/tavirun.h): the interfaces the simulation host asks for by id,
-    // the animation, the actuators, the diagnostics and the commands that simulate.
-    TAVIRUN& getrun() override { return *simrun; }
-
     // The design's undo frames (taviundo.cpp): a row's mode opens one, UNDO_EDIT and UNDO_FAILED
     // end it.
     int undoframectl(UNDOMODES mode) override;
     // Printing and exports: the output part's (output/tavioutput.h).
     void op_initocs(OCS& settings) override;
     int op_drawocs(OCS& settings, VGDVC* device, char* filename) override;
-    TAVIOUTPUT& getoutput() override { return *output; }
-
-    // The block commands, the design clipboard, the clip server (id 31) and the clip files'
-    // commands (clips/taviclips.h), whose commands the table routes to it.
-    TAVICLIPS& getclips() { return *clips; }
 
     // What the tests and the module's own parts read.
     int getsnap(int i) const { return gridimperial[i & 3]; }

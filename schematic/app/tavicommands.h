@@ -19,6 +19,13 @@ constexpr unsigned short CTX_TEMPLATE = 281;
 constexpr unsigned short CTX_SYSTEM = 282;
 constexpr unsigned short CTX_HELP = 283;
 
+// The menu bar's "&Debug" (after "&Graph"), whose title and items are the simulation host's.
+constexpr int DEBUGMENUPOSITION = 6;
+
+// The snap choices in sheet units (2,540,000 to the inch): the 10th, 50th, 100th and 500th grid,
+// the argument of the snap command.
+constexpr int TAVISNAPS[4] = { 25400, 127000, 254000, 1270000 };
+
 // Tool bars.
 constexpr unsigned TB_VIEW = 1808;
 constexpr unsigned TB_EDIT = 1824;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "schematic/app/taviapp.h"
+#include "schematic/app/tavicommands.h"
 #include "schematic/editing/editmodes.h"
 
 namespace {

@@ -26,6 +26,8 @@
 #include "schematic/objects/objectlist.h"
 #include "shell/project/ivktproject.h"
 
+// Object context commands, the program's indexed commands, root sheets by number and graph windows
+// first, then the table.
 int TAVIAPP::editor_docommand(unsigned short id)
 {
     // What the model reports while a command runs is told once the command is done.
@@ -54,6 +56,8 @@ int TAVIAPP::editor_docommand(unsigned short id)
     return onmenucmd(id);
 }
 
+// Refused by the row of the exact id (4170 is not 74 here) for the document's state: locked,
+// read-only, simulating, on the master sheet; ids without a row are valid.
 int TAVIAPP::iscommandvalid(unsigned short id)
 {
     DESIGN& design = getdesign();
@@ -78,6 +82,7 @@ int TAVIAPP::iscommandvalid(unsigned short id)
     return 1;
 }
 
+// Valid commands further refined by what they need (tagged objects, an undo frame...).
 int TAVIAPP::editor_getuistate(unsigned short id, UISTATE* state)
 {
     if (debughost && debughost->getuistate(id, state))
@@ -159,11 +164,13 @@ int TAVIAPP::editor_getuistate(unsigned short id, UISTATE* state)
     return 1;
 }
 
+// The document locked while a simulation runs.
 void TAVIAPP::editor_postcommand()
 {
     getdesign().updatelock(issimulating());
 }
 
+// A running simulation, a read-only design, the layout's unsaved changes, else the base's.
 void TAVIAPP::oncmderror(CMDERRORS code)
 {
     // A box would hold up the run the user watches: the status line tells how to end it.
@@ -193,6 +200,7 @@ int TAVIAPP::getactivecommands(std::vector<int>& ids)
     return static_cast<int>(ids.size());
 }
 
+// The tool bars offer the table's active commands; the master sheet offers fewer modes.
 void TAVIAPP::oninitmenu()
 {
     std::vector<int> ids;

@@ -13,6 +13,8 @@
 #include "schematic/objects/object.h"
 #include "schematic/objects/objectlist.h"
 
+// The master sheet behind the current one (while "RDS" is on and the sizes agree), then the sheet's
+// wires and objects.
 void TAVIAPP::drawcontent(BOX area, int full, APPLNVIEWDVC* device, int mode)
 {
     DESIGN& design = getdesign();
@@ -28,6 +30,8 @@ void TAVIAPP::drawcontent(BOX area, int full, APPLNVIEWDVC* device, int mode)
     circuit->draw(area, 1, target, highlight, DRAW_TAGGED);
 }
 
+// A view other than the editor's two shows the sheet its window's id names, else says that it
+// shows nothing valid.
 void TAVIAPP::onrepaint(APPLNVIEWDVC* device, BOX& area)
 {
     if (!device || device == getmaindevice() || device == getoverviewdevice()) {
@@ -60,6 +64,8 @@ void TAVIAPP::update(BOX& old, BOX& now)
     APPLNEDITOR::update(old, now);
 }
 
+// A handle edit may have moved pins (a sub-circuit's ports go with its edges): the wires joined to
+// what the tag set or the object carries follow, then the framework's step.
 int TAVIAPP::onhandleevent(APPLNOBJECT* object)
 {
     BOX carried = VOIDBOX;

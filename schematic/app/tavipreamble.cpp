@@ -75,6 +75,10 @@ void TAVIAPP::initsheetview(int redraw)
         view_redraw();
 }
 
+// The view follows the current sheet; the caption says "Animating" while a simulation runs, else
+// the status bar names the circuit and sheet; the graph list is the sheet's graphs; the mode is the
+// graph window's while that is active; the tool bars show the grid, false-origin and autorouter
+// states; the netlist server is validated.
 void TAVIAPP::editor_preamble()
 {
     DESIGN& design = getdesign();

@@ -12,6 +12,7 @@
 #include "framework/appln/applnmenu.h"
 #include "platform/win/menu.h"
 #include "platform/win/window.h"
+#include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/withtavi.h"
 #include "shell/project/idesignexplorer.h"
 
