@@ -21,16 +21,13 @@
 #include "schematic/app/tavimodes.h"
 #include "schematic/app/tavimodule.h"
 #include "schematic/app/taviwindowmessages.h"
-#include "schematic/design/circuit.h"
 #include "schematic/design/design.h"
 #include "schematic/design/designundo.h"
 #include "schematic/design/editorstate.h"
-#include "schematic/design/searchtag.h"
 #include "schematic/editing/hover.h"
 #include "schematic/objects/device.h"
 #include "schematic/objects/modelservices.h"
 
-class FILESELECTOR;
 class IDESIGNEXPLORER;
 class TAVIAUTODRAW;
 class TAVICLIPS;
