@@ -6,6 +6,9 @@
 //
 // What it asks of other modules is asked once and may be missing: without the simulation host
 // (ZMVDEBUG) nothing simulates and no command waits for a simulation.
+//
+// What its feature parts ask of it (ITAVIMODULE) is described in tavimodule.h; the framework's
+// editor (APPLNEDITOR) describes the overrides this header does not.
 
 #include <iosfwd>
 #include <memory>
@@ -73,11 +76,9 @@ public:
 
     // The module itself (0), its servers by id, the base's slots for every other id.
     IMODULE* queryinterface(unsigned id) override;
-    // The project's operations (interface 2 of the process); null without them.
     IVKTPROJECT* getvktproject() override;
     int* propdefspreference() override { return &usedefaultpropdefs; }
     SHEETSIZES& getsheetsizes() override { return sheetsizes; }
-    // The framework's editor the module is, for its parts.
     APPLNEDITOR& editor() override { return *this; }
     // A command of the table run by the part that serves it.
     template <auto PART, auto COMMAND> int routed() { return ((*(this->*PART)).*COMMAND)(); }
@@ -118,12 +119,9 @@ public:
     // ones; both read from the registry unless flag is set; then a new design.
     void loadconfig(int flag) override;
     void saveconfig() override;
-    // Every preference back to its built-in value; the editor's display settings
-    // (displayoptions.h).
     void restorepreferences() override;
     DISPLAYSETTINGS getdisplaysettings() override;
     void setdisplaysettings(const DISPLAYSETTINGS& chosen) override;
-    // The design's colours given to the editor: the drawing-mode words and the grid.
     void applydesigncolours() override;
     // The editing context a project keeps (tavicontext.cpp): the editor's view state as it is, and
     // given back to the editor (what the record holds is checked first).
@@ -131,8 +129,6 @@ public:
     void applyeditorstate(const EDITORSTATE& state);
     std::optional<EDITORSTATE> savedcontext() const override;
     void restorecontext(const std::optional<EDITORSTATE>& state) override;
-    // Back to an empty design with the built-in styles, the view on its sheet; when starting up,
-    // the sheets a project read before the module came up are left for its design (DESIGN::startup).
     void resetdocument(int startingup) override;
 
     // The editor's window: the framework's parts (the toolbox with the device selector, the
@@ -153,8 +149,6 @@ public:
     APPLNWINDOW* restorewindow(APPLNFRAME* frame, XML::ELEMENT& element) override;
     int editor_mode() override;
     int editor_submode() override;
-    // The mode bar's mode made current, as though the user chose it. (The entry points others
-    // reach through the module's object are virtual, so that they need no symbol of the module.)
     void setmode(int mode) override;
     int getmode() const override { return mode; }
     // The word that holds the editor in a mode of its own (MODE_PREAMBLE), where nothing is placed,
@@ -175,9 +169,8 @@ public:
     int oneditsel(EDITCMDINFO& info, SELECTION* selection) override;
     // Whether the tagged objects let the command run, asked with its command context.
     int taggedallow(unsigned short id);
-    // The gate/package allocation viewer on the device, sized to its table, with the part's
-    // reference (none: null) selected; it stays open. The viewer last opened; null before.
     int showpackageallocation(const DEVICE& device, const char* reference) override;
+    // The package allocation viewer last opened; null before.
     const TEXTVIEWER* getpackageviewer() const { return packageviewer.get(); }
     // What the pointer is over on either view (schematic/editing/hover.h), within the view's hit
     // distance: it becomes the highlight object, lit through the highlight list, and its default
@@ -241,11 +234,8 @@ public:
     void editor_preamble() override;
     // The suffix of the window's caption; none without a text.
     void setwindowcaption(const char* suffix) override;
-    // The view set up on the current sheet: its colours, an origin it does not hold back at its
-    // centre; redrawn with redraw.
     void initsheetview(int redraw) override;
     void renewsheetview() override;
-    // After the design was reset or read, too.
     void followdesign() override;
     void forgethover() override;
     // The table's commands whose state is enabled (or not known), in table order, then the
@@ -253,12 +243,7 @@ public:
     int getactivecommands(std::vector<int>& ids);
     int issimulating() override { return debughost && debughost->issimulating(); }
 
-    // The design is about to be replaced (made, loaded, reset, or read anew by an undo): what the
-    // editor holds of its objects and the library pages are let go, and the host is told, so that a
-    // run going on ends while the objects it animates still exist; followdesign binds them again.
     void enddesign() override;
-    // After the document was reset, made or read: the design's defaults in force, then
-    // followdesign.
     void followdocument() override;
 
     // The host's commands join the module's table (the Debug menu).
