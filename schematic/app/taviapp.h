@@ -82,15 +82,10 @@ public:
     APPLNEDITOR& editor() override { return *this; }
     // A command of the table run by the part that serves it.
     template <auto PART, auto COMMAND> int routed() { return ((*(this->*PART)).*COMMAND)(); }
-    // The module's forms (taviforms.cpp): their callbacks by form name, and the module's own form
-    // controls (the dialogs', then the generator pages' editors) before the editor base's.
+    // The module's forms (taviforms.cpp) and its command line (tavicommandline.cpp).
     void loadcbftable() override;
     CONTROL* getdialogctrl(FORM& form, int type, HWND window, const char* controlname) override;
     const char* getdialogctrltypename(int type) override;
-
-    // The module's command line (modulecommandline.h, tavicommandline.cpp): the window, then the
-    // compiles it asks for, after which the run ends with exit code 1 when each succeeded, else
-    // 2. A refused switch is told and nothing after it is read.
     void run(APPLNFRAME* frame, char* commandline) override;
 
     // The feature parts the module owns, each in a folder of its own whose header says what it
@@ -131,21 +126,15 @@ public:
     void restorecontext(const std::optional<EDITORSTATE>& state) override;
     void resetdocument(int startingup) override;
 
-    // The editor's window: the framework's parts (the toolbox with the device selector, the
-    // console, the coordinate box and the view of the sheet), the menus and the tool bars.
+    // The editor's window (taviwindow.cpp), its menus and tool bars, and the editing modes
+    // (tavimodes.cpp).
     void oncreatewindow() override;
     // The menus name the keys of the program's global commands and the editor's own.
     void namemenukeys();
     void ondestroywindow() override;
     void onresize(int width, int height) override;
-    // A device picked from the libraries joins the device selector and becomes its choice; the
-    // tagged objects take an attribute (WM_SETTAGGEDATTR).
     LRESULT msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
-    // Editing modes (tavimodes.cpp): a selector page's choice selects its mode; a mode shows its
-    // page and sets the page's preview and commands.
     void onselchange() override;
-    // Without a project nothing is restored; a graph window of the workspace opens on its graph
-    // (nothing when its graph is gone); other windows as the base restores them.
     APPLNWINDOW* restorewindow(APPLNFRAME* frame, XML::ELEMENT& element) override;
     int editor_mode() override;
     int editor_submode() override;
@@ -294,8 +283,7 @@ private:
     int runpreview();
     // Wires are routed as they are placed, or no longer.
     int tool_autorouter();
-    // Fits the view to the sheet and remembers the fit; with working, a sheet with nothing drawn on
-    // it yet is shown about its centre at no less than TAVIWORKINGSCALE, where parts are wired.
+    // Fits the view to the sheet (working: a sheet with nothing drawn at TAVIWORKINGSCALE at least).
     void fitsheet(int working = 1);
     // The hover choice at the point on the view, kept.
     const HOVERED& hovernow(APPLNVIEWDVC* device, POINT at);
@@ -330,8 +318,7 @@ private:
     int rds = 1; // the master sheet shows behind the other sheets
     ISIMULATIONHOST* debughost = nullptr; // the simulation host; null when it is not installed
     std::optional<MODELSERVICESCOPE> services; // the module's dialogs, outputs and fault handler
-    // The design explorer for the object commands, asked for whenever the document was reset;
-    // null when it is not installed.
+    // The design explorer for the object commands, asked for at each reset; null when not installed.
     IDESIGNEXPLORER* designexplorer = nullptr;
     DESIGNUNDO undo { getdesign(), *this, this };
 

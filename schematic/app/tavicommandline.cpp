@@ -37,6 +37,9 @@ std::unique_ptr<DLIB> opendevicelibrary(const char* name)
 
 } // namespace
 
+// The window, then the compiles the command line (modulecommandline.h) asks for, after which the
+// run ends with exit code 1 when each succeeded, else 2. A refused switch is told and nothing after
+// it is read.
 void TAVIAPP::run(APPLNFRAME* frame, char* commandline)
 {
     APPLNEDITOR::run(frame, commandline);

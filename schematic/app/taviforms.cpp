@@ -14,6 +14,7 @@
 #include "schematic/libdialogs/makedevicepages.h"
 #include "schematic/simdialogs/generator/generatorcontrols.h"
 
+// The forms' callbacks by form name.
 void TAVIAPP::loadcbftable()
 {
     // The forms of the module that have a procedure; the primitives' forms come with their library.
@@ -38,6 +39,8 @@ void TAVIAPP::loadcbftable()
         dialogcbfs.add(&row);
 }
 
+// The module's own form controls (the dialogs', then the generator pages' editors) before the
+// editor base's.
 CONTROL* TAVIAPP::getdialogctrl(FORM& form, int type, HWND window, const char* controlname)
 {
     if (CONTROL* control = makedialogcontrol(form, type, window))

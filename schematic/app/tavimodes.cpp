@@ -33,6 +33,8 @@ void TAVIAPP::setmode(int newmode)
     editstatus.command = command;
 }
 
+// A selector page's choice selects its mode; a mode shows its page and sets the page's preview and
+// commands.
 void TAVIAPP::onselchange()
 {
     if (!toolbox)

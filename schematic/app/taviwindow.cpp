@@ -123,6 +123,8 @@ void TAVIAPP::namemenukeys()
     }
 }
 
+// The framework's parts (the toolbox with the device selector, the console, the coordinate box and
+// the view of the sheet), the menus and the tool bars.
 void TAVIAPP::oncreatewindow()
 {
     APPLNEDITOR::oncreatewindow();
@@ -182,6 +184,8 @@ void TAVIAPP::onresize(int width, int height)
         fitsheet();
 }
 
+// Without a project nothing is restored; a graph window of the workspace opens on its graph (nothing
+// when its graph is gone); other windows as the base restores them.
 APPLNWINDOW* TAVIAPP::restorewindow(APPLNFRAME* frame, XML::ELEMENT& element)
 {
     if (!getdesign().getproject())
@@ -193,6 +197,8 @@ APPLNWINDOW* TAVIAPP::restorewindow(APPLNFRAME* frame, XML::ELEMENT& element)
     return APPLNEDITOR::restorewindow(frame, element);
 }
 
+// A device picked from the libraries joins the device selector and becomes its choice; the tagged
+// objects take an attribute (WM_SETTAGGEDATTR).
 LRESULT TAVIAPP::msghlr(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     // The module's own messages come from other modules and the frame (a library pick, an object
@@ -272,6 +278,8 @@ void TAVIAPP::applydesigncolours()
     gridcolour = designdefaults().grid.colour();
 }
 
+// Fits the view to the sheet and remembers the fit; with working, a sheet with nothing drawn on it
+// yet is shown about its centre at no less than TAVIWORKINGSCALE, where parts are wired.
 void TAVIAPP::fitsheet(int working)
 {
     const OBJECTLIST* objects = getobjectlist();
