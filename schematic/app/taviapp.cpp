@@ -1,7 +1,6 @@
 #include "schematic/app/taviapp.h"
 
 #include <algorithm>
-#include <sstream>
 
 #include "core/text/strutil.h"
 #include "framework/appln/applnframe.h"
@@ -109,7 +108,7 @@ IMODULE* TAVIAPP::queryinterface(unsigned id)
     case IID_DEBUGTARGET:
         return static_cast<IDEBUGTARGET*>(simrun.get());
     case IID_ADISERVER:
-        return static_cast<IADISERVER*>(this);
+        return static_cast<IADISERVER*>(tools.get());
     case IID_LEGACYINFO:
         return static_cast<ILEGACYINFO*>(documentserver.get());
     case IID_CLIPSERVER:
@@ -117,9 +116,9 @@ IMODULE* TAVIAPP::queryinterface(unsigned id)
     case IID_AUTODRAW:
         return static_cast<IAUTODRAW*>(autodraw.get());
     case IID_ITEMRENDERER:
-        return static_cast<IITEMRENDERER*>(this);
+        return static_cast<IITEMRENDERER*>(tools.get());
     case IID_REPORTGENERATOR:
-        return static_cast<IREPORTGENERATOR*>(this);
+        return static_cast<IREPORTGENERATOR*>(tools.get());
     default:
         return APPLNEDITOR::queryinterface(id);
     }
@@ -139,27 +138,6 @@ void TAVIAPP::op_initocs(OCS& settings)
 int TAVIAPP::op_drawocs(OCS& settings, VGDVC* device, char* filename)
 {
     return output->op_drawocs(settings, device, filename);
-}
-
-int TAVIAPP::import(std::istream& input)
-{
-    std::ostringstream discarded;
-    return tools->import(input, discarded);
-}
-
-int TAVIAPP::import(std::istream& input, std::ostream& errors)
-{
-    return tools->import(input, errors);
-}
-
-int TAVIAPP::render(const LIBRARYITEM& item, CTS& cts, VGDVC* device)
-{
-    return tools->render(item, cts, device);
-}
-
-void TAVIAPP::report(QVariant& result, int number, const QVariant& options)
-{
-    tools->report(result, number, options);
 }
 
 void TAVIAPP::enddesign()

@@ -10,7 +10,6 @@
 // What its feature parts ask of it (ITAVIMODULE) is described in tavimodule.h; the framework's
 // editor (APPLNEDITOR) describes the overrides this header does not.
 
-#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,9 +62,6 @@ struct TAVISTATE {
 class TAVIAPP : private TAVISTATE,
                 public APPLNEDITOR,
                 public APPLNVARS,
-                public IADISERVER,
-                public IITEMRENDERER,
-                public IREPORTGENERATOR,
                 public ITAVIMODULE,
                 private UNDOEDITOR {
 public:
@@ -90,7 +86,8 @@ public:
 
     // The feature parts the module owns, each in a folder of its own whose header says what it
     // does: the command table routes their commands to them, queryinterface hands out their
-    // servers (the netlist's 7, the document's 3 and 30, the clips' 31, the run's 12 and 13).
+    // servers (the netlist's 7, the document's 3 and 30, the clips' 31, the run's 12 and 13, the
+    // tools' 21, 38 and 41).
     TAVILIBRARYTOOLS& getlibrarytools() { return *librarytools; }
     TAVISETTINGSFORMS& getsettingsforms() { return *settingsforms; }
     TAVINETSERVER& getnetserver() override { return *netserver; }
@@ -102,13 +99,6 @@ public:
     TAVICLIPS& getclips() { return *clips; }
     TAVIOUTPUT& getoutput() override { return *output; }
     TAVIREPORTVIEWER& reports() override { return *reportviewer; }
-
-    // IADISERVER, IITEMRENDERER (id 38) and IREPORTGENERATOR (id 41): the tools part's
-    // (tools/tavitools.h), whose Tools commands the table routes to it.
-    int import(std::istream& input) override;
-    int import(std::istream& input, std::ostream& errors) override;
-    int render(const LIBRARYITEM& item, CTS& cts, VGDVC* device) override;
-    void report(QVariant& result, int number, const QVariant& options) override;
 
     // The module's preferences, registered once, and the default simulator options, the built-in
     // ones; both read from the registry unless flag is set; then a new design.

@@ -14,6 +14,7 @@
 #include "schematic/design/designdefaults.h"
 #include "schematic/app/tests/storedsettings.h"
 #include "schematic/app/tests/withtavi.h"
+#include "schematic/app/tools/tavitools.h"
 
 namespace {
 
@@ -48,12 +49,12 @@ TEST(TaviModule, QueryInterfaceAnswersEachServerByItsIdAndTheBaseForTheRest)
             { 7, static_cast<INETSERVER*>(&tavi.getnetserver()) },
             { 12, static_cast<IDEBUGHOST*>(&tavi.getrun()) },
             { 13, static_cast<IDEBUGTARGET*>(&tavi.getrun()) },
-            { 21, static_cast<IADISERVER*>(&tavi) },
+            { 21, static_cast<IADISERVER*>(&tavi.gettools()) },
             { 30, static_cast<ILEGACYINFO*>(&tavi.getdocumentserver()) },
             { 31, static_cast<ICLIPSERVER*>(&tavi.getclips()) },
             { 32, tavi.APPLNMODULE::queryinterface(24) }, // the automation object of both ids
-            { 38, static_cast<IITEMRENDERER*>(&tavi) },
-            { 41, static_cast<IREPORTGENERATOR*>(&tavi) },
+            { 38, static_cast<IITEMRENDERER*>(&tavi.gettools()) },
+            { 41, static_cast<IREPORTGENERATOR*>(&tavi.gettools()) },
         };
         for (const auto& row : table)
             EXPECT_EQ(tavi.queryinterface(row.id), row.expected) << "id " << row.id;
@@ -61,7 +62,7 @@ TEST(TaviModule, QueryInterfaceAnswersEachServerByItsIdAndTheBaseForTheRest)
             EXPECT_EQ(tavi.queryinterface(id), tavi.APPLNMODULE::queryinterface(id)) << "id " << id;
         // Every server answers as the module does.
         IMODULE* servers[] = { static_cast<IDOCSERVER*>(&tavi.getdocumentserver()),
-            static_cast<INETSERVER*>(&tavi.getnetserver()), static_cast<IREPORTGENERATOR*>(&tavi),
+            static_cast<INETSERVER*>(&tavi.getnetserver()), static_cast<IREPORTGENERATOR*>(&tavi.gettools()),
             static_cast<ICLIPSERVER*>(&tavi.getclips()), static_cast<IDEBUGHOST*>(&tavi.getrun()),
             static_cast<IDEBUGTARGET*>(&tavi.getrun()) };
         EXPECT_NE(static_cast<IDOCSERVER*>(&tavi.getdocumentserver())->getwizardpages(), nullptr);

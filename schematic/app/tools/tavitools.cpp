@@ -95,6 +95,17 @@ TAVITOOLS::TAVITOOLS(ITAVIMODULE& module)
 
 TAVITOOLS::~TAVITOOLS() = default;
 
+IMODULE* TAVITOOLS::queryinterface(unsigned id)
+{
+    return module.editor().queryinterface(id);
+}
+
+int TAVITOOLS::import(std::istream& input)
+{
+    std::ostringstream discarded;
+    return import(input, discarded);
+}
+
 int TAVITOOLS::import(std::istream& input, std::ostream& errors)
 {
     APPLNEDITOR& editor = module.editor();

@@ -4,24 +4,21 @@
 // the annotator, the ASCII data import, the electrical rules check and the netlist and model
 // compilers, each dialog opening with the choices made last; the grid-reference report (id 41),
 // library entries drawn from their packed form (id 38) and the ASCII data import of other modules
-// (id 21), which the module forwards here. The module owns it.
+// (id 21), servers the module hands out. The module owns it.
 
 #include <iosfwd>
 #include <memory>
 
+#include "schematic/app/taviinterfaces.h"
 #include "schematic/design/searchtag.h"
 
 class FILESELECTOR;
 class ITAVIMODULE;
-class QVariant;
-class VGDVC;
-struct CTS;
-struct LIBRARYITEM;
 
-class TAVITOOLS {
+class TAVITOOLS : public IADISERVER, public IITEMRENDERER, public IREPORTGENERATOR {
 public:
     explicit TAVITOOLS(ITAVIMODULE& module);
-    ~TAVITOOLS();
+    virtual ~TAVITOOLS();
     TAVITOOLS(const TAVITOOLS&) = delete;
     TAVITOOLS& operator=(const TAVITOOLS&) = delete;
 
@@ -39,12 +36,15 @@ public:
     int tool_netlistcompiler();
     int tool_modelcompiler();
 
+    // Every other id as the module answers it.
+    IMODULE* queryinterface(unsigned id) override;
     // The import as one undo step of the design, the view redrawn; the sections applied.
-    int import(std::istream& input, std::ostream& errors);
+    int import(std::istream& input) override;
+    int import(std::istream& input, std::ostream& errors) override;
     // The report of the number (the grid-reference report), else an empty result.
-    void report(QVariant& result, int number, const QVariant& options);
+    void report(QVariant& result, int number, const QVariant& options) override;
     // The library entry drawn from its packed form; 1 when it was.
-    int render(const LIBRARYITEM& item, CTS& cts, VGDVC* device);
+    int render(const LIBRARYITEM& item, CTS& cts, VGDVC* device) override;
 
     SEARCHSETTINGS searchsettings;
     // Annotator: scope 0 current board, 1 current branch, 2 current sheet; mode 0 total, 1
