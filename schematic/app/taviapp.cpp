@@ -17,6 +17,7 @@
 #include "schematic/app/designcommands/tavidesigncommands.h"
 #include "schematic/app/document/tavidocumentserver.h"
 #include "schematic/app/graphcommands/tavigraphcommands.h"
+#include "schematic/app/hover/tavihover.h"
 #include "schematic/app/libtools/tavilibrarytools.h"
 #include "schematic/app/netserver/tavinetserver.h"
 #include "schematic/app/output/tavioutput.h"
@@ -81,6 +82,7 @@ TAVIAPP::TAVIAPP(APPLNPROCESS* process)
     placement = std::make_unique<TAVIPLACEMENT>(*this);
     selectorpages = std::make_unique<TAVISELECTORPAGES>(*this);
     designcommands = std::make_unique<TAVIDESIGNCOMMANDS>(*this);
+    hover = std::make_unique<TAVIHOVER>(*this);
     reportviewer = std::make_unique<TAVIREPORTVIEWER>(*this);
     graphcommands = std::make_unique<TAVIGRAPHCOMMANDS>(*this);
 }

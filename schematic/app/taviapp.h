@@ -26,12 +26,12 @@
 #include "schematic/design/design.h"
 #include "schematic/design/designundo.h"
 #include "schematic/design/editorstate.h"
-#include "schematic/editing/hover.h"
 #include "schematic/objects/device.h"
 #include "schematic/objects/modelservices.h"
 
 class IDESIGNEXPLORER;
 class TAVIAUTODRAW;
+class TAVIHOVER;
 class TAVICLIPS;
 class TAVIDESIGNCOMMANDS;
 class TAVIDOCUMENTSERVER;
@@ -151,24 +151,16 @@ public:
     int showpackageallocation(const DEVICE& device, const char* reference) override;
     // The package allocation viewer last opened; null before.
     const TEXTVIEWER* getpackageviewer() const { return packageviewer.get(); }
-    // What the pointer is over on either view (schematic/editing/hover.h), within the view's hit
-    // distance: it becomes the highlight object, lit through the highlight list, and its default
-    // action picks the cursor when the framework's snapping chose none and no command runs.
+    // What the pointer is over on either view, lit with the sheet's paint, the cursor it shows and
+    // the keys it answers (hover/tavihover.h); the framework's snapping, highlight drawing and keys
+    // go to it first (a key then to a running simulation, then the framework's handling).
+    TAVIHOVER& gethover() override { return *hover; }
     int snapfunc(APPLNVIEWDVC* device, unsigned short* snapped, POINT* points, unsigned long* shape) override;
-    // The hovered item is lit by the highlight list with the sheet's paint, not by the cursor.
     void drawhcursor(APPLNVIEWDVC* device, HCURSORMODES mode) override;
-    // The last hover choice; null when there is none (an edit, a mode or a sheet change forgets
-    // it).
-    const HOVERED* gethovered() const { return hover.known ? &hover : nullptr; }
-    // The distance an item is hit within on the view: the overview's own, else the main view's.
-    int hitdistance(const APPLNVIEWDVC* device) const
-    {
-        return viewhitdistance(editstatus, device && device == overviewdevice);
-    }
-    // A key goes first to the hovered object: the command it answers for the key, else the first
-    // valid command its context menus bind the key to; then the framework's key handling.
+    void drawhobject(APPLNVIEWDVC* device, HCURSORMODES mode, HIGHLIGHTOBJECT& entry) override;
     using APPLNEDITOR::onwantkey;
     int onwantkey(unsigned long key, MSG* message) override;
+    void withcontexthost(const std::function<void(CONTEXTHOST&)>& ask) override;
     // The sheet of the object's child shown; whether the sheet changed.
     int gotochild(OBJECT* object);
     // The names of the mode's selector page, refreshed (false: the mode has none), and one chosen.
@@ -189,7 +181,6 @@ public:
     void update(BOX& old, BOX& now) override;
     int onhandleevent(APPLNOBJECT* object) override;
     void cleartags() override;
-    void drawhobject(APPLNVIEWDVC* device, HCURSORMODES mode, HIGHLIGHTOBJECT& entry) override;
     // The paper is the colour the window's screen shows nearest to the design's.
     COLORREF getcolour(int index) override;
     // The nearest colour the window's screen shows; the colour itself without a window.
@@ -216,7 +207,6 @@ public:
     void initsheetview(int redraw) override;
     void renewsheetview() override;
     void followdesign() override;
-    void forgethover() override;
     // The table's commands whose state is enabled (or not known), in table order, then the
     // simulation host's run control that the run allows; their number.
     int getactivecommands(std::vector<int>& ids);
@@ -275,8 +265,6 @@ private:
     int tool_autorouter();
     // Fits the view to the sheet (working: a sheet with nothing drawn at TAVIWORKINGSCALE at least).
     void fitsheet(int working = 1);
-    // The hover choice at the point on the view, kept.
-    const HOVERED& hovernow(APPLNVIEWDVC* device, POINT at);
     // The sheet's objects go or are read anew: no tag, handle, current object, hover or part placed
     // last keeps pointing at them.
     void letgoobjects();
@@ -297,9 +285,8 @@ private:
     std::unique_ptr<TAVIRUN> simrun; // the run from the sheet
     std::unique_ptr<TAVIGRAPHCOMMANDS> graphcommands;
     std::unique_ptr<TAVIPLACEMENT> placement;
+    std::unique_ptr<TAVIHOVER> hover;
     int mode = 0; // the editing mode
-    HOVERED hover; // what the pointer is over on the view it was last over
-    APPLNVIEWDVC* hoverview = nullptr; // that view; not owned
     int previousmode = 0;
     SHEET* shownsheet = nullptr; // the sheet the view was set up on
     uint32_t shownsheetid = 0; // its id, which an undo's sheet read anew keeps; 0 for none

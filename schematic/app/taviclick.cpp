@@ -14,6 +14,8 @@
 #include "platform/win/messagequeue.h"
 #include "schematic/app/clips/taviclips.h"
 #include "schematic/app/graphcommands/tavigraphcommands.h"
+#include "schematic/app/hover/tavihover.h"
+#include "schematic/app/placement/taviplacement.h"
 #include "schematic/app/highlightdrawing.h"
 #include "schematic/app/placement/taviplacement.h"
 #include "schematic/app/probevalue.h"
@@ -110,7 +112,7 @@ public:
     KEYTRANSLATOR* getkeytranslator() override { return tavi.getkeytranslator(); }
     int getmode() override { return tavi.getmode(); }
     void setmode(int mode) override { tavi.setmode(mode); }
-    const HOVERED* gethovered() override { return tavi.gethovered(); }
+    const HOVERED* gethovered() override { return tavi.gethover().gethovered(); }
     int isleftdown() override { return tavi.getinputhandler().islbuttondown() || (GetKeyState(VK_RETURN) & 0x8000); }
     int isrightdown() override { return tavi.getinputhandler().isrbuttondown(); }
     int isctrldown() override { return (GetKeyState(VK_CONTROL) & 0x8000) != 0; }
@@ -204,109 +206,34 @@ int TAVIAPP::oneditcmd(unsigned short id)
     return runcontextchain(host, id);
 }
 
-namespace {
-
-// The hovered item's answer to the command, asked as a click or a key would ask it with the pointer
-// and the snapped cursor there (while the cursor moves, the view still holds the last ones).
-EDITCMDINFO askhovered(
-    CONTEXTHOST& host, BASE& item, unsigned short command, unsigned long key, POINT pointer, POINT cursor)
+void TAVIAPP::withcontexthost(const std::function<void(CONTEXTHOST&)>& ask)
 {
-    EDITCMDINFO info;
-    getcommandcontext(host, info, command);
-    info.pointer = pointer;
-    info.cursor = info.clickpoint = cursor;
-    if (key)
-        info.key = key;
-    item.editcmd(info, host.getview());
-    return info;
+    TAVICONTEXTHOST host(*this);
+    ask(host);
 }
-
-} // namespace
 
 int TAVIAPP::snapfunc(APPLNVIEWDVC* device, unsigned short* snapped, POINT* points, unsigned long* shape)
 {
     const int answer = APPLNEDITOR::snapfunc(device, snapped, points, shape);
-    if (!device || (device != maindevice.get() && device != overviewdevice))
-        return answer;
-    hovernow(device, points[1]);
-    if (!hover.item)
-        return answer;
-    // A handle or the tag set under the pointer stays the framework's highlight.
-    if (!editstatus.highlight) {
-        editstatus.highlight = hover.item;
-        POINT at = points[1];
-        int kind = HIGHLIGHT_ITEMBOX;
-        if (hover.item == hover.object && hover.pin >= 0) {
-            hover.object->getpinpos(&at, hover.pin);
-            kind = HIGHLIGHT_POINT;
-        }
-        addhighlightobject(hover.item, nullptr, at, kind);
-    }
-    if (*shape || editstatus.nesting)
-        return answer;
-    TAVICONTEXTHOST host(*this);
-    const EDITCMDINFO info = askhovered(host, *hover.item, CTXCMD_LEFTCLICK, 0, points[0], points[1]);
-    *shape = hovercursor(info.next, hover.item == hover.wire, *snapped);
-    if (*shape)
-        hover.click = hoverclick(info.next);
+    hover->snapped(device, *snapped, points, shape);
     return answer;
 }
 
 void TAVIAPP::drawhcursor(APPLNVIEWDVC* device, HCURSORMODES mode)
 {
-    // The item under the pointer is lit through the highlight list, not with the cursor; what the
-    // cursor drew comes off with it all the same.
-    if (device->iscursorvisible() && !editstatus.drawnhighlight && hover.item
-        && editstatus.highlight == hover.item)
-        return;
-    APPLNEDITOR::drawhcursor(device, mode);
+    if (!hover->litbylist(device))
+        APPLNEDITOR::drawhcursor(device, mode);
 }
 
-const HOVERED& TAVIAPP::hovernow(APPLNVIEWDVC* device, POINT at)
+void TAVIAPP::drawhobject(APPLNVIEWDVC* device, HCURSORMODES mode, HIGHLIGHTOBJECT& entry)
 {
-    const int tolerance = hitdistance(device);
-    hover = findhovered(getobjectlist(), getwirelist(), at, tolerance, tolerance);
-    hoverview = device;
-    return hover;
-}
-
-void TAVIAPP::forgethover()
-{
-    // A highlight's box, and the pen of its outline beyond, reach past its object's area, which is
-    // all an edit repaints.
-    for (const HIGHLIGHTOBJECT& entry : gethighlights())
-        if (BOX lit = highlightbox(entry); maindevice && lit.isvalid()) {
-            lit.grow(int(maindevice->client2world(RECT { 0, 0, 3, 3 }).width()));
-            maindevice->invalidate(lit, REPAINT_CONTENT);
-        }
-    hover = HOVERED();
-    hoverview = nullptr;
-    takeoffhighlight();
-    clearhighlights();
+    hover->drawhighlightentry(device, entry);
 }
 
 int TAVIAPP::onwantkey(unsigned long key, MSG* message)
 {
-    KEYTRANSLATOR* keys = getkeytranslator();
-    if (maindevice && keys && !editstatus.nesting) {
-        APPLNVIEWDVC* view = hover.known && hoverview ? hoverview : maindevice.get();
-        const HOVERED& hovered = hover.known ? hover : hovernow(view, view->getcursorpos());
-        if (hovered.item) {
-            TAVICONTEXTHOST host(*this);
-            EDITCMDINFO info
-                = askhovered(host, *hovered.item, CTXCMD_MENU, key, view->getpointerpos(), view->getcursorpos());
-            if (info.next) {
-                PostMessageA(hwnd, WM_COMMAND, info.next, 0);
-                return 1;
-            }
-            for (unsigned short context : info.contexts) {
-                const unsigned short command = keys->getcommand(context, key, 0);
-                if (command && iscommandvalid(command)
-                    && keys->translate_and_dispatch(hwnd, context, key, message))
-                    return 1;
-            }
-        }
-    }
+    if (hover->takekey(key, message))
+        return 1;
     if (issimulating() && debughost->takekey(key, message))
         return 1;
     return APPLNEDITOR::onwantkey(key, message);

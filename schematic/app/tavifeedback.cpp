@@ -6,7 +6,7 @@
 
 #include "framework/appln/applnvars.h"
 #include "platform/win/window.h"
-#include "schematic/app/highlightdrawing.h"
+#include "schematic/app/hover/tavihover.h"
 #include "schematic/app/placement/taviplacement.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavimodes.h"
@@ -49,7 +49,7 @@ void TAVIAPP::onrepaint(APPLNVIEWDVC* device, BOX& area)
 void TAVIAPP::update(BOX& old, BOX& now)
 {
     if (CCT_ENTRY* circuit = getdesign().getcurrentcircuit()) {
-        forgethover();
+        hover->forgethover();
         // The lists delete what was taken off the sheet: nothing the editor keeps may point at it.
         std::vector<APPLNOBJECT*> gone;
         for (OBJECTLIST* list : { &circuit->objects, &circuit->wires })
@@ -87,8 +87,3 @@ void TAVIAPP::cleartags()
     }
 }
 
-void TAVIAPP::drawhobject(APPLNVIEWDVC* device, HCURSORMODES mode, HIGHLIGHTOBJECT& entry)
-{
-    const COLORREF colour = getcolour(APPLNCOLOUR_HIGHLIGHT);
-    drawhighlight(*device, entry, colour, device->gethighlightstyle(colour));
-}

@@ -10,6 +10,7 @@
 #include "framework/editor/applntoolbox.h"
 #include "framework/libraries/libselector.h"
 #include "platform/drelm/textviewer.h"
+#include "schematic/app/hover/tavihover.h"
 #include "schematic/app/packageallocation.h"
 #include "schematic/app/placement/taviplacement.h"
 #include "schematic/app/selectors/taviselectorpages.h"
@@ -61,8 +62,7 @@ int TAVIAPP::editor_mode()
         mode = modebar->editmode();
     if (command != CMD_PROPERTYTOOL)
         proptool.reset();
-    hover = HOVERED();
-    takeoffhighlight();
+    hover->forgetchoice();
     return APPLNEDITOR::editor_mode();
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 
 // What the schematic module's feature parts (clips/, output/, tools/, libtools/, settings/, run/,
-// graphcommands/, selectors/, wizard/, designcommands/, netserver/, document/, placement/) ask of
-// the module: the framework's editor it is (edit status, output forms, undo frames, refresh,
+// graphcommands/, selectors/, wizard/, designcommands/, netserver/, document/, placement/, hover/)
+// ask of the module: the framework's editor it is (edit status, output forms, undo frames, refresh,
 // window), its editing state and view, the design's undo, its selector pages, its preferences, its
 // report viewer, the output part, the placement, the simulation host, the run and the netlist
 // server, and its hold on the design as the design is replaced.
 // The module implements it; each part holds it rather than the module's own members.
 
+#include <functional>
 #include <optional>
 
 #include "schematic/app/sheetsizes.h"
@@ -17,6 +18,7 @@
 constexpr const char* TAVISETTINGS = "Settings";
 
 class APPLNEDITOR;
+class CONTEXTHOST;
 struct DISPLAYSETTINGS;
 class DESIGNUNDO;
 class DEVICE;
@@ -27,6 +29,7 @@ class MODEBAR;
 class OBJSELECTOR;
 class ORNTBAR;
 class PROPTOOL;
+class TAVIHOVER;
 class TAVIOUTPUT;
 class TAVIPLACEMENT;
 class TAVIREPORTVIEWER;
@@ -87,8 +90,8 @@ public:
     // After the design's sheets changed: the view on its current sheet, the library pages on its
     // devices and symbols.
     virtual void followdesign() = 0;
-    // The objects go away or the view shows others: no hover choice, no highlight of them.
-    virtual void forgethover() = 0;
+    // What the pointer is over on the views (hover/tavihover.h).
+    virtual TAVIHOVER& gethover() = 0;
     // The placing on the sheet (placement/taviplacement.h).
     virtual TAVIPLACEMENT& getplacement() = 0;
     // The project's operations (interface 2 of the process); null without them.
@@ -115,6 +118,9 @@ public:
     // editor now when its window is up, else once the window is made.
     virtual std::optional<EDITORSTATE> savedcontext() const = 0;
     virtual void restorecontext(const std::optional<EDITORSTATE>& state) = 0;
+    // Runs ask with the module's host of the object context commands (schematic/editing/
+    // contextchain.h), made for the one question.
+    virtual void withcontexthost(const std::function<void(CONTEXTHOST&)>& ask) = 0;
 
 protected:
     ~ITAVIMODULE() = default;

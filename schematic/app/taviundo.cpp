@@ -3,6 +3,7 @@
 
 #include "platform/drelm/messageboxes.h"
 #include "schematic/app/netserver/tavinetserver.h"
+#include "schematic/app/hover/tavihover.h"
 #include "schematic/app/placement/taviplacement.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/design/designmessages.h"
@@ -39,7 +40,7 @@ void TAVIAPP::letgoobjects()
     placement->setplaced(nullptr);
     editstatus.handles.zap();
     editstatus.nextctxobject = nullptr;
-    forgethover();
+    hover->forgethover();
 }
 
 void TAVIAPP::undoend(const BOX& area, bool wholedesign)

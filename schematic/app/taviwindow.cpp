@@ -26,6 +26,7 @@
 #include "schematic/app/libtools/tavilibrarytools.h"
 #include "schematic/app/selectors/taviselectorpages.h"
 #include "schematic/app/simhost.h"
+#include "schematic/app/hover/tavihover.h"
 #include "schematic/app/placement/taviplacement.h"
 #include "schematic/app/taviapp.h"
 #include "schematic/app/tavicommands.h"
@@ -170,7 +171,7 @@ void TAVIAPP::ondestroywindow()
 {
     // The pages go with the toolbox, the bars with the window.
     selectorpages->forgetselectors();
-    forgethover();
+    hover->forgethover();
     APPLNEDITOR::ondestroywindow();
 }
 
@@ -263,7 +264,7 @@ void TAVIAPP::followdesign()
     const bool samesheet = sheet && sheet->id == shownsheetid;
     shownsheet = sheet;
     shownsheetid = sheet ? sheet->id : 0;
-    forgethover();
+    hover->forgethover();
     placement->setplaced(nullptr);
     editstatus.extent = getdesign().getsheetbox();
     applydesigncolours();

@@ -17,6 +17,7 @@
 #include "platform/tirsk/statusline.h"
 #include "platform/win/messagebox.h"
 #include "schematic/app/designcommands/designarithmetic.h"
+#include "schematic/app/hover/tavihover.h"
 #include "schematic/app/placement/taviplacement.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tavimessages.h"
@@ -163,7 +164,7 @@ int TAVIDESIGNCOMMANDS::dsn_removesheet()
         return 0;
     }
     // What the editor holds of the sheet goes before the sheet does.
-    module.forgethover();
+    module.gethover().forgethover();
     module.editor().cleartags();
     design.removerootsheet();
     module.followdesign();

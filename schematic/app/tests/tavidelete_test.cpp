@@ -21,6 +21,7 @@
 #include "platform/win/qt/winqt.h"
 #include "platform/win/rc/keycodes.h"
 #include "schematic/app/document/tavidocumentserver.h"
+#include "schematic/app/hover/tavihover.h"
 #include "schematic/app/placement/taviplacement.h"
 #include "schematic/app/tavicommands.h"
 #include "schematic/app/tests/drawncircuit.h"
@@ -62,7 +63,7 @@ std::string stale(TAVIAPP& tavi)
     check("drawnhighlight", status.drawnhighlight);
     for (const HIGHLIGHTOBJECT& entry : tavi.gethighlights())
         check("highlights", entry.object);
-    if (const HOVERED* hovered = tavi.gethovered()) {
+    if (const HOVERED* hovered = tavi.gethover().gethovered()) {
         check("hovered", hovered->item);
         check("hovered object", hovered->object);
         check("hovered wire", hovered->wire);

@@ -21,6 +21,7 @@
 #include "framework/editor/applntoolbox.h"
 #include "framework/input/tests/inputtest.h"
 #include "framework/libraries/libselector.h"
+#include "schematic/app/hover/tavihover.h"
 #include "platform/casq/tests/recordingdevice.h"
 #include "platform/drelm/textviewer.h"
 #include "platform/kelmar/primitives.h"
@@ -418,14 +419,14 @@ TEST(TaviModes, ThePointerOverAFreePinKeepsThePinAndTheWireAClickStarts)
         part->getpinpos(&pin, 1);
 
         pointat(pin);
-        const HOVERED* hovered = tavi.gethovered();
+        const HOVERED* hovered = tavi.gethover().gethovered();
         ASSERT_NE(hovered, nullptr);
         EXPECT_EQ(hovered->object, part);
         EXPECT_EQ(hovered->pin, 1);
         EXPECT_EQ(hovered->click, CTXCMD_STARTWIRE);
 
         pointat(POINT(0, 0));
-        hovered = tavi.gethovered();
+        hovered = tavi.gethover().gethovered();
         ASSERT_NE(hovered, nullptr);
         EXPECT_EQ(hovered->item, part);
         EXPECT_EQ(hovered->pin, -1);
@@ -436,7 +437,7 @@ TEST(TaviModes, ThePointerOverAFreePinKeepsThePinAndTheWireAClickStarts)
         ASSERT_EQ(tavi.onwantkey(VK_DELETE, &message), 1);
         inputtest::deliver();
         ASSERT_EQ(getobjectlist()->count(), 0);
-        hovered = tavi.gethovered();
+        hovered = tavi.gethover().gethovered();
         EXPECT_TRUE(!hovered || !hovered->item) << "the deleted part is not kept";
     });
 }
@@ -534,13 +535,13 @@ TEST(TaviModes, ThePointerOverTheOverviewHoversWithinTheOverviewsDistance)
         ASSERT_NE(part, nullptr);
         tavi.setmode(MODE_SELECTION);
         const APPLNEDITSTATUS& status = tavi.geteditstatus();
-        EXPECT_EQ(tavi.hitdistance(overview), status.overviewhitdistance);
-        EXPECT_EQ(tavi.hitdistance(tavi.getmaindevice()), status.hitdistance);
+        EXPECT_EQ(tavi.gethover().hitdistance(overview), status.overviewhitdistance);
+        EXPECT_EQ(tavi.gethover().hitdistance(tavi.getmaindevice()), status.hitdistance);
         EXPECT_GT(status.overviewhitdistance, 0);
 
         inputtest::mouse(*overview, WM_MOUSEMOVE, overview->world2client(POINT(0, 0)));
         inputtest::deliver();
-        const HOVERED* hovered = tavi.gethovered();
+        const HOVERED* hovered = tavi.gethover().gethovered();
         ASSERT_NE(hovered, nullptr);
         EXPECT_EQ(hovered->item, part);
         EXPECT_EQ(status.highlight, part);

@@ -14,6 +14,7 @@
 #include "platform/win/input.h"
 #include "platform/win/keys.h"
 #include "platform/win/messagequeue.h"
+#include "schematic/app/hover/tavihover.h"
 #include "schematic/app/tests/drawncircuit.h"
 #include "schematic/app/tests/dropat.h"
 #include "schematic/app/tests/windowed.h"
@@ -95,7 +96,7 @@ TEST(TaviPlacing, APressAndDragMovesAPartAndALabelMovesOnlyFromItsOwnText)
         tavi.cleartags();
         const POINT moved = part.getplacement().offset();
         const BOX reference = part.getref().occa(LABELAREA_SHOWN);
-        const POINT beside = besidereference(part, tavi.hitdistance(tavi.getmaindevice()));
+        const POINT beside = besidereference(part, tavi.gethover().hitdistance(tavi.getmaindevice()));
         ASSERT_FALSE(reference.contains(beside));
         ASSERT_TRUE(part.getarea(AREACODES(AREA_BODY)).contains(beside));
         pressanddrag(tavi, beside, beside + POINT(0, -3 * G));
