@@ -18,3 +18,12 @@ function(vkt_reaches_loaded_module_classes target)
     target_compile_options(${target} PRIVATE -fno-sanitize=vptr)
   endif()
 endfunction()
+
+# A module the program loads by name links every symbol it uses, so that a source left out of its
+# list fails the build rather than the program's load. The sanitizers' runtime lives in the program
+# that loads the module, so the sanitizer build goes without the check.
+function(vkt_module_links_whole target)
+  if(NOT VKT_SANITIZE)
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
+endfunction()
