@@ -99,6 +99,9 @@ public:
     TAVICLIPS& getclips() { return *clips; }
     TAVIOUTPUT& getoutput() override { return *output; }
     TAVIREPORTVIEWER& reports() override { return *reportviewer; }
+    TAVISELECTORPAGES& getselectorpages() override { return *selectorpages; }
+    TAVIPLACEMENT& getplacement() override { return *placement; }
+    TAVIHOVER& gethover() override { return *hover; }
 
     // The module's preferences, registered once, and the default simulator options, the built-in
     // ones; both read from the registry unless flag is set; then a new design.
@@ -133,17 +136,9 @@ public:
     // The word that holds the editor in a mode of its own (MODE_PREAMBLE), where nothing is placed,
     // and greys the library tools in context menus: set while the design is opened read-only.
     int holdsmode() { return getdesign().isreadonly(); }
-    // The toolbox's selector pages (selectors/taviselectorpages.h), whose commands the table
-    // routes to them; the page of the page number (TAVISELECTORS), null when not made.
-    TAVISELECTORPAGES& getselectorpages() override { return *selectorpages; }
     OBJSELECTOR* getselector(int page) const override;
-    // The placing of objects and wires (placement/taviplacement.h), which draws the overview's
-    // preview of what the mode places.
-    TAVIPLACEMENT& getplacement() override { return *placement; }
     int onpreview() override;
-    // Clicks and object context commands (taviclick.cpp): a handle of the current object is the
-    // framework's, everything else runs the chain of the object context commands; the tagged
-    // selection answers through oneditsel.
+    // Clicks and object context commands (taviclick.cpp).
     int oneditcmd(unsigned short id) override;
     int oneditsel(EDITCMDINFO& info, SELECTION* selection) override;
     // Whether the tagged objects let the command run, asked with its command context.
@@ -151,10 +146,8 @@ public:
     int showpackageallocation(const DEVICE& device, const char* reference) override;
     // The package allocation viewer last opened; null before.
     const TEXTVIEWER* getpackageviewer() const { return packageviewer.get(); }
-    // What the pointer is over on either view, lit with the sheet's paint, the cursor it shows and
-    // the keys it answers (hover/tavihover.h); the framework's snapping, highlight drawing and keys
-    // go to it first (a key then to a running simulation, then the framework's handling).
-    TAVIHOVER& gethover() override { return *hover; }
+    // The framework's snapping, highlight drawing and keys go to the hover part first (a key then
+    // to a running simulation, then the framework's handling).
     int snapfunc(APPLNVIEWDVC* device, unsigned short* snapped, POINT* points, unsigned long* shape) override;
     void drawhcursor(APPLNVIEWDVC* device, HCURSORMODES mode) override;
     void drawhobject(APPLNVIEWDVC* device, HCURSORMODES mode, HIGHLIGHTOBJECT& entry) override;
@@ -171,6 +164,9 @@ public:
     // The selector pages' (selectors/taviselectorpages.h).
     int updatedevice(const char* name, int quiet) override;
     int updatesymbol(const char* name, int quiet) override;
+    void openlibraries() override;
+    void closelibraries() override;
+    void refreshlibrary(int kind) override;
     // Replaces the menu's items from the position with the root sheets (the current one checked),
     // or on a sub-sheet, in a context menu, with "Exit to Parent Sheet".
     virtual void appendsheetmenu(HMENU menu, int position, int contextmenu);
@@ -185,10 +181,6 @@ public:
     COLORREF getcolour(int index) override;
     // The nearest colour the window's screen shows; the colour itself without a window.
     COLORREF screencolour(COLORREF colour);
-    // The selector pages' (selectors/taviselectorpages.h).
-    void openlibraries() override;
-    void closelibraries() override;
-    void refreshlibrary(int kind) override;
     // Commands (tavidispatch.cpp): run, checked against the document's state and their needs,
     // refused with a reason; the tool bars' and modes' offer.
     int editor_docommand(unsigned short id) override;
@@ -211,15 +203,12 @@ public:
     // simulation host's run control that the run allows; their number.
     int getactivecommands(std::vector<int>& ids);
     int issimulating() override { return debughost && debughost->issimulating(); }
-
     void enddesign() override;
     void followdocument() override;
-
     // The host's commands join the module's table (the Debug menu).
     void loadcmdinfo() override;
 
-    // The design's undo frames (taviundo.cpp): a row's mode opens one, UNDO_EDIT and UNDO_FAILED
-    // end it.
+    // The design's undo frames (taviundo.cpp).
     int undoframectl(UNDOMODES mode) override;
     // Printing and exports: the output part's (output/tavioutput.h).
     void op_initocs(OCS& settings) override;

@@ -195,6 +195,8 @@ private:
 
 } // namespace
 
+// A handle of the current object is the framework's, everything else runs the chain of the object
+// context commands; the tagged selection answers through oneditsel.
 int TAVIAPP::oneditcmd(unsigned short id)
 {
     // A handle of the current object is the framework's.

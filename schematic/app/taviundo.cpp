@@ -8,6 +8,7 @@
 #include "schematic/app/taviapp.h"
 #include "schematic/design/designmessages.h"
 
+// A row's mode opens a frame, UNDO_EDIT and UNDO_FAILED end it.
 int TAVIAPP::undoframectl(UNDOMODES mode)
 {
     return undo.takeundoframe(mode, nullptr);
