@@ -84,9 +84,9 @@ public:
     // The view set up on the current sheet, redrawn with redraw; set up afresh before the next
     // input, wherever it was.
     virtual void initsheetview(int redraw) = 0;
+    virtual void renewsheetview() = 0;
     // The design's undo, which the edits that change the project's database go through.
     virtual DESIGNUNDO& getundo() = 0;
-    virtual void renewsheetview() = 0;
     // After the design's sheets changed: the view on its current sheet, the library pages on its
     // devices and symbols.
     virtual void followdesign() = 0;
